@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace diary {
+
+// Error numbers of the common error report. The first four are the diary's own
+// failures; the rest are the classic numbers for file and device failures, so a
+// report reads the same as the Windows program's.
+namespace err {
+inline constexpr int InvalidArgument = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int DeviceIo = 57;
+inline constexpr int DiskFull = 61;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccess = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int FileNotFound = 53;
+inline constexpr int PrinterError = 482;
+}  // namespace err
+
+// A failure that the common error report shows as "エラー番号<number>" and the
+// description. Storage and rules throw it; only windows show it.
+class DiaryError : public std::runtime_error {
+public:
+    DiaryError(int number, std::string description);
+    explicit DiaryError(int number);  // with the standard description of the number
+
+    int number() const noexcept { return number_; }
+    const std::string& description() const noexcept { return description_; }
+
+private:
+    int number_;
+    std::string description_;
+};
+
+// The standard Japanese description of an error number ("" for an unknown one).
+std::string describeError(int number);
+
+// A DiaryError for a failed file operation: errno is mapped to the classic number,
+// the description names the operation's file.
+DiaryError fileError(int errnoValue, const std::filesystem::path& file);
+DiaryError fileError(const std::error_code& ec, const std::filesystem::path& file);
+
+}  // namespace diary

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+namespace diary {
+
+class Clock;
+class MessageBoxes;
+class PrinterProvider;
+class ProgramLauncher;
+
+// What every window is given instead of reaching for the OS: the diary's home folder
+// (where every file lives), the clock, the message boxes, the printer and the launcher
+// of other programs. Production fills it in main(); tests pin each part.
+struct AppContext {
+    std::filesystem::path home;
+    Clock& clock;
+    MessageBoxes& boxes;
+    PrinterProvider* printer = nullptr;   // null: no printer on this system
+    ProgramLauncher* launcher = nullptr;  // null: nothing can be started
+};
+
+}  // namespace diary

@@ -1,0 +1,36 @@
+#include "app/qt_error_report.h"
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+
+#include "app/diary_error.h"
+#include "platform/qt_message_boxes.h"
+
+namespace diary {
+namespace {
+
+void show(QWidget* window, MessageBoxes& boxes, int number, const std::string& description) {
+    if (window) window->setWindowTitle(QString::fromUtf8(kErrorCaption));
+    const QString text = QStringLiteral("エラー番号") + QString::number(number) + QLatin1Char('\n') +
+                         QString::fromStdString(description) + QLatin1Char('\n');
+    boxes.show(window, text, QString(), MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+}  // namespace
+
+bool reportErrors(QWidget* window, MessageBoxes& boxes, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const DiaryError& e) {
+        show(window, boxes, e.number(), e.description());
+    } catch (const std::bad_alloc&) {
+        show(window, boxes, 7, "メモリが不足しています。");
+    } catch (const std::exception& e) {
+        show(window, boxes, err::InvalidArgument, e.what());
+    }
+    return false;
+}
+
+}  // namespace diary

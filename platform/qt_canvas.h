@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace diary {
+
+// Immediate-mode drawing with a user coordinate system, as the diary's windows and its
+// printed page use it. Two surfaces:
+//  - an image that a widget shows and keeps across repaints (what is drawn stays until
+//    cls() or until something is drawn over it);
+//  - an active QPainter of a printer page, in twips.
+// Lines and boxes are not antialiased, so a box's inside is one clean colour.
+class Canvas {
+public:
+    // An image surface of pixelSize at 96 dpi, cleared to `background`.
+    Canvas(QSize pixelSize, QColor background);
+    // A painter surface: `painter` is active for the canvas's lifetime and is not owned.
+    // `deviceSize` is the drawable area in device pixels.
+    Canvas(QPainter& painter, QSizeF deviceSize);
+
+    // User coordinates: the surface's left edge is x = left, its top y = top, and it is
+    // `width` x `height` units across and down.
+    void setScale(double left, double top, double width, double height);
+    double scaleLeft() const { return left_; }
+    double scaleTop() const { return top_; }
+    double scaleWidth() const { return width_; }
+    double scaleHeight() const { return height_; }
+
+    const QImage& image() const { return image_; }
+    QColor background() const { return background_; }
+    // Device pixel of a user point, and back.
+    QPointF toDevice(double x, double y) const;
+    QPointF toUser(QPointF device) const;
+
+    // Clears the whole surface to its background; the current position goes to the
+    // top-left corner.
+    void cls();
+
+    void setDrawWidth(int devicePixels) { drawWidth_ = devicePixels < 1 ? 1 : devicePixels; }
+    int drawWidth() const { return drawWidth_; }
+    void setForeColor(QColor c) { foreColor_ = c; }
+    QColor foreColor() const { return foreColor_; }
+    void setFillColor(QColor c) { fillColor_ = c; }
+    QColor fillColor() const { return fillColor_; }
+    void setFont(const QFont& f) { font_ = f; }
+    QFont font() const { return font_; }
+    void setFontSize(double points) { font_.setPointSizeF(points); }
+
+    // A plain line; the current position moves to its end.
+    void line(double x1, double y1, double x2, double y2, QColor color);
+    // A box with an outline of `outline` and its inside filled with the fill colour.
+    void box(double x1, double y1, double x2, double y2, QColor outline);
+    // A box filled wholly with one colour, outline included.
+    void filledBox(double x1, double y1, double x2, double y2, QColor color);
+
+    double currentX() const { return curX_; }
+    double currentY() const { return curY_; }
+    void setCurrentX(double x) { curX_ = x; }
+    void setCurrentY(double y) { curY_ = y; }
+    void moveTo(double x, double y) { curX_ = x, curY_ = y; }
+
+    // Text in the fore colour with its top-left corner at the current position; the
+    // position moves right by the text's width (or to the start of the next line when
+    // `endLine`).
+    void print(const QString& text, bool endLine = false);
+    // A number as printed numbers are: one blank before the digits of a non-negative
+    // number, the minus sign in its place otherwise.
+    void printNumber(double value, bool endLine = false);
+    // Moves the current position to text column `column` (from 1), columns being the
+    // width of one half-width character of the current font.
+    void tab(int column);
+
+    double textWidth(const QString& text) const;  // user units
+    double textHeight() const;                    // user units of one line
+
+private:
+    template <class F>
+    void paint(F&& draw);
+    double dx(double x) const;
+    double dy(double y) const;
+
+    QImage image_;
+    QPainter* painter_ = nullptr;  // the printer page, when not drawing on the image
+    QSizeF deviceSize_;
+    QColor background_{Qt::white};
+    double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+    int drawWidth_ = 1;
+    QColor foreColor_{Qt::black};
+    QColor fillColor_{Qt::white};
+    QFont font_;
+    double curX_ = 0, curY_ = 0;
+};
+
+// 15 twips are one logical pixel (96 dpi).
+constexpr double kTwipsPerPixel = 15.0;
+inline int twipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
+inline double pixelsToTwips(double px) { return px * kTwipsPerPixel; }
+
+}  // namespace diary

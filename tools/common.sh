@@ -1,0 +1,46 @@
+# Shared by ./run and ./test: install what the build needs, configure, build.
+# Sourced, not run; expects ROOT to be the project's root.
+
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libgmock-dev
+    libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho)
+
+missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+            || printf '%s\n' "$pkg"
+    done
+}
+
+# Installs the named Debian packages that are missing: as root directly, else with sudo,
+# else prints the exact command and fails.
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            sudo=(sudo)
+        else
+            echo "Missing Debian packages. Install them with:" >&2
+            echo "  sudo DEBIAN_FRONTEND=noninteractive ${cmd[*]}" >&2
+            return 1
+        fi
+    fi
+    echo "Installing: ${missing[*]}"
+    if [ ! -f /tmp/.rukanote-apt-updated ]; then
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq && touch /tmp/.rukanote-apt-updated
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
+}
+
+build_project() {
+    local jobs
+    jobs=$(nproc 2>/dev/null || echo 2)
+    if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+    fi
+    cmake --build "$ROOT/build" -j "$jobs"
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "app/dates.h"
+#include "storage/holiday_file.h"
+
+class QLabel;
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace diary {
+
+struct AppContext;
+class CanvasView;
+class ToolButtonImage;
+class Form8;
+
+enum class PrintLayout { Compact, Enlarged };
+
+// The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(AppContext& context, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    AppContext& context() const { return context_; }
+
+    // The start-up steps after the single-instance test: settings, header frame, weekday
+    // names, hour numbers, toolbar lines, then the current week. Runs under the common
+    // error report and stops at the step that failed. The caller shows the window.
+    void startUp();
+
+    // Shows the week that starts on `monday`, matching `holidays` (throws DiaryError; the
+    // caller reports it in its own window).
+    void ShowWeek(Date monday, const std::vector<storage::HolidayRecord>& holidays);
+    // Moves the shown week by n days (-28, -7, 7, 28) with the start-up holiday list,
+    // under the common error report.
+    void moveDays(int days);
+
+    // The shown week's Monday (from LblDate(1)); error 13 when no week is shown yet.
+    Date shownMonday() const;
+    // The date of LblDate(d), d = 1 (Monday) .. 7.
+    Date shownDate(int d) const;
+    const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
+    const std::vector<storage::HolidayRecord>& holidayList() const { return holidayList_; }
+
+    // Shared with the entry dialogs: ii record number (from 1), xx3 column x, yy5 top y,
+    // yy2 bottom y (view units), color1 colour code, zz1 the entry's 40-character text.
+    std::int16_t ii = 0;
+    double xx3 = 0;
+    double yy5 = 0;
+    std::int16_t yy2 = 0;
+    float color1 = 0;
+    QString zz1;
+
+    // Controls. Arrays are indexed from 1 (Monday) as the windows name them; slot 0 unused.
+    QWidget* Picture2 = nullptr;  // toolbar
+    std::array<ToolButtonImage*, 7> toolButtons{};  // Image1(0)..Image6(0) at 1..6
+    QLabel* Label8 = nullptr;                       // year of the shown week
+    QLabel* Label9 = nullptr;                       // month of the shown week
+    std::array<QLabel*, 8> Label{};                 // day numbers
+    std::array<QLabel*, 8> Shuku{};                 // holiday names
+    std::array<QLabel*, 8> LblDate{};               // hidden: short-date text of each day
+    CanvasView* Picture1 = nullptr;                 // the entry area, in view units
+    std::array<CanvasView*, 8> Pict{};              // hour strips
+    QWidget* Picture3 = nullptr;                    // status bar
+    QLabel* Label1 = nullptr;                       // time hint
+    QLabel* Label2 = nullptr;                       // clock
+    QTimer* Timer1 = nullptr;
+
+    // Menu items.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileBackup = nullptr;
+    QAction* mnuFileShuku = nullptr;
+    QAction* mnuFilememo = nullptr;
+    QAction* mnuFileShyuuryou = nullptr;
+    QAction* mnuInsatu = nullptr;
+    QMenu* mnuIdou = nullptr;
+    QAction* mnuIdousengetu = nullptr;
+    QAction* mnuIdousensyuu = nullptr;
+    QAction* mnuIdouraigetu = nullptr;
+    QAction* mnuIdouraisyuu = nullptr;
+    QAction* mnuIdoutukihi = nullptr;
+    QMenu* mnuhelp = nullptr;
+    QAction* mnuhelphelp = nullptr;
+
+    // The month window while it is loaded (hidden or shown), else null.
+    Form8* form8 = nullptr;
+
+    // --- Commands whose windows live in other folders (defined there) ---
+    // Mouse down on Picture1 at a view-unit point: left = span picking, others = hit test.
+    void picture1MouseDown(Qt::MouseButton button, QPointF view);
+    // Mouse move over the form's own surface: ends a started pick.
+    void formSurfaceMouseMove();
+    // Prints the shown week on the default printer after asking.
+    void printWeek(PrintLayout layout);
+    // Switches to the month window (creating it on first use).
+    void showMonthWindow();
+    // Closes the month window (shutdown).
+    void closeMonthWindow();
+    void openHolidayEditor();
+    void openGoToDate();
+    void openHelp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    AppContext& context_;
+    std::vector<storage::HolidayRecord> holidayList_;
+    std::filesystem::path currentWeekFile_;
+
+public:
+    // Pick state of span picking (between the first and the second click).
+    bool startMarked = false;
+    double startY = 0;
+    double pickColumn = 0;
+};
+
+}  // namespace diary

@@ -80,7 +80,9 @@ Date parseShortDate(std::string_view text) {
     return date;
 }
 
-std::string monthDayKey(Date date) { return shortDateText(date).substr(5); }
+std::string monthDayKey(Date date) {
+    return shortDateText(date).substr(5);
+}
 
 int weekdaySunday1(Date date) {
     return static_cast<int>(weekday{sys_days{date}}.c_encoding()) + 1;
@@ -91,7 +93,9 @@ Date mondayOf(Date date) {
     return addDays(date, w == 1 ? -6 : -(w - 2));
 }
 
-Date addDays(Date date, int n) { return Date{sys_days{date} + std::chrono::days{n}}; }
+Date addDays(Date date, int n) {
+    return Date{sys_days{date} + std::chrono::days{n}};
+}
 
 Date addMonths(Date date, int n) {
     year_month ym = date.year() / date.month();
@@ -125,11 +129,18 @@ Date makeDate(int y, int m, int d) {
     return result;
 }
 
-int yearOf(Date d) { return static_cast<int>(d.year()); }
-int monthOf(Date d) { return static_cast<int>(static_cast<unsigned>(d.month())); }
-int dayOf(Date d) { return static_cast<int>(static_cast<unsigned>(d.day())); }
+int yearOf(Date d) {
+    return static_cast<int>(d.year());
+}
+int monthOf(Date d) {
+    return static_cast<int>(static_cast<unsigned>(d.month()));
+}
+int dayOf(Date d) {
+    return static_cast<int>(static_cast<unsigned>(d.day()));
+}
 
 int daysInMonth(int y, int m) {
+    if (m < 1 || m > 12) throw DiaryError(err::InvalidArgument);
     return static_cast<int>(static_cast<unsigned>(
         year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / std::chrono::last}.day()));
 }

@@ -48,8 +48,8 @@ int expandTwoDigitYear(int year);
 Date makeDate(int year, int month, int day);
 
 int yearOf(Date d);
-int monthOf(Date d);  // 1 = January
-int dayOf(Date d);    // 1 .. 31
-int daysInMonth(int year, int month);
+int monthOf(Date d);                   // 1 = January
+int dayOf(Date d);                     // 1 .. 31
+int daysInMonth(int year, int month);  // error 5 for a month outside 1 .. 12
 
 }  // namespace diary

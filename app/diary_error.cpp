@@ -12,51 +12,82 @@ DiaryError::DiaryError(int number) : DiaryError(number, describeError(number)) {
 
 std::string describeError(int number) {
     switch (number) {
-        case err::InvalidArgument: return "プロシージャの呼び出し、または引数が不正です。";
-        case err::Overflow: return "オーバーフローしました。";
-        case err::SubscriptOutOfRange: return "インデックスが有効範囲にありません。";
-        case err::TypeMismatch: return "型が一致しません。";
-        case err::FileNotFound: return "ファイルが見つかりません。";
-        case err::DeviceIo: return "デバイス I/O エラーです。";
-        case err::DiskFull: return "ディスクの空き容量が不足しています。";
-        case err::PermissionDenied: return "書き込みできません。";
-        case err::PathFileAccess: return "パス名が無効です。";
-        case err::PathNotFound: return "パスが見つかりません。";
-        case err::PrinterError: return "プリンタでエラーが発生しました。";
-        default: return {};
+        case err::InvalidArgument:
+            return "引数の値が正しくありません。";
+        case err::Overflow:
+            return "数値が大きすぎるか小さすぎます。";
+        case err::SubscriptOutOfRange:
+            return "表の範囲を超える番号が使われました。";
+        case err::TypeMismatch:
+            return "数値または日付として読めない値です。";
+        case err::FileNotFound:
+            return "ファイルがありません。";
+        case err::DeviceIo:
+            return "装置の読み書きに失敗しました。";
+        case err::DiskFull:
+            return "ディスクに空きがありません。";
+        case err::PermissionDenied:
+            return "ファイルへのアクセスが許可されていません。";
+        case err::PathFileAccess:
+            return "ファイルまたはフォルダを使えません。";
+        case err::PathNotFound:
+            return "フォルダがありません。";
+        case err::PrinterError:
+            return "印刷に失敗しました。";
+        default:
+            return {};
     }
 }
 
-static int classicNumber(int errnoValue) {
+namespace {
+
+// The classic number of an errno value. A missing entry is "file not found" when its
+// folder is there and "path not found" when the folder itself is missing.
+int classicNumber(int errnoValue, const std::filesystem::path& file) {
     switch (errnoValue) {
-        case ENOENT: return err::PathNotFound;
-        case ENOTDIR: return err::PathNotFound;
+        case ENOENT: {
+            std::error_code ec;
+            const auto parent = file.parent_path();
+            return parent.empty() || std::filesystem::is_directory(parent, ec) ? err::FileNotFound
+                                                                               : err::PathNotFound;
+        }
+        case ENOTDIR:
+            return err::PathNotFound;
         case EACCES:
         case EPERM:
-        case EROFS: return err::PermissionDenied;
+        case EROFS:
+            return err::PermissionDenied;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
+        case EFBIG:
             return err::DiskFull;
-        case EIO: return err::DeviceIo;
-        default: return err::PathFileAccess;
+        case EIO:
+            return err::DeviceIo;
+        default:
+            return err::PathFileAccess;
     }
 }
 
+std::string utf8Name(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
 DiaryError fileError(int errnoValue, const std::filesystem::path& file) {
-    const int number = classicNumber(errnoValue);
+    const int number = classicNumber(errnoValue, file);
     std::string text = describeError(number);
-    text += " (" + file.filename().string() + ": " +
-            std::generic_category().message(errnoValue) + ")";
+    text += " (" + utf8Name(file) + ": " + std::generic_category().message(errnoValue) + ")";
     return DiaryError(number, text);
 }
 
 DiaryError fileError(const std::error_code& ec, const std::filesystem::path& file) {
-    const int value = ec.category() == std::generic_category() ||
-                              ec.category() == std::system_category()
-                          ? ec.value()
-                          : EIO;
+    // default_error_condition maps a Windows system error to its errno equivalent too.
+    const std::error_condition condition = ec.default_error_condition();
+    const int value = condition.category() == std::generic_category() ? condition.value() : EIO;
     return fileError(value, file);
 }
 

@@ -7,8 +7,8 @@
 namespace diary {
 
 // Error numbers of the common error report. The first four are the diary's own
-// failures; the rest are the classic numbers for file and device failures, so a
-// report reads the same as the Windows program's.
+// failures; the rest are the long-established numbers for file, device and printer
+// failures, so one failure always carries one number whatever the platform.
 namespace err {
 inline constexpr int InvalidArgument = 5;
 inline constexpr int Overflow = 6;
@@ -26,14 +26,14 @@ inline constexpr int PrinterError = 482;
 // A failure that the common error report shows as "エラー番号<number>" and the
 // description. Storage and rules throw it; only windows show it.
 class DiaryError : public std::runtime_error {
-public:
+  public:
     DiaryError(int number, std::string description);
     explicit DiaryError(int number);  // with the standard description of the number
 
     int number() const noexcept { return number_; }
     const std::string& description() const noexcept { return description_; }
 
-private:
+  private:
     int number_;
     std::string description_;
 };
@@ -41,8 +41,9 @@ private:
 // The standard Japanese description of an error number ("" for an unknown one).
 std::string describeError(int number);
 
-// A DiaryError for a failed file operation: errno is mapped to the classic number,
-// the description names the operation's file.
+// A DiaryError for a failed file operation: errno is mapped to its number (ENOENT is 53
+// when the folder exists, 76 when it does not), and the description names the file and
+// the platform's reason.
 DiaryError fileError(int errnoValue, const std::filesystem::path& file);
 DiaryError fileError(const std::error_code& ec, const std::filesystem::path& file);
 

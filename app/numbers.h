@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace diary {
 // number with halves to even, into 16 bits: "8.4" -> 8, "21.5" -> 22, " 12 " -> 12.
 // Error 13 for a text that is no number (the empty text too), error 6 beyond -32768..32767.
 std::int16_t toInt16(std::string_view text);
+
+// A text read as a number with optional blanks (space, tab) around it: sign, digits with
+// an optional decimal point, optional exponent. nullopt for a text that is no number.
+std::optional<double> parseNumber(std::string_view text);
 
 // The same rounding for a number already in hand (error 6 beyond 16 bits).
 std::int16_t roundToInt16(double value);

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace {
 
 // One iconv conversion descriptor per direction and thread; iconv_open is not cheap.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " -> " + to);
@@ -34,9 +35,10 @@ public:
             char* dst = buffer;
             std::size_t dstLeft = sizeof buffer;
             const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int error = errno;  // append may allocate, and allocation may touch errno
             out.append(buffer, static_cast<std::size_t>(dst - buffer));
             if (r != static_cast<std::size_t>(-1)) continue;
-            if (errno == E2BIG) continue;
+            if (error == E2BIG) continue;
             // EILSEQ or EINVAL (incomplete sequence at the end)
             out.append(replacement);
             const std::size_t n = std::min(srcLeft, skip(std::string_view(src, srcLeft)));
@@ -46,7 +48,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -60,7 +62,13 @@ std::size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 std::string encode(std::string_view utf8) {
     thread_local Converter toCp932("CP932", "UTF-8");
@@ -77,8 +85,11 @@ std::string encode(std::string_view utf8) {
 std::string decode(std::string_view bytes) {
     thread_local Converter fromCp932("UTF-8", "CP932");
     return fromCp932.run(bytes, "?", [](std::string_view rest) {
+        // An unassigned pair is one bad character; a lead byte followed by a byte that can
+        // never be a trail byte (a blank, a line end) is bad alone, so that byte survives.
         const auto b = static_cast<unsigned char>(rest[0]);
-        return isLeadByte(b) && rest.size() >= 2 ? std::size_t{2} : std::size_t{1};
+        if (!isLeadByte(b) || rest.size() < 2) return std::size_t{1};
+        return isTrailByte(static_cast<unsigned char>(rest[1])) ? std::size_t{2} : std::size_t{1};
     });
 }
 

@@ -22,6 +22,8 @@ std::string toField(std::string_view utf8, std::size_t width);
 
 // True for the first byte of a double-byte CP932 character.
 bool isLeadByte(unsigned char byte);
+// True for a byte that may stand second in a double-byte character (0x40-0x7E, 0x80-0xFC).
+bool isTrailByte(unsigned char byte);
 
 // The first `count` characters (code points) of a UTF-8 text, or all of it.
 std::string leftChars(std::string_view utf8, std::size_t count);

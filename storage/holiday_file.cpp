@@ -22,7 +22,9 @@ int dateNumber(std::string_view text) {
     return value;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 }  // namespace
 
@@ -35,16 +37,21 @@ std::string HolidayRecord::encode() const {
 }
 
 HolidayRecord HolidayRecord::decode(std::string_view b) {
+    if (b.size() < kSize) throw DiaryError(err::InvalidArgument);
     return HolidayRecord{getF64(b, 0), cp932::decode(b.substr(8, kNameBytes))};
 }
 
-fs::path holidayFilePath(const fs::path& home) { return home / "shukujitu.dat"; }
-fs::path holidayTempPath(const fs::path& home) { return home / "shukujitu.dat2"; }
+fs::path holidayFilePath(const fs::path& home) {
+    return home / "shukujitu.dat";
+}
+fs::path holidayTempPath(const fs::path& home) {
+    return home / "shukujitu.dat2";
+}
 
 std::vector<HolidayRecord> readHolidays(const fs::path& home) {
     std::vector<HolidayRecord> out;
-    for (const auto& raw : readRecords(holidayFilePath(home), HolidayRecord::kSize,
-                                       IfMissing::CreateEmpty)) {
+    for (const auto& raw :
+         readRecords(holidayFilePath(home), HolidayRecord::kSize, IfMissing::CreateEmpty)) {
         out.push_back(HolidayRecord::decode(raw));
     }
     return out;
@@ -70,7 +77,7 @@ HolidayRecord makeHolidayRecord(std::string_view monthText, std::string_view day
     if (month == 2 && day == 29) {
         while (!isLeap(year)) ++year;
     }
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
+    if (year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
         throw DiaryError(err::TypeMismatch);
     }
     const Date date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},

@@ -20,7 +20,7 @@ struct HolidayRecord {
     std::string name;  // UTF-8, as stored: trailing blanks kept
 
     std::string encode() const;
-    static HolidayRecord decode(std::string_view bytes);
+    static HolidayRecord decode(std::string_view bytes);  // error 5 for fewer than kSize bytes
     bool operator==(const HolidayRecord&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/diary_error.h"
 #include "platform/cp932.h"
 
 namespace diary::storage {
@@ -16,6 +17,7 @@ std::string MemoRecord::encode() const {
 }
 
 MemoRecord MemoRecord::decode(std::string_view b) {
+    if (b.size() < kSize) throw DiaryError(err::InvalidArgument);
     return MemoRecord{getI16(b, 0), cp932::decode(b.substr(2, kTextBytes))};
 }
 

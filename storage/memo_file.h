@@ -19,7 +19,7 @@ struct MemoRecord {
     std::string text;  // UTF-8, as stored: trailing blanks kept
 
     std::string encode() const;
-    static MemoRecord decode(std::string_view bytes);
+    static MemoRecord decode(std::string_view bytes);  // error 5 for fewer than kSize bytes
     bool operator==(const MemoRecord&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/diary_error.h"
 #include "platform/cp932.h"
 #include "storage/record_file.h"
 
@@ -21,6 +22,7 @@ std::string ScheduleRecord::encode() const {
 }
 
 ScheduleRecord ScheduleRecord::decode(std::string_view b) {
+    if (b.size() < kSize) throw DiaryError(err::InvalidArgument);
     ScheduleRecord r;
     r.x = getI16(b, 0);
     r.y1 = getI16(b, 2);

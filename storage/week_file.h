@@ -26,8 +26,8 @@ struct ScheduleRecord {
     std::string text;  // UTF-8, as stored: trailing blanks kept
     double date = 0.0;
 
-    std::string encode() const;  // text cut/padded to 40 bytes
-    static ScheduleRecord decode(std::string_view bytes);
+    std::string encode() const;                            // text cut/padded to 40 bytes
+    static ScheduleRecord decode(std::string_view bytes);  // error 5 for fewer than kSize bytes
     bool operator==(const ScheduleRecord&) const = default;
 };
 

@@ -1,0 +1,187 @@
+#include "holidays/form4.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/diary_error.h"
+#include "app/qt_app_context.h"
+#include "app/qt_error_report.h"
+#include "holidays/qt_date_field_guard.h"
+#include "platform/clock.h"
+#include "platform/qt_canvas.h"
+#include "platform/qt_message_boxes.h"
+#include "storage/holiday_file.h"
+
+namespace diary {
+namespace {
+
+// Places a control by the design's twips.
+template <typename W>
+W* place(W* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+    return w;
+}
+
+std::string text(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+}  // namespace
+
+Form4::Form4(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      context_(context) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("祝日の設定"));
+    setFixedSize(twipsToPixels(3492), twipsToPixels(1776));
+
+    Text1 = place(new QLineEdit(this), "Text1", 240, 84, 504, 312);
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1 = place(new QLabel(QStringLiteral("月"), this), "Label1", 828, 180, 276, 252);
+    Text2 = place(new QLineEdit(this), "Text2", 1224, 84, 504, 312);
+    Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2 = place(new QLabel(QStringLiteral("日"), this), "Label2", 1824, 180, 336, 240);
+    Text3 = place(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
+    List1 = place(new QListWidget(this), "List1", 252, 864, 1584, 768);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Command1 =
+        place(new QPushButton(QStringLiteral("追加"), this), "Command1", 2160, 84, 1116, 312);
+    Command2 =
+        place(new QPushButton(QStringLiteral("変更"), this), "Command2", 2160, 492, 1116, 312);
+    Command3 =
+        place(new QPushButton(QStringLiteral("削除"), this), "Command3", 2160, 936, 1116, 312);
+    Command4 = place(new QPushButton(QStringLiteral("キャンセル"), this), "Command4", 2160, 1356,
+                     1116, 312);
+    // No default button: Return in a box does not run a command.
+    for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text3);
+    setTabOrder(Text3, List1);
+    setTabOrder(List1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Command4);
+
+    guard_ = new DateFieldGuard(this, context_.boxes);
+    guard_->watch(Text1, holidays::kMonthRule);
+    guard_->watch(Text2, holidays::kDayRule);
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::selectionChanged);
+    connect(Command1, &QPushButton::clicked, this, &Form4::add);
+    connect(Command2, &QPushButton::clicked, this, &Form4::change);
+    connect(Command3, &QPushButton::clicked, this, &Form4::remove);
+    connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The top-left corner 2000 twips right of and below the screen's corner.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
+    move(corner + QPoint(twipsToPixels(2000), twipsToPixels(2000)));
+
+    load();
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form4::load() {
+    reportErrors(this, context_.boxes, [this] { rebuildList(); });
+}
+
+void Form4::rebuildList() {
+    // Cleared first: when the file cannot be read, the list shows nothing stale.
+    entries_.clear();
+    List1->clear();
+    auto list = holidays::readHolidayList(context_.home);
+    for (const auto& entry : list) List1->addItem(QString::fromStdString(entry.text));
+    entries_ = std::move(list);
+    List1->setCurrentRow(-1);
+    List1->clearSelection();
+}
+
+void Form4::selectionChanged() {
+    const auto row = selectedRow();
+    if (!row) return;
+    const auto fields = holidays::fieldsOfEntry(entries_[*row].text);
+    Text1->setText(QString::fromStdString(fields.month));
+    Text2->setText(QString::fromStdString(fields.day));
+    Text3->setText(QString::fromStdString(fields.name));
+}
+
+std::optional<std::size_t> Form4::selectedRow() const {
+    const auto selected = List1->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    const int row = List1->row(selected.front());
+    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+std::optional<std::size_t> Form4::selectedRecord() const {
+    if (const auto row = selectedRow()) return entries_[*row].record;
+    return std::nullopt;
+}
+
+bool Form4::boxesFilled() {
+    if (!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty()) {
+        return true;
+    }
+    context_.boxes.show(this, QStringLiteral("入力されていません。\r日付、祝日名を確認ください。"),
+                        QStringLiteral("未入力です。"), MsgIcon::None, MsgButtons::Ok);
+    Text1->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void Form4::clearBoxes() {
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+}
+
+void Form4::add() {
+    if (!boxesFilled()) return;
+    reportErrors(this, context_.boxes, [this] {
+        const auto record = storage::makeHolidayRecord(text(Text1), text(Text2), text(Text3),
+                                                       context_.clock.today());
+        storage::appendHoliday(context_.home, record);
+        rebuildList();
+        clearBoxes();
+    });
+}
+
+void Form4::change() {
+    if (!boxesFilled()) return;
+    reportErrors(this, context_.boxes, [this] {
+        // With nothing selected there is no record to change: nothing is written.
+        const auto n = selectedRecord();
+        if (!n) throw DiaryError(err::InvalidArgument);
+        // The record must still be in the file; a replace one past its end would append.
+        if (*n > storage::readHolidays(context_.home).size()) {
+            throw DiaryError(err::InvalidArgument);
+        }
+        const auto record = storage::makeHolidayRecord(text(Text1), text(Text2), text(Text3),
+                                                       context_.clock.today());
+        storage::replaceHoliday(context_.home, *n, record);
+        rebuildList();
+        clearBoxes();
+    });
+}
+
+void Form4::remove() {
+    if (!boxesFilled()) return;
+    reportErrors(this, context_.boxes, [this] {
+        const auto n = selectedRecord();
+        if (!n) throw DiaryError(err::InvalidArgument);
+        storage::deleteHoliday(context_.home, *n);
+        rebuildList();
+        clearBoxes();
+    });
+}
+
+}  // namespace diary

@@ -1,11 +1,41 @@
-// Placeholder start until the weekly window lands.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <cstdio>
+
+#include "app/diary_error.h"
+#include "app/qt_app_context.h"
+#include "platform/clock.h"
+#include "platform/qt_fonts.h"
+#include "platform/qt_home.h"
+#include "platform/qt_message_boxes.h"
+#include "platform/qt_signals.h"
+#include "platform/qt_single_instance.h"
+#include "week/form1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ルカノート"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("rukanote"));
+    diary::installFontSubstitutions();
+
+    std::filesystem::path home;
+    try {
+        home = diary::resolveHome(QApplication::arguments(), QApplication::applicationDirPath());
+    } catch (const diary::DiaryError& e) {
+        std::fprintf(stderr, "rukanote: %s\n", e.description().c_str());
+        return 1;
+    }
+
+    // A second start ends at once and silently; the running one is not touched.
+    diary::SingleInstance instance(home);
+    if (!instance.acquire()) return 0;
+
+    diary::SystemClock clock;
+    diary::QtMessageBoxes boxes;
+    diary::AppContext context{home, clock, boxes};
+
+    diary::Form1 form1(context);
+    form1.startUp();
+    diary::closeOnTerminationSignals(&form1);
+    form1.show();
     return app.exec();
 }

@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/dates.h"
 #include "storage/holiday_file.h"
+#include "storage/week_file.h"
+#include "week/print_layout.h"
 
 class QLabel;
 class QAction;
@@ -20,8 +23,6 @@ struct AppContext;
 class CanvasView;
 class ToolButtonImage;
 class Form8;
-
-enum class PrintLayout { Compact, Enlarged };
 
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
 class Form1 : public QMainWindow {
@@ -51,6 +52,14 @@ public:
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
     const std::vector<storage::HolidayRecord>& holidayList() const { return holidayList_; }
 
+    // Draws one entry on Picture1 as the entry pass does: the block in the colours of its
+    // code and the first five characters of its text beside it, then the fill colour back
+    // to light grey and the text colour to black. Call Picture1->update() afterwards.
+    void drawEntry(const storage::ScheduleRecord& record);
+    // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
+    // steps of ShowWeek; Sunday's number keeps its colour).
+    void clearWeekArea();
+
     // Shared with the entry dialogs: ii record number (from 1), xx3 column x, yy5 top y,
     // yy2 bottom y (view units), color1 colour code, zz1 the entry's 40-character text.
     std::int16_t ii = 0;
@@ -70,6 +79,8 @@ public:
     std::array<QLabel*, 8> LblDate{};               // hidden: short-date text of each day
     CanvasView* Picture1 = nullptr;                 // the entry area, in view units
     std::array<CanvasView*, 8> Pict{};              // hour strips
+    std::array<QWidget*, 9> Line{};                 // Line1..Line6 in Picture1, Line7/8 toolbar
+    CanvasView* surface = nullptr;                  // the form's own drawing, in twips
     QWidget* Picture3 = nullptr;                    // status bar
     QLabel* Label1 = nullptr;                       // time hint
     QLabel* Label2 = nullptr;                       // clock
@@ -112,9 +123,25 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildControls();
+    void applySettings();
+    void drawGrid();
+    // Steps 3 to 11 of ShowWeek (and the start-up form's extra steps when `startUpForm`).
+    void showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
+                      bool startUpForm);
+    void tick();
+    void showTimeHint(QPointF view);
+    void followWidth();
+
     AppContext& context_;
+    // The outer size read from the settings file, applied again once the window frame is
+    // known (the frame's size is known only after the window is shown).
+    std::optional<QSize> pendingOuterSize_;
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
 

@@ -1,0 +1,52 @@
+#include "platform/qt_canvas_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace diary {
+
+CanvasView::CanvasView(QSize pixelSize, QColor background, QWidget* parent)
+    : QWidget(parent), canvas_(pixelSize, background) {
+    resize(pixelSize);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves are reported without a button held, as the time hint needs.
+    setMouseTracking(true);
+}
+
+QPoint CanvasView::toWidget(double x, double y) const {
+    const QPointF p = canvas_.toDevice(x, y);
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+QColor CanvasView::colorAt(double x, double y) const {
+    const QPoint p = toWidget(x, y);
+    if (!canvas_.image().rect().contains(p)) return canvas_.background();
+    return canvas_.image().pixelColor(p);
+}
+
+void CanvasView::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.drawImage(dirty.topLeft(), canvas_.image(), dirty);
+    const QRect imageRect = canvas_.image().rect();
+    if (!imageRect.contains(dirty)) {
+        const QRegion rest = QRegion(dirty).subtracted(imageRect);
+        for (const QRect& r : rest) p.fillRect(r, canvas_.background());
+    }
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), toView(event->position()));
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(event->button(), toView(event->position()));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+    // Accepted here: a move over a drawing area is its own, not its parent's.
+    emit mouseMoved(toView(event->position()));
+}
+
+}  // namespace diary

@@ -1,0 +1,546 @@
+#include "week/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/diary_error.h"
+#include "app/qt_app_context.h"
+#include "app/qt_error_report.h"
+#include "platform/clock.h"
+#include "platform/qt_canvas_view.h"
+#include "storage/settings_file.h"
+#include "week/tool_button_image.h"
+#include "week/toolbar_pictures.h"
+#include "week/week_geometry.h"
+
+namespace diary {
+namespace {
+
+// The built-in client area of the window, in twips.
+constexpr int kClientWidthTw = 7176;
+constexpr int kClientHeightTw = 5688;
+constexpr int kToolbarHeightTw = 360;
+constexpr int kStatusHeightTw = 288;
+
+const QColor kLightGrey(192, 192, 192);
+const QColor kBrightRed(255, 0, 0);
+
+QColor toQColor(week::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QRect twipsRect(int x, int y, int w, int h) {
+    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
+}
+
+QFont faceFont(const char* family, double points, bool bold = false) {
+    QFont f(QString::fromUtf8(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+const char* const kPGothic = "ＭＳ Ｐゴシック";
+
+QString arrayName(const char* base, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
+
+void setTextColor(QLabel* label, QColor c) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+}
+
+// A label with an opaque background of the system window colour.
+void setWindowBackground(QLabel* label) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+}
+
+// A line control: a one-pixel strip of a colour.
+QWidget* makeLine(QWidget* parent, const QString& name, QRect r, QColor color) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(name);
+    line->setGeometry(r);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    line->setAutoFillBackground(true);
+    // Lines take no mouse: the area under them gets the events, as with drawn lines.
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return line;
+}
+
+struct StripSpec {
+    int leftTw;      // from Picture1's left edge
+    int heightTw;
+    double scaleLeft;  // x of the strip's left edge in its own units
+    double numberX;    // where the hour numbers stand
+};
+constexpr std::array<StripSpec, 8> kStrips{{
+    {0, 0, 0, 0},
+    {5, 4608, 120, 140},
+    {1016, 4100, 1130, 1140},
+    {2017, 4100, 2130, 2140},
+    {3018, 4100, 3120, 3140},
+    {4019, 4100, 4120, 4140},
+    {5020, 4100, 5120, 5140},
+    {6016, 4100, 6120, 6140},
+}};
+constexpr int kStripWidthTw = 165;
+constexpr double kStripTop = 600;
+
+}  // namespace
+
+Form1::Form1(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ルカノート"));
+    setWindowIcon(programIcon());
+    buildMenus();
+    buildControls();
+    resize(twipsToPixels(kClientWidthTw),
+           twipsToPixels(kClientHeightTw) + menuBar()->sizeHint().height());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::tick);
+    Timer1->start();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const char* caption, int key) {
+        auto* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        if (key) a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key)));
+        return a;
+    };
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileBackup = action(mnuFile, "mnuFileBackup", "バックアップ複写(&B)", 0);
+    mnuFileBackup->setVisible(false);
+    mnuFileBackup->setEnabled(false);
+    mnuFileShuku = action(mnuFile, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
+    mnuFilememo = action(mnuFile, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
+    mnuFileShyuuryou = action(mnuFile, "mnuFileShyuuryou", "終了(&X)", 0);
+
+    mnuInsatu = bar->addAction(QStringLiteral("印刷(&P)"));
+    mnuInsatu->setObjectName(QStringLiteral("mnuInsatu"));
+
+    mnuIdou = bar->addMenu(QStringLiteral("移動(&M)"));
+    mnuIdou->setObjectName(QStringLiteral("mnuIdou"));
+    mnuIdousengetu = action(mnuIdou, "mnuIdousengetu", "先月へ移動(&A)", Qt::Key_A);
+    mnuIdousensyuu = action(mnuIdou, "mnuIdousensyuu", "先週へ移動(&B)", Qt::Key_B);
+    mnuIdouraigetu = action(mnuIdou, "mnuIdouraigetu", "来月へ移動(&C)", Qt::Key_C);
+    mnuIdouraisyuu = action(mnuIdou, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
+    mnuIdoutukihi = action(mnuIdou, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
+
+    mnuhelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
+    mnuhelphelp = action(mnuhelp, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
+
+    connect(mnuFileShuku, &QAction::triggered, this, [this] { openHolidayEditor(); });
+    connect(mnuFilememo, &QAction::triggered, this, [this] { showMonthWindow(); });
+    connect(mnuFileShyuuryou, &QAction::triggered, this, [this] { close(); });
+    connect(mnuInsatu, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
+    connect(mnuIdousengetu, &QAction::triggered, this, [this] { moveDays(-28); });
+    connect(mnuIdousensyuu, &QAction::triggered, this, [this] { moveDays(-7); });
+    connect(mnuIdouraigetu, &QAction::triggered, this, [this] { moveDays(28); });
+    connect(mnuIdouraisyuu, &QAction::triggered, this, [this] { moveDays(7); });
+    connect(mnuIdoutukihi, &QAction::triggered, this, [this] { openGoToDate(); });
+    connect(mnuhelphelp, &QAction::triggered, this, [this] { openHelp(); });
+}
+
+void Form1::buildControls() {
+    // The form's own surface: persistent drawing in twips, white fill for boxes, the
+    // system's face colour around what is drawn.
+    const QSize clientPx(twipsToPixels(kClientWidthTw), twipsToPixels(kClientHeightTw));
+    surface = new CanvasView(clientPx, palette().color(QPalette::Window), this);
+    surface->setObjectName(QStringLiteral("Form1Surface"));
+    surface->canvas().setScale(0, 0, pixelsToTwips(clientPx.width()),
+                               pixelsToTwips(clientPx.height()));
+    surface->canvas().setFillColor(Qt::white);
+    surface->canvas().setFont(faceFont(kPGothic, 9));
+    setCentralWidget(surface);
+    surface->installEventFilter(this);
+    connect(surface, &CanvasView::mouseMoved, this, [this](QPointF) { formSurfaceMouseMove(); });
+
+    // Labels on the form come first so the strips and areas created later lie above them.
+    Label8 = new QLabel(surface);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->setFont(faceFont("ＭＳ Ｐ明朝", 10.8));
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->move(twipsToPixels(3060), twipsToPixels(335));
+    Label9 = new QLabel(surface);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setFont(faceFont("ＭＳ 明朝", 12, true));
+    Label9->setAlignment(Qt::AlignCenter);
+    setTextColor(Label9, kBrightRed);
+    Label9->move(twipsToPixels(3600), twipsToPixels(315));
+
+    static constexpr std::array<int, 8> kLabelX{0, 480, 1400, 2430, 3430, 4400, 5430, 6430};
+    static constexpr std::array<int, 8> kShukuX{0, 264, 1260, 2244, 3240, 4224, 5220, 6204};
+    for (int d = 1; d <= 7; ++d) {
+        auto* label = new QLabel(surface);
+        label->setObjectName(arrayName("Label", d));
+        label->setGeometry(twipsRect(kLabelX[d], 620, d == 2 ? 456 : 372, 230));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(faceFont(kPGothic, 12));
+        setWindowBackground(label);
+        setTextColor(label, label->palette().color(QPalette::Text));
+        Label[d] = label;
+
+        auto* shuku = new QLabel(surface);
+        shuku->setObjectName(arrayName("Shuku", d));
+        shuku->setGeometry(twipsRect(kShukuX[d], 828, 792, 144));
+        shuku->setAlignment(Qt::AlignCenter);
+        shuku->setFont(faceFont(kPGothic, 6));
+        setWindowBackground(shuku);
+        Shuku[d] = shuku;
+
+        auto* date = new QLabel(QStringLiteral("Label%1").arg(d), surface);
+        date->setObjectName(arrayName("LblDate", d));
+        date->hide();
+        LblDate[d] = date;
+    }
+    for (QLabel* l : {Label8, Label9}) l->setAttribute(Qt::WA_NoMousePropagation);
+
+    // Toolbar.
+    Picture2 = new QWidget(surface);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setAutoFillBackground(true);
+    Picture2->setAttribute(Qt::WA_NoMousePropagation);
+    Picture2->setGeometry(0, 0, clientPx.width(), twipsToPixels(kToolbarHeightTw));
+    Line[7] = makeLine(Picture2, QStringLiteral("Line7"), QRect(0, 0, clientPx.width(), 1),
+                       palette().color(QPalette::Dark));
+    Line[8] = makeLine(Picture2, QStringLiteral("Line8"),
+                       QRect(0, twipsToPixels(15), clientPx.width(), 1),
+                       palette().color(QPalette::Light));
+    struct ButtonSpec {
+        ToolPicture picture;
+        const char* tip;
+    };
+    static constexpr std::array<ButtonSpec, 7> kButtons{{
+        {ToolPicture::Printer, ""},
+        {ToolPicture::Printer, "印刷する"},
+        {ToolPicture::Notepad, "メモ画面へ移動"},
+        {ToolPicture::DoubleArrowLeft, "先月を見る"},
+        {ToolPicture::ArrowLeft, "先週を見る"},
+        {ToolPicture::ArrowRight, "来週を見る"},
+        {ToolPicture::DoubleArrowRight, "来月を見る"},
+    }};
+    const QSize buttonPx(twipsToPixels(312), twipsToPixels(288));
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = new ToolButtonImage(toolbarPicture(kButtons[i].picture, false, buttonPx),
+                                      toolbarPicture(kButtons[i].picture, true, buttonPx),
+                                      Picture2);
+        b->setObjectName(QStringLiteral("Image%1(0)").arg(i));
+        b->setToolTip(QString::fromUtf8(kButtons[i].tip));
+        b->setGeometry(QRect(QPoint(twipsToPixels(156 + 312 * (i - 1)), twipsToPixels(36)),
+                             buttonPx));
+        toolButtons[i] = b;
+    }
+    connect(toolButtons[1], &ToolButtonImage::clicked, this,
+            [this] { printWeek(PrintLayout::Compact); });
+    connect(toolButtons[2], &ToolButtonImage::clicked, this, [this] { showMonthWindow(); });
+    connect(toolButtons[3], &ToolButtonImage::clicked, this, [this] { moveDays(-28); });
+    connect(toolButtons[4], &ToolButtonImage::clicked, this, [this] { moveDays(-7); });
+    connect(toolButtons[5], &ToolButtonImage::clicked, this, [this] { moveDays(7); });
+    connect(toolButtons[6], &ToolButtonImage::clicked, this, [this] { moveDays(28); });
+    Label8->raise();
+    Label9->raise();
+
+    // The entry area, in view units.
+    const QRect areaRect = twipsRect(125, 1120, 6995, 4200);
+    Picture1 = new CanvasView(areaRect.size(), palette().color(QPalette::Base), surface);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->move(areaRect.topLeft());
+    Picture1->setToolTip(QStringLiteral("始点と終点をクリックしてください"));
+    Canvas& area = Picture1->canvas();
+    area.setScale(week::kViewLeft, week::kViewTop, week::kViewWidth, week::kViewHeight);
+    area.setFillColor(kLightGrey);
+    area.setForeColor(Qt::black);
+    area.setFont(faceFont(kPGothic, 9));
+    connect(Picture1, &CanvasView::mousePressed, this,
+            [this](Qt::MouseButton button, QPointF p) { picture1MouseDown(button, p); });
+    connect(Picture1, &CanvasView::mouseMoved, this, &Form1::showTimeHint);
+
+    static constexpr std::array<int, 7> kLineX{0, 1000, 2000, 3003, 4000, 5000, 6000};
+    for (int i = 1; i <= 6; ++i) {
+        Line[i] = makeLine(Picture1, QStringLiteral("Line%1").arg(i),
+                           QRect(twipsToPixels(kLineX[i]), 0, 1, areaRect.height()), Qt::black);
+    }
+    for (int j = 1; j <= 7; ++j) {
+        const StripSpec& s = kStrips[j];
+        auto* strip = new CanvasView(
+            QSize(twipsToPixels(kStripWidthTw), twipsToPixels(s.heightTw)),
+            palette().color(QPalette::Base), Picture1);
+        strip->setObjectName(arrayName("Pict", j));
+        strip->move(twipsToPixels(s.leftTw), 0);
+        strip->canvas().setScale(s.scaleLeft, kStripTop, kStripWidthTw, s.heightTw);
+        strip->canvas().setFont(faceFont(kPGothic, 6));
+        Pict[j] = strip;
+    }
+
+    // Status bar.
+    Picture3 = new QWidget(surface);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setAutoFillBackground(true);
+    Picture3->setAttribute(Qt::WA_NoMousePropagation);
+    Label1 = new QLabel(QStringLiteral("1.caption"), Picture3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(0, 0, 3456, 276));
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1->setLineWidth(1);
+    Label2 = new QLabel(Picture3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(3984, 0, 3012, 276));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    followWidth();
+}
+
+// Only the toolbar and the status bar follow the window's width; nothing else moves.
+void Form1::followWidth() {
+    if (!surface || !Picture2 || !Picture3) return;
+    const int w = surface->width();
+    const int statusH = twipsToPixels(kStatusHeightTw);
+    Picture2->resize(w, Picture2->height());
+    Picture3->setGeometry(0, surface->height() - statusH, w, statusH);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface && event->type() == QEvent::Resize) followWidth();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::startUp() {
+    reportErrors(this, context_.boxes, [this] {
+        // The diary's home is the working folder of every file operation: storage takes
+        // it explicitly, so the process's current directory is left alone.
+        applySettings();
+        drawGrid();
+        // The toolbar's edge lines end at the window's inside width at start-up and keep
+        // that length when the window is resized later.
+        for (int i : {7, 8}) Line[i]->resize(surface->width(), 1);
+        showWeekDays(mondayOf(context_.clock.today()), holidayList_, true);
+    });
+}
+
+void Form1::applySettings() {
+    const auto settings = storage::readSettings(context_.home);
+    if (!settings) {
+        // First start: the defaults are written, but this start keeps the built-in size
+        // and the system's placement.
+        storage::writeDefaultSettings(context_.home);
+        return;
+    }
+    // A damaged line leaves its value unset: that value keeps the built-in one.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const int extraW = frame.width() - inner.width();
+    const int extraH = frame.height() - inner.height();
+    const QPoint pos(settings->left ? twipsToPixels(*settings->left) : frame.x(),
+                     settings->top ? twipsToPixels(*settings->top) : frame.y());
+    const QSize outer(settings->width ? twipsToPixels(*settings->width) : frame.width(),
+                      settings->height ? twipsToPixels(*settings->height) : frame.height());
+    resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
+    if (settings->width || settings->height) pendingOuterSize_ = outer;
+
+    QPoint place = pos;
+    if (settings->left || settings->top) {
+        // A place on a screen that is gone would hide the window: put it on the primary one.
+        const QRect wanted(pos, outer);
+        bool onScreen = false;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->geometry().intersects(wanted)) onScreen = true;
+        }
+        if (!onScreen) {
+            if (QScreen* primary = QGuiApplication::primaryScreen()) {
+                place = primary->availableGeometry().topLeft();
+            }
+        }
+        move(place);
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!pendingOuterSize_) return;
+    // The stored size is the outer size: once the frame is known, take it off.
+    QTimer::singleShot(0, this, [this] {
+        if (!pendingOuterSize_) return;
+        const QSize outer = *pendingOuterSize_;
+        const int extraW = frameGeometry().width() - geometry().width();
+        const int extraH = frameGeometry().height() - geometry().height();
+        if (extraW > 0 || extraH > 0) {
+            resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
+            pendingOuterSize_.reset();
+        }
+    });
+}
+
+void Form1::drawGrid() {
+    Canvas& form = surface->canvas();
+    // Header frame.
+    form.setDrawWidth(3);
+    form.filledBox(95, 580, 7130, 5320, Qt::white);
+    form.setFillColor(Qt::white);
+    form.box(95, 580, 7130, 5320, Qt::black);
+    form.setDrawWidth(1);
+    form.line(95, 1095, 7130, 1095, Qt::black);
+    for (int x = 1120; x <= 6120; x += 1000) form.line(x, 580, x, 1120, Qt::black);
+
+    // Weekday names, tops at y = 940.
+    static constexpr std::array<const char*, 7> kNames{"MON", "TUE", "WED", "THU",
+                                                       "FRI", "SAT", "SUN"};
+    const QColor defaultText = palette().color(QPalette::WindowText);
+    for (int i = 0; i < 7; ++i) {
+        form.setForeColor(i == 6 ? kBrightRed : defaultText);
+        form.moveTo(440 + 1000 * i, 940);
+        form.print(QLatin1String(kNames[static_cast<std::size_t>(i)]));
+    }
+    form.setForeColor(Qt::black);
+    surface->update();
+
+    // Hour numbers 8..12, 1..8 in every strip, 50 units above the hour's line.
+    for (int j = 1; j <= 7; ++j) {
+        Canvas& strip = Pict[j]->canvas();
+        strip.setFontSize(6);
+        strip.setForeColor(Qt::black);
+        for (int h = 8; h <= 20; ++h) {
+            strip.moveTo(kStrips[j].numberX, 800 + 300 * (h - 8));
+            strip.printNumber(h <= 12 ? h : h - 12);
+        }
+        Pict[j]->update();
+    }
+}
+
+void Form1::clearWeekArea() {
+    Picture1->canvas().cls();
+    Picture1->update();
+    for (int d = 1; d <= 6; ++d) setTextColor(Label[d], Qt::black);
+}
+
+void Form1::ShowWeek(Date monday, const std::vector<storage::HolidayRecord>& holidays) {
+    clearWeekArea();
+    showWeekDays(monday, holidays, false);
+}
+
+void Form1::moveDays(int days) {
+    reportErrors(this, context_.boxes, [this, days] {
+        clearWeekArea();
+        const Date monday = addDays(shownMonday(), days);
+        showWeekDays(monday, holidayList_, false);
+    });
+}
+
+void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
+                         bool startUpForm) {
+    std::array<Date, 8> days{};
+    for (int i = 1; i <= 7; ++i) days[i] = addDays(monday, i - 1);
+    for (int i = 1; i <= 7; ++i) {
+        LblDate[i]->setText(QString::fromStdString(shortDateText(days[i])));
+    }
+    // The year and month shown are those of the week's Thursday.
+    Label8->setText(QString::number(yearOf(days[4])));
+    Label8->adjustSize();
+    Label9->setText(QString::number(monthOf(days[4])));
+    Label9->adjustSize();
+    if (startUpForm) setTextColor(Label[7], kBrightRed);
+    for (int i = 1; i <= 7; ++i) Label[i]->setText(QString::number(dayOf(days[i])));
+    for (int i = 1; i <= 7; ++i) Shuku[i]->clear();
+
+    const std::vector<storage::HolidayRecord>* list = &holidays;
+    if (startUpForm) {
+        holidayList_ = storage::readHolidays(context_.home);
+        list = &holidayList_;
+    }
+    // Holidays recur on their month and day whatever year they hold; when several fall
+    // on one day the last in the list names it.
+    for (int i = 1; i <= 7; ++i) {
+        const std::string key = monthDayKey(days[i]);
+        for (const storage::HolidayRecord& h : *list) {
+            if (storage::holidayKey(h) == key) {
+                Shuku[i]->setText(QString::fromStdString(h.name));
+                setTextColor(Label[i], kBrightRed);
+            }
+        }
+    }
+
+    currentWeekFile_ = storage::weekFilePath(context_.home, monday);
+    if (startUpForm) storage::makeWeekFolders(context_.home, monday);
+    std::error_code ec;
+    if (!std::filesystem::exists(currentWeekFile_, ec)) return;
+    for (const storage::ScheduleRecord& r :
+         storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty)) {
+        drawEntry(r);
+    }
+    Picture1->update();
+}
+
+void Form1::drawEntry(const storage::ScheduleRecord& record) {
+    Canvas& area = Picture1->canvas();
+    const week::BlockColors colors = week::blockColors(record.color);
+    area.setFillColor(toQColor(colors.fill));
+    area.setDrawWidth(1);
+    const week::ViewRect block = week::blockRect(record.x, record.y1, record.y2);
+    area.box(block.x1, block.y1, block.x2, block.y2, toQColor(colors.outline));
+
+    const week::ViewPoint at = week::labelPlace(record.x, record.y1, record.y2);
+    const QFont saved = area.font();
+    area.setFontSize(7);
+    area.setForeColor(Qt::black);
+    area.moveTo(at.x, at.y);
+    area.print(QString::fromStdString(record.text).left(5));
+    area.setFont(saved);
+
+    area.setFillColor(kLightGrey);
+    area.setForeColor(Qt::black);
+}
+
+Date Form1::shownMonday() const { return shownDate(1); }
+
+Date Form1::shownDate(int d) const {
+    if (d < 1 || d > 7) throw DiaryError(err::SubscriptOutOfRange);
+    return parseShortDate(LblDate[d]->text().toStdString());
+}
+
+void Form1::tick() {
+    reportErrors(this, context_.boxes, [this] {
+        const LocalDateTime now = context_.clock.now();
+        Label2->setText(QString::fromStdString(
+            week::clockText(monthOf(now.date), dayOf(now.date), now.hour, now.minute)));
+    });
+}
+
+void Form1::showTimeHint(QPointF view) {
+    Label1->setText(QString::fromStdString(week::timeHintText(view.y())));
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    const QRect frame = frameGeometry();
+    reportErrors(this, context_.boxes, [&] {
+        storage::writeSettingsIfExists(
+            context_.home, static_cast<int>(pixelsToTwips(frame.y())),
+            static_cast<int>(pixelsToTwips(frame.x())),
+            static_cast<int>(pixelsToTwips(frame.height())),
+            static_cast<int>(pixelsToTwips(frame.width())));
+    });
+    // The other windows close and the program ends even when the settings failed.
+    closeMonthWindow();
+    Timer1->stop();
+    event->accept();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) { QMainWindow::mouseMoveEvent(event); }
+
+}  // namespace diary

@@ -1,0 +1,432 @@
+#include "memo/form8.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "app/diary_error.h"
+#include "app/numbers.h"
+#include "app/qt_app_context.h"
+#include "app/qt_error_report.h"
+#include "memo/form9.h"
+#include "memo/month_fill.h"
+#include "memo/small_calendar.h"
+#include "platform/qt_canvas.h"
+#include "platform/qt_canvas_view.h"
+#include "week/form1.h"
+#include "week/tool_button_image.h"
+#include "week/toolbar_pictures.h"
+
+namespace diary {
+namespace {
+
+// The client area, in twips. Wide and high enough for the grid's bottom edge and the
+// small calendars' right edge.
+constexpr int kClientWidth = 7776;
+constexpr int kClientHeight = 4860;
+constexpr int kToolbarHeight = 372;
+constexpr int kButtonSize = 300;
+
+// Row tops (twips) of days 1..16 and 17..31.
+constexpr int kLeftRowTops[16] = {780,  1029, 1278, 1527, 1776, 2025, 2274, 2523,
+                                  2772, 3021, 3270, 3519, 3768, 4017, 4266, 4524};
+constexpr int kRightRowTops[15] = {768,  1020, 1272, 1524, 1764, 2016, 2268, 2520,
+                                   2772, 3024, 3264, 3516, 3768, 4020, 4272};
+
+const QColor kBrightRed(255, 0, 0);
+
+QRect twipsRect(int x, int y, int w, int h) {
+    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
+}
+
+QFont face(const char* family, const char* substitute, double points) {
+    QFont f(QString::fromUtf8(family));
+    f.setFamilies({QString::fromUtf8(family), QString::fromUtf8(substitute)});
+    f.setPointSizeF(points);
+    return f;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, QRect place, const QFont& font) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(place);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+void setTextColor(QLabel* label, QColor color) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+// A number in a caption (the year and month labels): error 13 when it is none.
+int captionNumber(const QLabel* label) { return toInt16(label->text().toStdString()); }
+
+}  // namespace
+
+QString memoTextForDisplay(const std::string& storedText) {
+    QString t = QString::fromStdString(storedText);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+std::string memoTextForStorage(const QString& shownText) {
+    QString t = shownText;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+Form8::Form8(Form1& weekly) : QMainWindow(nullptr), weekly_(weekly) {
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("月間メモ"));
+    setWindowIcon(programIcon());
+    // Closing this window brings the weekly window back; it never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildMenus();
+    buildControls();
+    // The weekly window owns the program's lifetime; this window never outlives it.
+    connect(&weekly_, &QObject::destroyed, this, [this] { delete this; });
+    load();
+}
+
+Form8::~Form8() = default;
+
+AppContext& Form8::context() const { return weekly_.context(); }
+
+void Form8::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const char* caption, const char* key) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        if (key) a->setShortcut(QKeySequence(QString::fromUtf8(key)));
+        return a;
+    };
+    mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileschedule = action(mnuFile, "mnuFileschedule", "週間スケジュールへ(&D)", "Ctrl+D");
+    mnuFiletojiru = action(mnuFile, "mnuFiletojiru", "閉じる(&X)", nullptr);
+    mnuIdou = menuBar()->addMenu(QStringLiteral("移動(&M)"));
+    mnuIdou->setObjectName(QStringLiteral("mnuIdou"));
+    munIdousengetu = action(mnuIdou, "munIdousengetu", "先月へ移動(&A)", "Ctrl+A");
+    mnuIdouraigetu = action(mnuIdou, "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B");
+    mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelphlp = action(mnuHelp, "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C");
+
+    connect(mnuFileschedule, &QAction::triggered, this, &Form8::backToWeek);
+    connect(mnuFiletojiru, &QAction::triggered, this, &QWidget::close);
+    connect(munIdousengetu, &QAction::triggered, this, &Form8::previousMonth);
+    connect(mnuIdouraigetu, &QAction::triggered, this, &Form8::nextMonth);
+    connect(mnuHelphlp, &QAction::triggered, this, &Form8::openHelp);
+}
+
+void Form8::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    const QSize clientSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    client->setMinimumSize(clientSize);
+    setCentralWidget(client);
+
+    // The form's own drawing lies under every control.
+    surface = new CanvasView(clientSize, palette().color(QPalette::Window), client);
+    surface->setObjectName(QStringLiteral("surface"));
+    surface->canvas().setScale(0, 0, pixelsToTwips(clientSize.width()),
+                               pixelsToTwips(clientSize.height()));
+    surface->setMouseTracking(false);
+
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, clientSize.width(), twipsToPixels(kToolbarHeight));
+    Picture1->setAutoFillBackground(true);
+    auto edge = [this](const char* name, int y, QPalette::ColorRole role) {
+        auto* line = new QWidget(Picture1);
+        line->setObjectName(QString::fromUtf8(name));
+        line->setGeometry(0, twipsToPixels(y), 1, 1);
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, palette().color(role));
+        line->setPalette(pal);
+        return line;
+    };
+    Line1 = edge("Line1", 0, QPalette::Dark);
+    Line2 = edge("Line2", 15, QPalette::Light);
+
+    struct Button {
+        const char* name;
+        int x;
+        ToolPicture picture;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {"Image1(0)", 108, ToolPicture::ProgramIcon, "週スケジュールを見る"},
+        {"Image2(0)", 408, ToolPicture::DoubleArrowLeft, "先月を見る"},
+        {"Image3(0)", 708, ToolPicture::DoubleArrowRight, "来月を見る"},
+    };
+    const QSize buttonSize(twipsToPixels(kButtonSize), twipsToPixels(kButtonSize));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Button& b = buttons[i];
+        auto* image = new ToolButtonImage(toolbarPicture(b.picture, false, buttonSize),
+                                          toolbarPicture(b.picture, true, buttonSize), Picture1);
+        image->setObjectName(QString::fromUtf8(b.name));
+        image->setGeometry(twipsRect(b.x, 60, kButtonSize, kButtonSize));
+        image->setToolTip(QString::fromUtf8(b.tip));
+        toolButtons[i + 1] = image;
+    }
+    connect(toolButtons[1], &ToolButtonImage::clicked, this, &Form8::backToWeek);
+    connect(toolButtons[2], &ToolButtonImage::clicked, this, &Form8::previousMonth);
+    connect(toolButtons[3], &ToolButtonImage::clicked, this, &Form8::nextMonth);
+
+    const QFont p9 = face("ＭＳ Ｐゴシック", "IPAPGothic", 9);
+    Label6 = makeLabel(client, QStringLiteral("Label6"), twipsRect(288, 432, 444, 180), p9);
+    Label4 = makeLabel(client, QStringLiteral("Label4"), twipsRect(816, 408, 864, 192),
+                       face("ＭＳ Ｐゴシック", "IPAPGothic", 10.8));
+    Label2 = makeLabel(client, QStringLiteral("Label2"), twipsRect(6084, 588, 480, 240), p9);
+    Label3 = makeLabel(client, QStringLiteral("Label3"), twipsRect(6084, 2484, 480, 240), p9);
+
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        const bool left = d <= 16;
+        const int top = left ? kLeftRowTops[d - 1] : kRightRowTops[d - 17];
+        const int numberX = left ? 396 : 3276;
+        const int numberWidth = left && d != 1 ? 252 : 240;
+        const int memoX = left ? 756 : 3672;
+        const int memoWidth = d == 16 ? 2304 : 2300;
+        auto* number = makeLabel(client, QStringLiteral("Label1(%1)").arg(d),
+                                 twipsRect(numberX, top, numberWidth, 156), p9);
+        auto* memoLine = makeLabel(client, QStringLiteral("Label5(%1)").arg(d),
+                                   twipsRect(memoX, top, memoWidth, 180), p9);
+        for (QLabel* l : {number, memoLine}) {
+            l->setAutoFillBackground(true);
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, Qt::white);
+            l->setPalette(pal);
+            l->installEventFilter(this);
+        }
+        number->setProperty("tag", QString());
+        setTextColor(number, Qt::black);
+        Label1[static_cast<std::size_t>(d)] = number;
+        Label5[static_cast<std::size_t>(d)] = memoLine;
+    }
+
+    // The small calendars: white, with the default sunken border around the drawing.
+    const QFont fixed = face("ＭＳ ゴシック", "IPAGothic", 7.2);
+    auto calendar = [&](const char* name, int x, int y) {
+        auto* border = new QFrame(client);
+        border->setObjectName(QString::fromUtf8(name) + QStringLiteral("Border"));
+        border->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        border->setLineWidth(2);
+        border->setGeometry(twipsRect(x, y, 1644, 1152));
+        const int inset = border->frameWidth();
+        const QSize inner(border->width() - 2 * inset, border->height() - 2 * inset);
+        auto* view = new CanvasView(inner, Qt::white, border);
+        view->setObjectName(QString::fromUtf8(name));
+        view->move(inset, inset);
+        view->setMouseTracking(false);
+        view->canvas().setScale(0, 0, pixelsToTwips(inner.width()), pixelsToTwips(inner.height()));
+        view->canvas().setFont(fixed);
+        return view;
+    };
+    Picture3 = calendar("Picture3", 6060, 792);
+    Picture4 = calendar("Picture4", 6060, 2772);
+
+    resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
+}
+
+std::optional<Date> Form8::dayDate(int d) const {
+    if (d < 1 || d > memo::kDayRows) return std::nullopt;
+    return memo::tagDate(
+        Label1[static_cast<std::size_t>(d)]->property("tag").toString().toStdString());
+}
+
+Date Form8::firstOfMonth() const {
+    const auto first = dayDate(1);
+    if (!first) throw DiaryError(err::TypeMismatch);
+    return *first;
+}
+
+void Form8::setNumberRed(int d, bool red) {
+    setTextColor(Label1[static_cast<std::size_t>(d)], red ? kBrightRed : QColor(Qt::black));
+}
+
+void Form8::drawGrid() {
+    Canvas& c = surface->canvas();
+    c.setDrawWidth(3);
+    c.setFillColor(Qt::white);
+    c.box(360, 710, 6000, 4800, Qt::black);
+    c.setDrawWidth(1);
+    for (int i = 0; i <= 14; ++i) c.line(360, 980 + 250 * i, 6000, 980 + 250 * i, Qt::black);
+    for (int x : {700, 3200, 3600}) c.line(x, 710, x, 4800, Qt::black);
+    surface->update();
+}
+
+// The 1st of a month and the tags of days 1 to 28, which every month has.
+void Form8::setMonth(Date first) {
+    Label4->setText(QString::number(monthOf(first)));
+    Label6->setText(QString::number(yearOf(first)));
+    for (int d = 1; d <= 28; ++d) {
+        Label1[static_cast<std::size_t>(d)]->setProperty(
+            "tag", QString::fromStdString(memo::dayTag(yearOf(first), monthOf(first), d)));
+    }
+}
+
+void Form8::load() {
+    reportErrors(this, context().boxes, [&] {
+        drawGrid();
+        Label4->setText(weekly_.Label9 ? weekly_.Label9->text() : QString());
+        Label6->setText(weekly_.Label8 ? weekly_.Label8->text() : QString());
+        const int y = captionNumber(Label6);
+        const int m = captionNumber(Label4);
+        for (int d = 1; d <= 28; ++d) {
+            Label1[static_cast<std::size_t>(d)]->setText(QString::number(d));
+            Label1[static_cast<std::size_t>(d)]->setProperty(
+                "tag", QString::fromStdString(memo::dayTag(y, m, d)));
+        }
+        Line1->resize(centralWidget()->width(), 1);
+        Line2->resize(centralWidget()->width(), 1);
+        monthFill();
+    });
+}
+
+void Form8::moveMonth(int months) {
+    reportErrors(this, context().boxes, [&] {
+        setMonth(addMonths(firstOfMonth(), months));
+        for (int d = 1; d <= memo::kDayRows; ++d) {
+            setNumberRed(d, false);
+            Label5[static_cast<std::size_t>(d)]->clear();
+        }
+        monthFill();
+    });
+}
+
+void Form8::previousMonth() { moveMonth(-1); }
+void Form8::nextMonth() { moveMonth(1); }
+
+void Form8::monthFill() {
+    const int y = captionNumber(Label6);
+    const int m = captionNumber(Label4);
+    const Date first = makeDate(y, m, 1);
+    for (int d = 29; d <= memo::kDayRows; ++d) {
+        QLabel* number = Label1[static_cast<std::size_t>(d)];
+        if (memo::dayExists(yearOf(first), monthOf(first), d)) {
+            number->setText(QString::number(d));
+            number->setProperty(
+                "tag", QString::fromStdString(memo::dayTag(yearOf(first), monthOf(first), d)));
+        } else {
+            number->clear();
+            number->setProperty("tag", QString());
+        }
+    }
+
+    const auto holidays = storage::readHolidays(context().home);
+    for (int d : memo::holidayDaysOf(holidays, yearOf(first), monthOf(first))) setNumberRed(d, true);
+    for (int d : memo::sundaysOf(yearOf(first), monthOf(first))) setNumberRed(d, true);
+
+    drawSmallCalendar(Picture3, Label2, addMonths(first, -1), holidays);
+    drawSmallCalendar(Picture4, Label3, addMonths(first, 1), holidays);
+
+    showMemoRecords(
+        storage::readMemos(storage::memoFilePath(context().home, yearOf(first), monthOf(first))));
+}
+
+void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
+                              const std::vector<storage::HolidayRecord>& holidays) {
+    const int y = yearOf(first);
+    const int m = monthOf(first);
+    label->setText(QString::number(m));
+    Canvas& c = picture->canvas();
+    c.cls();
+    c.moveTo(0, 30);
+    for (const auto& step : memo::smallCalendarSteps(y, m, memo::holidayDaysOf(holidays, y, m))) {
+        if (step.kind == memo::CalendarStep::Kind::Tab) {
+            c.tab(step.column);
+            continue;
+        }
+        c.setForeColor(step.red ? kBrightRed : QColor(Qt::black));
+        c.print(QString::fromStdString(step.text), step.endLine);
+        c.setForeColor(Qt::black);
+    }
+    picture->update();
+}
+
+void Form8::showMemoRecords(const std::vector<storage::MemoRecord>& records) {
+    const memo::MemoLines lines = memo::memoLines(records);
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        if (const auto& text = lines[static_cast<std::size_t>(d)]) {
+            Label5[static_cast<std::size_t>(d)]->setText(memoTextForDisplay(*text));
+        }
+    }
+}
+
+void Form8::backToWeek() {
+    weekly_.move(pos());
+    weekly_.show();
+    hide();
+}
+
+void Form8::openMemo(int d) {
+    const auto date = dayDate(d);
+    if (!date) return;
+    index1 = static_cast<std::int16_t>(d);
+    Form9 dialog(*this);
+    dialog.setWindowTitle(QString::asprintf("%02d月%02d日", monthOf(*date), dayOf(*date)));
+    dialog.setProperty("tag", QString::number(d));
+    dialog.move(pos());
+    dialog.exec();
+}
+
+void Form8::jumpToWeek(int d) {
+    const auto date = dayDate(d);
+    if (!date) return;
+    reportErrors(this, context().boxes, [&] {
+        const auto holidays = storage::readHolidays(context().home);
+        weekly_.ShowWeek(mondayOf(*date), holidays);
+    });
+}
+
+void Form8::closeEvent(QCloseEvent* event) {
+    // Unloading: the weekly window comes back at its own place and forgets this window,
+    // so the next open loads the month afresh.
+    event->accept();
+    if (weekly_.form8 == this) weekly_.form8 = nullptr;
+    weekly_.show();
+    deleteLater();
+}
+
+void Form8::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The toolbar strip follows the window's width; its edge lines keep their load length.
+    if (Picture1 && centralWidget()) {
+        Picture1->resize(centralWidget()->width(), Picture1->height());
+    }
+}
+
+bool Form8::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        const auto i = static_cast<std::size_t>(d);
+        if (watched == Label5[i] && event->type() == QEvent::MouseButtonPress) {
+            if (mouse->button() == Qt::LeftButton) openMemo(d);
+            return true;
+        }
+        // A click: the left button released over the day number it went down on.
+        if (watched == Label1[i] && event->type() == QEvent::MouseButtonRelease) {
+            if (mouse->button() == Qt::LeftButton &&
+                Label1[i]->rect().contains(mouse->position().toPoint())) {
+                jumpToWeek(d);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace diary

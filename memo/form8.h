@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/dates.h"
+#include "storage/holiday_file.h"
+#include "storage/memo_file.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace diary {
+
+struct AppContext;
+class CanvasView;
+class Form1;
+class ToolButtonImage;
+
+// The month memo window "月間メモ": 31 day rows of a month (the day number and a one-line
+// memo), Sundays and holidays in red, and small calendars of the months before and after.
+// It takes turns with the weekly window: hidden, it keeps its month, marks and memo lines.
+class Form8 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load with the weekly window's month (its Label8 and
+    // Label9). The window is not shown.
+    explicit Form8(Form1& weekly);
+    ~Form8() override;
+
+    // The day (1..31) of the memo line pressed last; the daily memo dialog reads it.
+    std::int16_t index1 = 0;
+
+    // The date in the tag of Label1(d) (d = 1..31); none for a day the month lacks.
+    std::optional<Date> dayDate(int d) const;
+    // The shown month's 1st, from the tag of Label1(1).
+    Date firstOfMonth() const;
+
+    AppContext& context() const;
+
+    // Controls. Arrays are indexed by day 1..31 (slot 0 unused); the toolbar buttons
+    // Image1(0)..Image3(0) stand at 1..3.
+    QWidget* Picture1 = nullptr;  // toolbar
+    QWidget* Line1 = nullptr;     // toolbar edge in the button-shadow colour
+    QWidget* Line2 = nullptr;     // toolbar edge in the button-highlight colour
+    std::array<ToolButtonImage*, 4> toolButtons{};
+    QLabel* Label6 = nullptr;  // year of the shown month
+    QLabel* Label4 = nullptr;  // month of the shown month, 1..12
+    QLabel* Label2 = nullptr;  // month number of the previous month
+    QLabel* Label3 = nullptr;  // month number of the next month
+    std::array<QLabel*, 32> Label1{};  // day numbers; the tag property holds the date
+    std::array<QLabel*, 32> Label5{};  // memo lines
+    CanvasView* surface = nullptr;     // the form's own drawing (the grid), in twips
+    CanvasView* Picture3 = nullptr;    // small calendar of the previous month
+    CanvasView* Picture4 = nullptr;    // small calendar of the next month
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileschedule = nullptr;
+    QAction* mnuFiletojiru = nullptr;
+    QMenu* mnuIdou = nullptr;
+    QAction* munIdousengetu = nullptr;
+    QAction* mnuIdouraigetu = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelphlp = nullptr;
+
+    // Entry points.
+    void backToWeek();     // shows the weekly window where this one is and hides this one
+    void previousMonth();  // one month back, under the common error report
+    void nextMonth();      // one month forward, under the common error report
+    // A left press on memo line d: opens the daily memo dialog modally (nothing for a day
+    // without a date).
+    void openMemo(int d);
+    // A left click on day number d: shows that day's week in the (hidden) weekly window,
+    // with the holiday file read afresh.
+    void jumpToWeek(int d);
+
+    // Sets the memo line of each record's day in file order, the later record of a day
+    // winning; records of a day outside 1..31 are skipped; other lines keep their text.
+    void showMemoRecords(const std::vector<storage::MemoRecord>& records);
+
+public slots:
+    // Opens the help file (the help launcher's work; defined in form8_help.cpp).
+    void openHelp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void load();
+    void moveMonth(int months);
+    void setMonth(Date first);
+    void monthFill();
+    void drawGrid();
+    void drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
+                           const std::vector<storage::HolidayRecord>& holidays);
+    void setNumberRed(int d, bool red);
+
+    Form1& weekly_;
+};
+
+// Memo text as stored (line breaks as CR LF, as typed on Windows) <-> as Qt shows and
+// edits it (line breaks as LF).
+QString memoTextForDisplay(const std::string& storedText);
+std::string memoTextForStorage(const QString& shownText);
+
+}  // namespace diary

@@ -16,6 +16,7 @@
 #include "storage/settings_file.h"
 #include "week/tool_button_image.h"
 #include "week/toolbar_pictures.h"
+#include "week/span_pick.h"
 #include "week/week_geometry.h"
 
 namespace diary {
@@ -492,10 +493,12 @@ void Form1::drawEntry(const storage::ScheduleRecord& record) {
     const week::BlockColors colors = week::blockColors(record.color);
     area.setFillColor(toQColor(colors.fill));
     area.setDrawWidth(1);
-    const week::ViewRect block = week::blockRect(record.x, record.y1, record.y2);
+    // An entry the area cannot show is a marker at its edge, one partly outside is cut.
+    const week::EntryPlace place = week::entryPlace(record);
+    const week::ViewRect& block = place.box;
     area.box(block.x1, block.y1, block.x2, block.y2, toQColor(colors.outline));
 
-    const week::ViewPoint at = week::labelPlace(record.x, record.y1, record.y2);
+    const week::ViewPoint& at = place.label;
     const QFont saved = area.font();
     area.setFontSize(7);
     area.setForeColor(Qt::black);

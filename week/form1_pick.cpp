@@ -1,9 +1,89 @@
-// Placeholder until the entries work lands; replaced by its owner.
+// Mouse presses in the week area: two left clicks pick a span for a new entry, any other
+// button opens the stored entry under the pointer.
+#include <utility>
+
+#include "app/numbers.h"
+#include "app/qt_app_context.h"
+#include "app/qt_error_report.h"
+#include "entry/form2.h"
+#include "entry/form3.h"
+#include "entry/form_entry_common.h"
+#include "platform/qt_canvas_view.h"
+#include "storage/week_file.h"
 #include "week/form1.h"
+#include "week/span_pick.h"
 
 namespace diary {
+namespace {
 
-void Form1::picture1MouseDown(Qt::MouseButton, QPointF) {}
-void Form1::formSurfaceMouseMove() {}
+// The entry dialogs stand 850 units right of the column's blocks and 250 above the
+// middle of the span, on the screen wherever the window is.
+constexpr double kDialogRight = 850;
+constexpr double kDialogAbove = 250;
+
+}  // namespace
+
+void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
+    reportErrors(this, context().boxes, [&] {
+        const double x = view.x();
+        const double y = view.y();
+        if (!week::inPickArea(x, y)) return;
+        Canvas& area = Picture1->canvas();
+
+        if (button == Qt::LeftButton) {
+            const double s = week::snapPickY(y);
+            pickColumn = week::pickColumnX(x);
+            if (!startMarked) {
+                // The start mark: a triangle 50 wide and 50 high with its tip at s.
+                startY = s;
+                const double c = pickColumn;
+                area.setDrawWidth(1);
+                area.line(c, s + 50, c + 25, s, Qt::black);
+                area.line(c + 25, s, c + 50, s + 50, Qt::black);
+                area.line(c, s + 50, c + 50, s + 50, Qt::black);
+                Picture1->update();
+                startMarked = true;
+                return;
+            }
+            double endY = s;
+            area.setDrawWidth(1);
+            area.box(pickColumn, startY, pickColumn + week::kBlockWidth, endY, Qt::black);
+            Picture1->update();
+            if (endY < startY) std::swap(startY, endY);
+            xx3 = pickColumn;
+            yy5 = startY;
+            yy2 = roundToInt16(endY);
+            startMarked = false;
+
+            Form2 dialog(*this);
+            placeBesideArea(dialog, *Picture1, xx3 + kDialogRight,
+                            (startY + endY) / 2 - kDialogAbove);
+            dialog.exec();
+            return;
+        }
+
+        // Any other button: the first stored entry under the pointer. The file is made
+        // empty when the week has none yet (its year folder must exist).
+        const std::vector<storage::ScheduleRecord> records =
+            storage::readWeek(currentWeekFile(), storage::IfMissing::CreateEmpty);
+        const std::size_t n = week::hitRecord(records, x, y);
+        if (n == 0) return;
+        const storage::ScheduleRecord& r = records[n - 1];
+        ii = roundToInt16(static_cast<double>(n));
+        xx3 = week::hitColumnX(x);
+        yy5 = r.y1;
+        yy2 = r.y2;
+        zz1 = QString::fromStdString(r.text);
+        color1 = r.color;
+
+        Form3 dialog(*this);
+        const week::ViewRect shown = week::entryPlace(r).box;
+        placeBesideArea(dialog, *Picture1, xx3 + kDialogRight,
+                        (shown.y1 + shown.y2) / 2 - kDialogAbove);
+        dialog.exec();
+    });
+}
+
+void Form1::formSurfaceMouseMove() { startMarked = false; }
 
 }  // namespace diary

@@ -1,0 +1,48 @@
+#include "entry/entry_rules.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/diary_error.h"
+#include "app/numbers.h"
+#include "week/week_geometry.h"
+
+namespace diary {
+
+TimeTexts timeTextsOfY(double y) {
+    const week::TimeOfDay t = week::timeOfY(y);
+    return {std::to_string(t.hour), t.minute == 0 ? std::string("00") : std::to_string(t.minute)};
+}
+
+double yOfTimeFields(std::string_view hourText, std::string_view minuteText) {
+    return 300 * (leadingNumber(hourText) - 7) + 1050 + 5 * leadingNumber(minuteText);
+}
+
+int dayOfColumnX(double x) {
+    for (int d = 1; d <= 7; ++d) {
+        if (x == week::columnX(d)) return d;
+    }
+    throw DiaryError(err::SubscriptOutOfRange);
+}
+
+storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY,
+                                        float colorCode, std::string text, Date day) {
+    if (startY > endY) std::swap(startY, endY);
+    storage::ScheduleRecord r;
+    r.x = roundToInt16(columnX);
+    r.y1 = roundToInt16(startY);
+    r.y2 = roundToInt16(endY);
+    r.color = colorCode;
+    r.text = std::move(text);
+    r.date = toOleDate(day);
+    return r;
+}
+
+int optionOfColorCode(float code) {
+    for (int i = 0; i < 3; ++i) {
+        if (code == kOptionColorCodes[i]) return i;
+    }
+    return -1;
+}
+
+}  // namespace diary

@@ -1,0 +1,122 @@
+#include "entry/form_entry_common.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/qt_canvas.h"
+#include "platform/qt_canvas_view.h"
+#include "platform/qt_message_boxes.h"
+#include "week/span_pick.h"
+#include "week/week_geometry.h"
+
+namespace diary {
+namespace {
+
+QColor toQColor(week::Rgb c) { return QColor(c.r, c.g, c.b); }
+const QColor kLightGrey(192, 192, 192);
+
+}  // namespace
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+TimeFieldGuard::TimeFieldGuard(QDialog& dialog, MessageBoxes& boxes)
+    : QObject(&dialog), dialog_(dialog), boxes_(boxes) {}
+
+void TimeFieldGuard::add(QLineEdit* field, TimeKind kind) {
+    fields_.push_back({field, kind, field->text()});
+    field->installEventFilter(this);
+}
+
+void TimeFieldGuard::rememberPrefill() {
+    for (Field& f : fields_) f.prefill = f.edit->text();
+}
+
+const TimeFieldGuard::Field* TimeFieldGuard::find(QObject* object) const {
+    for (const Field& f : fields_) {
+        if (f.edit == object) return &f;
+    }
+    return nullptr;
+}
+
+bool TimeFieldGuard::check(QLineEdit* field) {
+    const Field* f = find(field);
+    if (!f) return true;
+    const TimeFieldResult r = checkTimeField(utf8(field->text()), f->kind);
+    if (r.accepted()) {
+        const QString text = QString::fromStdString(r.text);
+        if (text != field->text()) field->setText(text);
+        return true;
+    }
+    busy_ = true;
+    boxes_.show(&dialog_, QString::fromStdString(r.message), QString::fromUtf8(kTimeFieldTitle),
+                MsgIcon::None, MsgButtons::Ok);
+    field->setFocus(Qt::OtherFocusReason);
+    busy_ = false;
+    return false;
+}
+
+bool TimeFieldGuard::checkChanged() {
+    for (const Field& f : fields_) {
+        if (f.edit->text() != f.prefill && !check(f.edit)) return false;
+    }
+    return true;
+}
+
+bool TimeFieldGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusOut || busy_) return false;
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || !find(field)) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Only a move to another control of this dialog counts, not the window losing the
+    // focus (another program, a box, a menu).
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    QWidget* next = QApplication::focusWidget();
+    if (!next || next == field || next->window() != &dialog_) return false;
+    if (qobject_cast<QPushButton*>(next)) return false;
+    check(field);
+    return false;
+}
+
+void drawEntryOnArea(Canvas& area, const storage::ScheduleRecord& record, const QString& text) {
+    const week::BlockColors colors = week::blockColors(record.color);
+    const week::EntryPlace place = week::entryPlace(record);
+    area.setFillColor(toQColor(colors.fill));
+    area.setDrawWidth(1);
+    area.box(place.box.x1, place.box.y1, place.box.x2, place.box.y2, toQColor(colors.outline));
+
+    const QFont saved = area.font();
+    area.setFontSize(7);
+    area.setForeColor(Qt::black);
+    area.moveTo(place.label.x, place.label.y);
+    area.print(text.left(5));
+    area.setFont(saved);
+    area.setFillColor(kLightGrey);
+}
+
+void wipeEntryPlace(Canvas& area, double x, double y1, double y2, double width) {
+    const week::ViewRect r = week::wipeRect(x, y1, y2, width);
+    area.filledBox(r.x1, r.y1, r.x2, r.y2, Qt::white);
+}
+
+void placeBesideArea(QWidget& dialog, const CanvasView& area, double x, double y) {
+    const QPoint at = area.mapToGlobal(area.toWidget(x, y));
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = area.screen();
+    QPoint topLeft = at;
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        const QSize size = dialog.frameGeometry().size();
+        topLeft.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(),
+                                                                avail.right() - size.width())));
+        topLeft.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(),
+                                                               avail.bottom() - size.height())));
+    }
+    dialog.move(topLeft);
+}
+
+}  // namespace diary

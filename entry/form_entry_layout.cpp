@@ -1,0 +1,90 @@
+#include "entry/form_entry_layout.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt_canvas.h"
+
+namespace diary {
+namespace {
+
+QRect twipsRect(int x, int y, int w, int h) {
+    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
+}
+
+}  // namespace
+
+QFont dialogFont() {
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSizeF(9);
+    return f;
+}
+
+QFont cancelFont() {
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSizeF(6);
+    return f;
+}
+
+QSize twipsSize(int width, int height) { return {twipsToPixels(width), twipsToPixels(height)}; }
+
+QString arrayName(const char* base, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
+
+QLineEdit* timeField(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setGeometry(twipsRect(x, y, w, h));
+    return e;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const char* caption, int x, int y) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    l->move(twipsToPixels(x), twipsToPixels(y));
+    l->adjustSize();
+    return l;
+}
+
+QRadioButton* optionButton(QWidget* parent, int index, int x, int y, int w, int h) {
+    auto* b = new QRadioButton(parent);
+    b->setObjectName(arrayName("Option1", index));
+    b->setGeometry(twipsRect(x, y, w, h));
+    return b;
+}
+
+QPlainTextEdit* textBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setGeometry(twipsRect(x, y, w, h));
+    // Tab moves on to the next control, as in the dialogs' other fields.
+    t->setTabChangesFocus(true);
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption,
+                    const char* toolTip, int x, int y, int w, int h) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QString::fromUtf8(toolTip));
+    b->setGeometry(twipsRect(x, y, w, h));
+    // No default button: Enter in a field does not store the entry.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void setTabOrderOf(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+}  // namespace diary

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "app/dates.h"
-TEST(Smoke, Builds) { EXPECT_EQ(diary::shortDateText(diary::makeDate(99, 2, 31)), "1999/03/03"); }

@@ -1,0 +1,131 @@
+// The jump from a day number of the month window to that day's week in the weekly window.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "entry/form3.h"
+#include "memo_world.h"
+#include "platform/qt_canvas_view.h"
+#include "storage/holiday_file.h"
+#include "storage/week_file.h"
+
+namespace diary::testing {
+namespace {
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+Date ymd(int y, int m, int d) { return Date{year{y}, month{unsigned(m)}, day{unsigned(d)}}; }
+
+void clickDay(Form8& f, int d, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(f.Label1[static_cast<std::size_t>(d)], button);
+}
+
+QString weekDates(const Form1& w) {
+    QString out;
+    for (int i = 1; i <= 7; ++i) out += w.LblDate[static_cast<std::size_t>(i)]->text() + " ";
+    return out.trimmed();
+}
+
+TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
+    struct Case {
+        const char* name;
+        int y, m, d;             // the clicked day; the month window shows its month
+        const char* monday;      // LblDate(1) afterwards
+        const char* sunday;      // LblDate(7)
+        const char* yearLabel;   // Label8: the Thursday's year
+        const char* monthLabel;  // Label9: the Thursday's month
+    } cases[] = {
+        {"a Sunday: the week that ends on it", 2000, 2, 6, "2000/01/31", "2000/02/06", "2000", "2"},
+        {"a Monday: the week that starts on it", 2000, 2, 7, "2000/02/07", "2000/02/13", "2000",
+         "2"},
+        {"the 1st of a month starting on a Wednesday", 2000, 3, 1, "2000/02/28", "2000/03/05",
+         "2000", "3"},
+        {"31 December 2000, a Sunday", 2000, 12, 31, "2000/12/25", "2000/12/31", "2000", "12"},
+        {"1 January 2004, a Thursday, in a week starting in 2003", 2004, 1, 1, "2003/12/29",
+         "2004/01/04", "2004", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoWorld w(c.y, c.m, 15);
+        Form8& f = w.openMonth();
+        ASSERT_EQ(f.Label4->text(), QString::number(c.m));
+        clickDay(f, c.d);
+        const Form1& week = *w.form1;
+        EXPECT_EQ(week.LblDate[1]->text(), QString::fromUtf8(c.monday));
+        EXPECT_EQ(week.LblDate[7]->text(), QString::fromUtf8(c.sunday));
+        EXPECT_EQ(week.Label8->text(), QString::fromUtf8(c.yearLabel));
+        EXPECT_EQ(week.Label9->text(), QString::fromUtf8(c.monthLabel));
+        const Date monday = parseShortDate(c.monday);
+        EXPECT_EQ(week.currentWeekFile(), storage::weekFilePath(w.home(), monday));
+        // No window is shown or hidden; the month window keeps its month.
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(week.isVisible());
+        EXPECT_EQ(f.Label4->text(), QString::number(c.m));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("月間メモ"));
+    }
+}
+
+TEST(MonthToWeekJump, BlankDayNumbersAndOtherButtonsChangeNothing) {
+    MemoWorld w(2000, 2, 10);
+    Form8& f = w.openMonth();
+    const QString before = weekDates(*w.form1);
+    clickDay(f, 30);  // February has no 30th
+    clickDay(f, 31);
+    clickDay(f, 20, Qt::RightButton);
+    EXPECT_EQ(weekDates(*w.form1), before);
+    // A press without the release over the number is no click.
+    QTest::mousePress(f.Label1[20], Qt::LeftButton);
+    EXPECT_EQ(weekDates(*w.form1), before);
+    QTest::mouseRelease(f.Label1[20], Qt::LeftButton);
+    EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2000/02/14"));
+}
+
+TEST(MonthToWeekJump, ReadsTheHolidayFileAfreshWithoutChangingTheWeeklyList) {
+    MemoWorld w(2000, 2, 10);  // started with no holidays
+    storage::appendHoliday(w.home(), {toOleDate(ymd(1990, 2, 11)), "建国記念"});
+    Form8& f = w.openMonth();
+    clickDay(f, 11);  // Friday 11 February
+    Form1& week = *w.form1;
+    EXPECT_EQ(week.Shuku[5]->text(), QStringLiteral("建国記念") + QString(2, QLatin1Char(' ')));
+    EXPECT_EQ(week.Label[5]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(week.holidayList().empty()) << "the start-up list is untouched";
+    // Week navigation matches the start-up list, so the holiday is not marked there.
+    week.moveDays(7);
+    week.moveDays(-7);
+    EXPECT_EQ(week.Shuku[5]->text(), QString());
+}
+
+TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
+    MemoWorld w(2000, 2, 10);
+    // The week shown before (7-13 February) and the week jumped to (28 February - 5 March)
+    // each have an entry on Tuesday 10:00-11:00.
+    storage::ScheduleRecord before{1330, 1650, 1950, 0.0f, "old", toOleDate(ymd(2000, 2, 8))};
+    storage::ScheduleRecord after{1330, 1650, 1950, 4.0f, "歯医者", toOleDate(ymd(2000, 2, 29))};
+    fs::create_directories(w.home() / "Data" / "2000");
+    storage::appendWeekRecord(storage::weekFilePath(w.home(), ymd(2000, 2, 7)), before);
+    storage::appendWeekRecord(storage::weekFilePath(w.home(), ymd(2000, 2, 28)), after);
+    w.form1->ShowWeek(ymd(2000, 2, 7), {});
+
+    Form8& f = w.openMonth();
+    clickDay(f, 29);
+    f.backToWeek();
+    Form1& week = *w.form1;
+    ASSERT_TRUE(week.isVisible());
+    EXPECT_EQ(week.Picture1->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
+
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<Form3*>(QApplication::activeModalWidget())) {
+            opened = dialog->Text1->toPlainText();
+            dialog->reject();
+        }
+    });
+    QTest::mousePress(week.Picture1, Qt::RightButton, {}, week.Picture1->toWidget(1500, 1800));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("歯医者"))) << opened.toStdString();
+    EXPECT_EQ(week.ii, 1);
+    EXPECT_EQ(week.color1, 4.0f);
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/dates.h"
+#include "platform/qt_canvas_view.h"
+#include "storage/week_file.h"
+#include "support/fakes.h"
+#include "support/qt_app.h"
+#include "week/form1.h"
+#include "week/week_geometry.h"
+
+namespace diary::testing {
+
+// The weekly window of Wednesday 31 December 2003 (the week of Monday 29 December,
+// stored in Data/2003/20031229.dat), started and shown in a temporary home.
+struct EntryWorld {
+    static Date monday() { return makeDate(2003, 12, 29); }
+
+    EntryWorld() { qtApp(); }
+    ~EntryWorld() {
+        if (form) form->hide();
+    }
+    const std::filesystem::path& home() const { return world.home.path(); }
+    std::filesystem::path weekFile() const { return storage::weekFilePath(home(), monday()); }
+    std::filesystem::path yearFolder() const { return home() / "Data" / "2003"; }
+
+    Form1& start() {
+        form = std::make_unique<Form1>(world.context);
+        form->startUp();
+        form->move(120, 80);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        (void)QTest::qWaitForWindowExposed(form.get());
+        return *form;
+    }
+
+    // A record of day d (1 = Monday) from h1:m1 to h2:m2, written before or after start().
+    static storage::ScheduleRecord record(int d, int h1, int m1, int h2, int m2, float color,
+                                          const std::string& text) {
+        storage::ScheduleRecord r;
+        r.x = static_cast<std::int16_t>(week::columnX(d));
+        r.y1 = static_cast<std::int16_t>(week::yOfTime(h1, m1));
+        r.y2 = static_cast<std::int16_t>(week::yOfTime(h2, m2));
+        r.color = color;
+        r.text = text;
+        r.date = toOleDate(addDays(monday(), d - 1));
+        return r;
+    }
+    void store(const storage::ScheduleRecord& r) {
+        storage::makeWeekFolders(home(), monday());
+        storage::appendWeekRecord(weekFile(), r);
+    }
+
+    // The widget pixel of a view point of Picture1 and the view point that a press there
+    // reports (the pixel's top-left corner).
+    QPoint pixelOf(double x, double y) const { return form->Picture1->toWidget(x, y); }
+    QPointF viewAt(QPoint pixel) const { return form->Picture1->toView(QPointF(pixel)); }
+
+    // A mouse click on Picture1 at a view point, as the user makes it.
+    void click(Qt::MouseButton button, double x, double y) {
+        QTest::mouseClick(form->Picture1, button, Qt::NoModifier, pixelOf(x, y));
+    }
+    void clickTime(Qt::MouseButton button, int d, int hour, int minute) {
+        click(button, week::columnX(d) + 25, week::yOfTime(hour, minute));
+    }
+
+    QColor pixel(double x, double y) const { return form->Picture1->colorAt(x, y); }
+    QImage area() const { return form->Picture1->canvas().image().copy(); }
+    std::string fileBytes() const { return readFileBytes(weekFile()); }
+
+    TestWorld world;
+    std::unique_ptr<Form1> form;
+};
+
+// Runs `drive` on the modal dialog that the next action opens (from inside its exec()),
+// then closes the dialog if `drive` left it open. `opened` tells whether one opened.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> drive) : drive_(std::move(drive)) {
+        QTimer::singleShot(0, [this] { run(); });
+    }
+    ~ModalDriver() { settle(); }
+    // Lets the timer fire when the action opened no dialog.
+    void settle() {
+        for (int i = 0; i < 5 && !ran_; ++i) QCoreApplication::processEvents();
+    }
+    bool opened() {
+        settle();
+        return dialog_ != nullptr;
+    }
+    QString className() {
+        settle();
+        return className_;
+    }
+
+private:
+    void run() {
+        ran_ = true;
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        dialog_ = w;
+        className_ = QString::fromLatin1(w->metaObject()->className());
+        QApplication::setActiveWindow(w);
+        (void)QTest::qWaitForWindowActive(w);
+        drive_(w);
+        if (w->isVisible()) w->close();
+    }
+
+    std::function<void(QWidget*)> drive_;
+    bool ran_ = false;
+    QWidget* dialog_ = nullptr;
+    QString className_;
+};
+
+}  // namespace diary::testing

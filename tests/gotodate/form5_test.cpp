@@ -1,0 +1,317 @@
+// The go-to-date dialog on its own: the week it asks for is recorded instead of shown.
+#include "gotodate/form5.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+#include "app/diary_error.h"
+#include "app/qt_error_report.h"
+#include "platform/qt_canvas.h"
+#include "storage/holiday_file.h"
+#include "support/fakes.h"
+#include "support/qt_app.h"
+
+namespace diary {
+namespace {
+
+using testing::hexBytes;
+using testing::writeFileBytes;
+
+Date ymd(int y, int m, int d) {
+    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                std::chrono::day{static_cast<unsigned>(d)}};
+}
+
+struct Shown {
+    Date monday;
+    std::vector<storage::HolidayRecord> holidays;
+};
+
+class Form5Test : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::qtApp(); }
+
+    Form5& open() {
+        form = std::make_unique<Form5>(world.context, [this](Date monday, const auto& holidays) {
+            if (failShowWeek) throw DiaryError(err::PathNotFound);
+            shown.push_back({monday, holidays});
+        });
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+
+    void typeAndTab(QLineEdit* box, const QString& text) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(box, ch.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(box, &press);
+            }
+        }
+        if (text.isEmpty()) box->clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+    void fill(const QString& y, const QString& m, const QString& d) {
+        form->Text1->setText(y);
+        form->Text2->setText(m);
+        form->Text3->setText(d);
+    }
+
+    testing::TestWorld world{2003, 12, 31};
+    std::unique_ptr<Form5> form;
+    std::vector<Shown> shown;
+    bool failShowWeek = false;
+};
+
+TEST_F(Form5Test, ControlsAsDesigned_PlacedAt2000Twips) {
+    Form5& f = open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("指定月日への移動"));
+    EXPECT_EQ(f.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    struct Control {
+        const char* name;
+        QString caption;
+        int left, top, width, height;
+    };
+    const Control controls[] = {
+        {"Text1", "", 120, 324, 312, 372},         {"Label1", "年", 480, 444, 168, 240},
+        {"Text2", "", 720, 324, 312, 372},         {"Label2", "月", 1128, 456, 180, 240},
+        {"Text3", "", 1356, 324, 312, 372},        {"Label3", "日", 1740, 456, 192, 276},
+        {"Command1", "移動", 1992, 72, 1068, 372}, {"Command2", "キャンセル", 1968, 540, 1068, 372},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(twipsToPixels(c.left), twipsToPixels(c.top),
+                                       twipsToPixels(c.width), twipsToPixels(c.height)));
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(b->text(), c.caption);
+        }
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(l->text(), c.caption);
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_TRUE(e->text().isEmpty());
+            EXPECT_TRUE(e->alignment() & Qt::AlignRight);
+        }
+    }
+}
+
+struct GoCase {
+    const char* name;
+    const char* year;
+    const char* month;
+    const char* day;
+    Date monday;
+};
+
+class Form5GoTest : public Form5Test, public ::testing::WithParamInterface<GoCase> {};
+
+TEST_P(Form5GoTest, ShowsTheWeekThatHoldsTheDate_AndCloses) {
+    const GoCase& c = GetParam();
+    open();
+    fill(c.year, c.month, c.day);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    EXPECT_TRUE(world.boxes.shown.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].monday, c.monday);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, Form5GoTest,
+    ::testing::Values(
+        // 26 December 1999 is a Sunday: the week that ends on it.
+        GoCase{"Sunday_WeekThatEndsOnIt", "99", "12", "26", ymd(1999, 12, 20)},
+        GoCase{"Monday_WeekThatStartsOnIt", "99", "12", "27", ymd(1999, 12, 27)},
+        // 31 April runs on to 1 May, a Saturday.
+        GoCase{"ThirtyFirstOfApril_RunsOnToMay", "99", "4", "31", ymd(1999, 4, 26)},
+        GoCase{"ThirtyFirstOfFebruary_RunsOnToMarch", "99", "2", "31", ymd(1999, 3, 1)},
+        GoCase{"MonthThirteen_RunsOnToNextYear", "03", "13", "5", ymd(2004, 1, 5)},
+        GoCase{"DayZero_LastDayOfTheMonthBefore", "04", "3", "0", ymd(2004, 2, 23)},
+        GoCase{"YearZeroIs2000", "0", "1", "1", ymd(1999, 12, 27)},
+        GoCase{"Year49Is2049", "49", "12", "31", ymd(2049, 12, 27)},
+        GoCase{"Year50Is1950", "50", "1", "2", ymd(1950, 1, 2)},
+        GoCase{"BlanksAndRoundingHalvesToEven", " 99 ", "12.5", "26.5", ymd(1999, 12, 20)},
+        GoCase{"LeadZeroTexts", "05", "05", "05", ymd(2005, 5, 2)}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Form5Test, GoReadsTheHolidayFileAfresh) {
+    open();
+    EXPECT_TRUE(std::filesystem::exists(storage::holidayFilePath(world.home.path())) == false);
+    // Written after the dialog opened: the list handed on is the file as it is at "移動".
+    writeFileBytes(storage::holidayFilePath(world.home.path()),
+                   hexBytes("00000000408be240") + "Emperor   ");
+    fill("99", "12", "23");
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].holidays.size(), 1u);
+    EXPECT_EQ(shown[0].holidays[0].name, "Emperor   ");
+    EXPECT_EQ(storage::holidayKey(shown[0].holidays[0]), "12/23");
+}
+
+TEST_F(Form5Test, GoWithoutHolidayFile_CreatesAnEmptyOne) {
+    open();
+    fill("99", "12", "26");
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].holidays.empty());
+    EXPECT_EQ(std::filesystem::file_size(storage::holidayFilePath(world.home.path())), 0u);
+    EXPECT_FALSE(std::filesystem::exists(world.home.path() / "Data")) << "no folder is made";
+}
+
+TEST_F(Form5Test, EmptyOrNonNumberBox_MessageAndNothingChanges) {
+    open();
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* day;
+    };
+    for (const Case& c : {Case{"99", "12", ""}, Case{"", "12", "26"}, Case{"99", "", "26"},
+                          Case{"99", "ab", "26"}, Case{"99", "12", "２６"}}) {
+        SCOPED_TRACE(std::string(c.year) + "/" + c.month + "/" + c.day);
+        world.boxes.shown.clear();
+        fill(c.year, c.month, QString::fromUtf8(c.day));
+        form->Command1->click();
+        ASSERT_EQ(world.boxes.shown.size(), 1u);
+        EXPECT_EQ(world.boxes.shown[0].text, QStringLiteral("入力数字を確認して下さい"));
+        EXPECT_TRUE(world.boxes.shown[0].title.isEmpty());
+        EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::None);
+        EXPECT_EQ(world.boxes.shown[0].buttons, MsgButtons::Ok);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("指定月日への移動"));
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(storage::holidayFilePath(world.home.path())));
+}
+
+TEST_F(Form5Test, NumberBeyond16Bits_CommonErrorReportSix_StaysOpen) {
+    open();
+    fill("99", "12", "99999");
+    form->Command1->click();
+    ASSERT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号6\n")));
+    EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Form5Test, FailureWhileShowing_CommonErrorReport_StaysOpen) {
+    open();
+    failShowWeek = true;
+    fill("99", "12", "26");
+    form->Command1->click();
+    ASSERT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号76\n")));
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Form5Test, UnreadableHolidayFile_CommonErrorReport_NothingShown) {
+    std::filesystem::create_directory(storage::holidayFilePath(world.home.path()));
+    open();
+    fill("99", "12", "26");
+    form->Command1->click();
+    ASSERT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号")));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Form5Test, CancelAndCloseBox_ChangeNothing) {
+    open();
+    fill("99", "12", "26");
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+
+    open();
+    fill("99", "12", "26");
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(world.boxes.shown.empty());
+}
+
+TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefused) {
+    open();
+    typeAndTab(form->Text1, "5");
+    EXPECT_EQ(form->Text1->text(), "05");
+    typeAndTab(form->Text1, "0");
+    EXPECT_EQ(form->Text1->text(), "0");
+    EXPECT_TRUE(world.boxes.shown.empty());
+    typeAndTab(form->Text1, "100");
+    ASSERT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_EQ(world.boxes.shown[0].text,
+              QStringLiteral("時間が範囲外です。\r0から99の整数を入力して下さい。"));
+    EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
+    EXPECT_TRUE(form->Text1->hasFocus());
+    EXPECT_EQ(form->Text1->text(), "100");
+}
+
+// Every box of the dialog with the inputs a user gets wrong.
+TEST_F(Form5Test, BadInputTable_YearMonthAndDayBoxes) {
+    open();
+    struct Box {
+        QLineEdit* box;
+        const char* rangeText;
+        int high;  // highest accepted
+        bool zeroOk;
+    };
+    const Box boxes[] = {{form->Text1, "0から99の整数を入力して下さい。", 99, true},
+                         {form->Text2, "1から12の整数を入力して下さい。", 12, false},
+                         {form->Text3, "1から31の整数を入力して下さい。", 31, false}};
+    struct Input {
+        const char* typed;
+        int value;  // the whole number it stands for; -1000 for none
+        const char* after;
+    };
+    const Input inputs[] = {
+        {"", 1, ""},       {"ab", -1000, ""},   {"0", 0, "0"},        {"13", 13, "13"},
+        {"32", 32, "32"},  {"-1", -1, ""},      {"99999", -1000, ""}, {"5.5", 6, "05.5"},
+        {"５", -1000, ""}, {"１３", -1000, ""},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& in : inputs) {
+            SCOPED_TRACE(b.box->objectName().toStdString() + " typed '" + in.typed + "'");
+            world.boxes.shown.clear();
+            typeAndTab(b.box, QString::fromUtf8(in.typed));
+            const bool refused = in.value == -1000 || in.value > b.high || in.value < 0 ||
+                                 (in.value == 0 && !b.zeroOk);
+            if (refused) {
+                ASSERT_EQ(world.boxes.shown.size(), 1u);
+                EXPECT_EQ(world.boxes.shown[0].text,
+                          QStringLiteral("時間が範囲外です。\r") + QString::fromUtf8(b.rangeText));
+                EXPECT_TRUE(b.box->hasFocus());
+                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.typed));
+            } else {
+                EXPECT_TRUE(world.boxes.shown.empty());
+                EXPECT_FALSE(b.box->hasFocus());
+                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.after));
+            }
+        }
+        b.box->clear();
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
+}  // namespace diary

@@ -341,14 +341,19 @@ void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
     label->setText(QString::number(m));
     Canvas& c = picture->canvas();
     c.cls();
-    c.moveTo(0, 30);
+    double lineTop = 30;
+    c.moveTo(0, lineTop);
     for (const auto& step : memo::smallCalendarSteps(y, m, memo::holidayDaysOf(holidays, y, m))) {
         if (step.kind == memo::CalendarStep::Kind::Tab) {
             c.tab(step.column);
             continue;
         }
         c.setForeColor(step.red ? kBrightRed : QColor(Qt::black));
-        c.print(QString::fromStdString(step.text), step.endLine);
+        c.print(QString::fromStdString(step.text));
+        if (step.endLine) {
+            lineTop += kCalendarLineStep;
+            c.moveTo(0, lineTop);
+        }
         c.setForeColor(Qt::black);
     }
     picture->update();

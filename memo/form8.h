@@ -34,6 +34,11 @@ public:
     explicit Form8(Form1& weekly);
     ~Form8() override;
 
+    // Line step of the small calendars, in twips: the em of their 7.2 pt font, as the
+    // fixed-pitch face they were made for spaces its lines. IPA Gothic's own line height
+    // is taller and would push a sixth week row out of the picture.
+    static constexpr double kCalendarLineStep = 144;
+
     // The day (1..31) of the memo line pressed last; the daily memo dialog reads it.
     std::int16_t index1 = 0;
 

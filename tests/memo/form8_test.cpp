@@ -268,7 +268,7 @@ struct Ink {
 Ink inkOfDay(const CanvasView& picture, int y, int m, int d) {
     const Canvas& c = picture.canvas();
     const double columnWidth = c.textWidth(QStringLiteral("0"));
-    const double lineHeight = c.textHeight();
+    const double lineHeight = Form8::kCalendarLineStep;
     const sys_days first{year{y} / month{unsigned(m)} / 1};
     const int firstCol = static_cast<int>(weekday{first}.iso_encoding()) - 1;  // Monday 0
     const int cell = firstCol + d - 1;
@@ -279,6 +279,7 @@ Ink inkOfDay(const CanvasView& picture, int y, int m, int d) {
     const QImage& image = c.image();
     const QPointF a = c.toDevice(x0, y0);
     const QPointF b = c.toDevice(x0 + 3 * columnWidth, y0 + lineHeight);
+    EXPECT_LE(b.y(), image.height()) << "day " << d << ": its whole row inside the picture";
     for (int py = int(a.y()); py < int(b.y()) && py < image.height(); ++py) {
         for (int px = int(a.x()); px < int(b.x()) && px < image.width(); ++px) {
             const QColor p = image.pixelColor(px, py);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/qt_fonts.h"
+
 namespace diary::testing {
 
 QApplication& qtApp() {
@@ -11,6 +13,7 @@ QApplication& qtApp() {
     static char name[] = "rukanote-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    installFontSubstitutions();
     return *app;
 }
 

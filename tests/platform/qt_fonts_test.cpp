@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontInfo>
+#include <QString>
+#include <QStringList>
+
+#include "support/qt_app.h"
+
+namespace {
+
+struct Face {
+    const char* windowsName;
+    const char* ipaFamily;
+};
+
+// Each Windows face the windows name resolves to its IPA stand-in (both IPA fonts are
+// build packages, so a miss means the substitution is not in place).
+TEST(FontSubstitution, WindowsFacesResolveToIpaFonts) {
+    diary::testing::qtApp();
+    const Face faces[] = {
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.windowsName);
+        const QString name = QString::fromUtf8(f.windowsName);
+        EXPECT_TRUE(QFont::substitutes(name).contains(QLatin1String(f.ipaFamily), Qt::CaseInsensitive));
+        QFont font(name, 12);
+        EXPECT_EQ(QFontInfo(font).family(), QLatin1String(f.ipaFamily));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace diary {
+namespace {
+
+// Sets the time zone for one test and puts the old one back.
+class TimeZone {
+  public:
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) saved_ = old;
+        hadOld_ = std::getenv("TZ") != nullptr;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (hadOld_) {
+            setenv("TZ", saved_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+  private:
+    std::string saved_;
+    bool hadOld_ = false;
+};
+
+// The clock gives local time, not UTC: nine hours ahead of UTC in a zone without summer
+// time (given in POSIX form, so no time zone data is needed).
+TEST(SystemClock, GivesLocalTimeNotUtc) {
+    TimeZone tokyo("JST-9");
+    using namespace std::chrono;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = floor<seconds>(system_clock::now());
+        const LocalDateTime now = SystemClock{}.now();
+        const auto after = floor<seconds>(system_clock::now());
+        if (floor<minutes>(before) != floor<minutes>(after)) continue;  // a minute turned
+        const auto local = before + hours{9};
+        const auto day = floor<days>(local);
+        const hh_mm_ss time{local - day};
+        EXPECT_EQ(now.date, year_month_day{day});
+        EXPECT_EQ(now.hour, time.hours().count());
+        EXPECT_EQ(now.minute, time.minutes().count());
+        EXPECT_GE(now.second, 0);
+        EXPECT_LE(now.second, 60);
+        EXPECT_EQ(SystemClock{}.today(), now.date);
+        return;
+    }
+    FAIL() << "the minute kept turning over";
+}
+
+}  // namespace
+}  // namespace diary

@@ -76,6 +76,18 @@ struct EntryWorld {
     }
 
     QColor pixel(double x, double y) const { return form->Picture1->colorAt(x, y); }
+    // True when some pixel of the view rectangle is dark (text or an outline).
+    bool anyDarkPixel(double x1, double y1, double x2, double y2) const {
+        const QPoint a = pixelOf(x1, y1);
+        const QPoint b = pixelOf(x2, y2);
+        const QImage& img = form->Picture1->canvas().image();
+        for (int py = std::max(0, a.y()); py <= std::min(img.height() - 1, b.y()); ++py) {
+            for (int px = std::max(0, a.x()); px <= std::min(img.width() - 1, b.x()); ++px) {
+                if (qGray(img.pixel(px, py)) < 100) return true;
+            }
+        }
+        return false;
+    }
     QImage area() const { return form->Picture1->canvas().image().copy(); }
     std::string fileBytes() const { return readFileBytes(weekFile()); }
 

@@ -1,4 +1,6 @@
 // The weekly window's side of the switch to the month window.
+#include <QCoreApplication>
+
 #include "memo/form8.h"
 #include "week/form1.h"
 
@@ -17,6 +19,10 @@ void Form1::closeMonthWindow() {
     Form8* month = form8;
     form8 = nullptr;
     delete month;
+    // Closing this window ends the program. When it closes hidden, behind the month
+    // window (a termination signal, a session's end), no visible window is left to
+    // close last, so the end must be asked for; outside the event loop this does nothing.
+    if (!isVisible()) QCoreApplication::quit();
 }
 
 }  // namespace diary

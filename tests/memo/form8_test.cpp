@@ -373,6 +373,24 @@ TEST(MonthWindow, ClosingTheWeeklyWindowUnloadsTheHiddenMonthWindow) {
     EXPECT_FALSE(w.form1->isVisible()) << "closing the month window there brings nothing back";
 }
 
+TEST(MonthWindow, ClosingTheWeeklyWindowWhileTheMonthWindowShowsEndsTheProgram) {
+    // A termination signal closes the weekly window while it is hidden behind the month
+    // window: no visible window is closed last, yet the program must end.
+    MemoWorld w;
+    QPointer<Form8> month(&w.openMonth());
+    ASSERT_FALSE(w.form1->isVisible());
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, w.form1.get(), [&] { w.form1->close(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    closer.start(0);
+    watchdog.start(3000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the event loop ended by the shutdown";
+    EXPECT_TRUE(month.isNull());
+}
+
 TEST(MonthWindow, TheWeeksThursdayGivesTheMonth) {
     // Monday 28 February 2000 to Sunday 5 March: the Thursday is 2 March.
     MemoWorld w(2000, 2, 28);

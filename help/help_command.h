@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The help launch: what is started when the user asks for help.
+namespace diary::help {
+
+// The Windows help viewer, at its fixed place.
+inline constexpr std::string_view kWindowsHelpViewer = "C:\\WINDOWS\\WINHLP32.EXE";
+
+// The Windows command line that opens the help file: the viewer, one blank, the program's
+// directory as its text stands and "\Rnote.hlp", with no quotation marks. A drive root
+// ("D:\") keeps its backslash, so the line then holds two before "Rnote.hlp".
+std::string windowsHelpCommandLine(std::string_view programDirectory);
+
+// The manual that stands beside the program on systems without the Windows help viewer.
+inline constexpr std::string_view kManualFileName = "manual.html";
+std::filesystem::path manualPath(const std::filesystem::path& programDirectory);
+
+}  // namespace diary::help

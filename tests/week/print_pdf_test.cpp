@@ -1,0 +1,339 @@
+// The printed week on a PDF page: where its lines stand on a raster of the page, what text
+// it holds, and what the print commands of the weekly window do with the printer.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+#include <filesystem>
+#include <memory>
+
+#include "app/diary_error.h"
+#include "app/qt_error_report.h"
+#include "platform/cp932.h"
+#include "platform/qt_canvas.h"
+#include "platform/qt_printer.h"
+#include "storage/holiday_file.h"
+#include "storage/week_file.h"
+#include "support/fakes.h"
+#include "support/qt_app.h"
+#include "week/form1.h"
+#include "week/print_layout.h"
+#include "week/print_pdf_tools.h"
+#include "week/qt_print_page.h"
+
+namespace diary {
+namespace {
+
+using testing::TestWorld;
+
+constexpr int kRasterDpi = 600;  // one raster pixel per printer pixel
+
+storage::ScheduleRecord entry(int x, int y1, int y2, float color, const std::string& text) {
+    storage::ScheduleRecord r;
+    r.x = static_cast<std::int16_t>(x);
+    r.y1 = static_cast<std::int16_t>(y1);
+    r.y2 = static_cast<std::int16_t>(y2);
+    r.color = color;
+    r.text = text + std::string(40 - cp932::encode(text).size(), ' ');
+    return r;
+}
+
+QSet<QString> words(const QString& text) {
+    const QStringList list = text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                        Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Where one layout's lines stand (twips), and heights and places to look at them.
+struct PageCase {
+    const char* name;
+    PrintLayout layout;
+    double frameRight, frameBottom, ruleY;
+    double separatorX1, pitch;
+    double lineSampleY;  // between the header rule and the first hour row
+    double ruleSampleX;  // in column 1, right of the weekday name
+    bool thick;
+    // The first entry's box (Tuesday 8:00 to 1651).
+    double boxX1, boxY1, boxX2, boxY2;
+};
+
+const PageCase kPages[] = {
+    {"Compact", PrintLayout::Compact, 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330,
+     1350, 1380, 1651},
+    {"Enlarged", PrintLayout::Enlarged, 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862,
+     2700, 1932, 3302},
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+const week::PrintCaptions kCaptions{{"29", "30", "31", "1", "2", "3", "4"}, "1", "2004"};
+
+class PrintPdfTest : public ::testing::TestWithParam<PageCase> {
+protected:
+    void SetUp() override {
+        testing::qtApp();
+        if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    }
+    testing::TempHome dir;
+};
+
+void expectLineWidth(std::optional<int> width, bool thick, const std::string& what) {
+    ASSERT_TRUE(width.has_value()) << what << ": no line";
+    if (thick) {
+        EXPECT_GE(*width, 3) << what;
+        EXPECT_LE(*width, 4) << what;
+    } else {
+        EXPECT_LE(*width, 2) << what;
+    }
+}
+
+TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
+    const PageCase& c = GetParam();
+    const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
+    PdfFilePrinter printer(pdf);  // A4, a quarter inch (360 twips) all round
+    {
+        auto job = printer.begin(QStringLiteral("test"));
+        drawPrintOps(job->page(),
+                     week::printPageOps(c.layout, kCaptions,
+                                        {entry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                         entry(5330, 3000, 3300, 4, "ab")}));
+        job->end();
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
+    testing::PageRaster page;
+    page.image = testing::pdfRaster(pdf, kRasterDpi);
+    ASSERT_FALSE(page.image.isNull());
+    page.dpi = kRasterDpi;
+    page.originX = page.originY = 360.0 * kRasterDpi / 1440.0;  // the printable area's corner
+
+    // Frame, all four edges.
+    expectLineWidth(page.verticalLineAt(120, c.lineSampleY), c.thick, "frame left");
+    expectLineWidth(page.verticalLineAt(c.frameRight, c.lineSampleY), c.thick, "frame right");
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, 600), c.thick, "frame top");
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.frameBottom), c.thick,
+                    "frame bottom");
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.ruleY), c.thick, "header rule");
+    // Six separators at their places, over the whole height, and none in a column's middle.
+    for (int i = 1; i <= 6; ++i) {
+        const double x = c.separatorX1 + c.pitch * (i - 1);
+        const std::string what = "separator " + std::to_string(i);
+        expectLineWidth(page.verticalLineAt(x, c.lineSampleY), c.thick, what);
+        expectLineWidth(page.verticalLineAt(x, c.frameBottom - 100), c.thick, what + " bottom");
+        EXPECT_FALSE(page.verticalLineAt(x - c.pitch / 2, c.lineSampleY).has_value())
+            << "a line in the middle of column " << i;
+    }
+    // The entry: a thin outline, its inside blank.
+    expectLineWidth(page.verticalLineAt(c.boxX1, (c.boxY1 + c.boxY2) / 2), false, "box left");
+    expectLineWidth(page.verticalLineAt(c.boxX2, (c.boxY1 + c.boxY2) / 2), false, "box right");
+    expectLineWidth(page.horizontalLineAt((c.boxX1 + c.boxX2) / 2, c.boxY1), false, "box top");
+    EXPECT_EQ(page.darkPixelsIn(c.boxX1 + 15, c.boxY1 + 15, c.boxX2 - 15, c.boxY2 - 15), 0)
+        << "the entry's box is filled";
+    // Nowhere a filled area: ink covers a small part of the page.
+    int dark = 0;
+    for (int y = 0; y < page.image.height(); y += 2)
+        for (int x = 0; x < page.image.width(); x += 2) dark += page.dark(x, y) ? 1 : 0;
+    EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50);
+}
+
+TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
+    const PageCase& c = GetParam();
+    const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
+    PdfFilePrinter printer(pdf);
+    auto job = printer.begin(QStringLiteral("test"));
+    drawPrintOps(job->page(), week::printPageOps(c.layout, kCaptions,
+                                                 {entry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                                  entry(5330, 3000, 3300, 4, "abcdefgh")}));
+    job->end();
+    const QSet<QString> found = words(testing::pdfText(pdf));
+    for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31",
+                          "2004", "会議の準備", "abcde"})
+        EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
+    for (const char* w : {"1", "2", "3", "4", "12"})  // day and hour numbers
+        EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
+    EXPECT_FALSE(found.contains(QStringLiteral("abcdefgh"))) << "more than five characters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PrintPdfTest, ::testing::ValuesIn(kPages),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(PdfFilePrinter, AnAbortedDocumentLeavesNoFile) {
+    testing::qtApp();
+    testing::TempHome dir;
+    const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
+    PdfFilePrinter printer(pdf);
+    {
+        auto job = printer.begin(QStringLiteral("test"));
+        drawPrintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+        job->abort();
+    }
+    {
+        auto job = printer.begin(QStringLiteral("test"));
+        drawPrintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+    }  // dropped without end(): aborted as well
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// --- The print commands of the weekly window --------------------------------------------
+
+// A printer that counts documents and can fail as a real one does.
+class CountingPrinter final : public PrinterProvider {
+public:
+    explicit CountingPrinter(PrinterProvider& inner) : inner_(inner) {}
+    std::unique_ptr<PrintJob> begin(const QString& name) override {
+        ++begun;
+        if (!refuseAtEnd.empty()) return std::make_unique<RefusingJob>(inner_.begin(name), refuseAtEnd);
+        return inner_.begin(name);
+    }
+    int begun = 0;
+    std::string refuseAtEnd;  // the printer's own message when it refuses the document
+
+private:
+    class RefusingJob final : public PrintJob {
+    public:
+        RefusingJob(std::unique_ptr<PrintJob> inner, std::string message)
+            : inner_(std::move(inner)), message_(std::move(message)) {}
+        Canvas& page() override { return inner_->page(); }
+        void end() override {
+            inner_->abort();
+            throw DiaryError(err::PrinterError, message_);
+        }
+        void abort() override { inner_->abort(); }
+
+    private:
+        std::unique_ptr<PrintJob> inner_;
+        std::string message_;
+    };
+    PrinterProvider& inner_;
+};
+
+class PrintCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::qtApp();
+        world.context.printer = &counting;
+        // A holiday in the shown week (Wednesday 31 December 2003 .. Sunday 4 January 2004).
+        storage::appendHoliday(world.home.path(),
+                               storage::makeHolidayRecord("1", "1", "元日", world.clock.current.date));
+        form = std::make_unique<Form1>(world.context);
+        form->startUp();
+        world.boxes.shown.clear();
+    }
+    void addEntries() {
+        storage::appendWeekRecord(form->currentWeekFile(), entry(1330, 1350, 1651, 0, "会議の準備をする"));
+        storage::appendWeekRecord(form->currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
+        storage::appendWeekRecord(form->currentWeekFile(), entry(6330, 3000, 3600, 1, "blue entry"));
+    }
+    bool printed() const { return std::filesystem::exists(pdfPath.toStdString()); }
+
+    TestWorld world;  // Wednesday 31 December 2003
+    QString pdfPath = QString::fromStdString((world.home.path() / "out.pdf").string());
+    PdfFilePrinter pdf{pdfPath};
+    CountingPrinter counting{pdf};
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    addEntries();
+    form->printWeek(PrintLayout::Enlarged);
+    ASSERT_FALSE(world.boxes.shown.empty());
+    EXPECT_EQ(world.boxes.shown[0].text, QStringLiteral("印刷を実行します"));
+    EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("印刷"));
+    EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::None);
+    EXPECT_EQ(world.boxes.shown[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
+    ASSERT_TRUE(printed());
+
+    const QSet<QString> found = words(testing::pdfText(pdfPath));
+    for (const char* w : {"MON", "SUN", "29", "30", "31", "2004", "会議の準備", "赤い予定", "blue"})
+        EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
+    EXPECT_FALSE(found.contains(QStringLiteral("元日"))) << "holiday names are not printed";
+
+    // Black on white only: red and blue entries, the holiday and Sunday print grey-scale.
+    QProcess p;
+    QTemporaryDir tmp;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                         pdfPath, tmp.path() + QStringLiteral("/c")});
+    p.waitForFinished(60000);
+    const QImage colour = QImage(tmp.path() + QStringLiteral("/c.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(colour.isNull());
+    int coloured = 0;
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const QRgb px = colour.pixel(x, y);
+            coloured += (std::abs(qRed(px) - qGreen(px)) > 8 || std::abs(qGreen(px) - qBlue(px)) > 8);
+        }
+    EXPECT_EQ(coloured, 0);
+}
+
+TEST_F(PrintCommandTest, CancelPrintsNothing) {
+    addEntries();
+    world.boxes.answers = {MsgAnswer::Cancel};
+    form->printWeek(PrintLayout::Compact);
+    EXPECT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_EQ(counting.begun, 0);
+    EXPECT_FALSE(printed());
+}
+
+TEST_F(PrintCommandTest, NoPrinterIsReportedInTheWeeklyWindow) {
+    world.context.printer = nullptr;
+    form->printWeek(PrintLayout::Compact);
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_EQ(world.boxes.shown[1].text,
+              QStringLiteral("エラー番号482\nプリンタがインストールされていません。\n"));
+    EXPECT_EQ(world.boxes.shown[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+}
+
+TEST_F(PrintCommandTest, APrinterThatRefusesTheDocumentIsReportedWithItsMessage) {
+    counting.refuseAtEnd = "プリンタ「PDF」に送れませんでした。用紙がありません";
+    form->printWeek(PrintLayout::Compact);
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_EQ(world.boxes.shown[1].text,
+              QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。用紙がありません\n"));
+    EXPECT_FALSE(printed());
+}
+
+TEST_F(PrintCommandTest, AWeekWithoutItsYearFolderFailsAndSendsNoPartialPage) {
+    // A week reached by navigation in a year that has no folder yet.
+    form->ShowWeek(Date{std::chrono::year{2007}, std::chrono::May, std::chrono::day{7}}, {});
+    ASSERT_FALSE(std::filesystem::exists(form->currentWeekFile().parent_path()));
+    form->printWeek(PrintLayout::Enlarged);
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号76\n")))
+        << world.boxes.shown[1].text.toStdString();
+    EXPECT_EQ(counting.begun, 1);
+    EXPECT_FALSE(printed());
+}
+
+TEST_F(PrintCommandTest, AWeekWithoutAFileLeavesAnEmptyWeekFile) {
+    ASSERT_FALSE(std::filesystem::exists(form->currentWeekFile()));
+    form->printWeek(PrintLayout::Compact);
+    EXPECT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(printed());
+    ASSERT_TRUE(std::filesystem::exists(form->currentWeekFile()));
+    EXPECT_EQ(std::filesystem::file_size(form->currentWeekFile()), 0u);
+}
+
+TEST_F(PrintCommandTest, TwoCommandsInARowGiveTwoPagesEachInItsLayout) {
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    auto frameWidth = [&] {
+        testing::PageRaster page;
+        page.image = testing::pdfRaster(pdfPath, kRasterDpi);
+        page.dpi = kRasterDpi;
+        page.originX = page.originY = 360.0 * kRasterDpi / 1440.0;
+        return page.verticalLineAt(120, 1200);
+    };
+    form->printWeek(PrintLayout::Enlarged);
+    const auto enlarged = frameWidth();
+    form->printWeek(PrintLayout::Compact);
+    const auto compact = frameWidth();
+    EXPECT_EQ(counting.begun, 2);
+    expectLineWidth(enlarged, true, "enlarged frame");
+    expectLineWidth(compact, false, "compact frame");
+}
+
+}  // namespace
+}  // namespace diary

@@ -8,6 +8,8 @@
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_message_boxes.h"
+#include "platform/qt_printer.h"
+#include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
 #include "platform/qt_single_instance.h"
 #include "week/form1.h"
@@ -31,7 +33,9 @@ int main(int argc, char** argv) {
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
-    diary::AppContext context{home, clock, boxes};
+    diary::SystemPrinter printer;  // the default printer, looked up at each print
+    diary::QtProgramLauncher launcher;
+    diary::AppContext context{home, clock, boxes, &printer, &launcher};
 
     diary::Form1 form1(context);
     form1.startUp();

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "entry/entry_world.h"
+#include "entry/form2.h"
+#include "entry/form3.h"
+
+// The focus-out check of the eight time fields, in both dialogs, with the boxes scripted.
+namespace diary::testing {
+namespace {
+
+using week::yOfTime;
+
+enum Kind { Hour, Minute };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    const char* typed;
+    const char* after;    // the field's text after leaving it
+    const char* message;  // nullptr: no box
+};
+
+constexpr const char* kHourRange = "8から21の整数を入力して下さい。";
+constexpr const char* kMinuteRange = "0から59の整数を入力して下さい。";
+constexpr const char* kHourOut = "時間が範囲外です。\r8から21の整数を入力して下さい。";
+constexpr const char* kMinuteOut = "時間が範囲外です。\r0から59の整数を入力して下さい。";
+
+const Case kCases[] = {
+    {"hour8", Hour, "8", "08", nullptr},
+    {"hour13", Hour, "13", "13", nullptr},
+    {"hour7", Hour, "7", "7", kHourOut},
+    {"hour22", Hour, "22", "22", kHourOut},
+    {"hour7.5", Hour, "7.5", "07.5", nullptr},
+    {"hour9.5", Hour, "9.5", "9.5", nullptr},
+    {"hourLetters", Hour, "abc", "abc", kHourRange},
+    {"hourEmpty", Hour, "", "", kHourRange},
+    {"hourSpaces", Hour, "   ", "   ", kHourRange},
+    {"hourFullWidth", Hour, "１２", "１２", kHourRange},
+    {"hourMinus1", Hour, "-1", "-1", kHourOut},
+    {"hour99999", Hour, "99999", "99999", kHourRange},
+    {"minute0", Minute, "0", "00", nullptr},
+    {"minute5", Minute, "5", "05", nullptr},
+    {"minute45", Minute, "45", "45", nullptr},
+    {"minute60", Minute, "60", "60", kMinuteOut},
+    {"minuteMinus1", Minute, "-1", "-1", kMinuteOut},
+    {"minute7.5", Minute, "7.5", "07.5", nullptr},
+    {"minuteLetters", Minute, "xy", "xy", kMinuteRange},
+    {"minuteEmpty", Minute, "", "", kMinuteRange},
+    {"minuteSpaces", Minute, "  ", "  ", kMinuteRange},
+    {"minuteFullWidth", Minute, "３０", "３０", kMinuteRange},
+    {"minute99999", Minute, "99999", "99999", kMinuteRange},
+};
+
+struct Field {
+    QLineEdit* edit;
+    Kind kind;
+};
+
+// Types each case into each field of its kind, leaves the field for `away` and checks
+// the text, the box and where the focus is.
+void runTable(EntryWorld& w, const char* dialog, const std::vector<Field>& fields,
+              QWidget* away) {
+    ScriptedBoxes& boxes = w.world.boxes;
+    for (const Field& f : fields) {
+        for (const Case& c : kCases) {
+            if (c.kind != f.kind) continue;
+            const std::string where = std::string(dialog) + " " +
+                                      f.edit->objectName().toStdString() + " " + c.name;
+            f.edit->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), f.edit) << where;
+            f.edit->setText(QString::fromUtf8(c.typed));
+            boxes.shown.clear();
+            away->setFocus();
+            EXPECT_EQ(f.edit->text(), QString::fromUtf8(c.after)) << where;
+            if (c.message) {
+                ASSERT_EQ(boxes.shown.size(), 1u) << where;
+                EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.message)) << where;
+                EXPECT_EQ(boxes.shown[0].title, "入力数字を確認して下さい。") << where;
+                EXPECT_EQ(boxes.shown[0].icon, MsgIcon::None) << where;
+                EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::Ok) << where;
+                EXPECT_EQ(QApplication::focusWidget(), f.edit) << where << ": focus back";
+            } else {
+                EXPECT_TRUE(boxes.shown.empty()) << where;
+                EXPECT_EQ(QApplication::focusWidget(), away) << where;
+            }
+        }
+        // Leave the field with a value it accepts for the next one.
+        f.edit->setFocus();
+        f.edit->setText("10");
+        away->setFocus();
+    }
+}
+
+TEST(TimeFieldsInDialogs, Form2FieldsCheckedWhenLeft) {
+    EntryWorld w;
+    w.start();
+    ModalDriver driver([&](QWidget* d) {
+        auto* f = qobject_cast<Form2*>(d);
+        ASSERT_NE(f, nullptr);
+        runTable(w, "Form2",
+                 {{f->Text1, Hour}, {f->Text2, Minute}, {f->Text3, Hour}, {f->Text4, Minute}},
+                 f->Text5);
+        // A refused field keeps "入力" from writing anything.
+        f->Text1->setFocus();
+        f->Text1->setText("25");
+        f->Text5->setFocus();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+    });
+    w.clickTime(Qt::LeftButton, 2, 9, 0);
+    w.clickTime(Qt::LeftButton, 2, 10, 0);
+    ASSERT_TRUE(driver.opened());
+    EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
+}
+
+TEST(TimeFieldsInDialogs, Form3FieldsCheckedWhenLeft) {
+    EntryWorld w;
+    w.store(EntryWorld::record(2, 9, 0, 10, 0, 0, "x"));
+    w.start();
+    const std::string bytes = w.fileBytes();
+    ModalDriver driver([&](QWidget* d) {
+        auto* f = qobject_cast<Form3*>(d);
+        ASSERT_NE(f, nullptr);
+        runTable(w, "Form3",
+                 {{f->Text2, Hour}, {f->Text3, Minute}, {f->Text4, Hour}, {f->Text5, Minute}},
+                 f->Text1);
+        f->Text3->setFocus();
+        f->Text3->setText("-5");
+        f->Text1->setFocus();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+    });
+    w.click(Qt::RightButton, 1400, yOfTime(9, 30));
+    ASSERT_TRUE(driver.opened());
+    EXPECT_EQ(w.fileBytes(), bytes);
+}
+
+TEST(TimeFieldsInDialogs, TabAndTheColourOptionsAlsoLeaveAField) {
+    EntryWorld w;
+    w.start();
+    ModalDriver driver([&](QWidget* d) {
+        auto* f = qobject_cast<Form2*>(d);
+        ASSERT_NE(f, nullptr);
+        f->Text2->setFocus();
+        f->Text2->setText("5");
+        QTest::keyClick(f->Text2, Qt::Key_Tab);
+        EXPECT_EQ(f->Text2->text(), "05");
+        EXPECT_EQ(QApplication::focusWidget(), f->Text3);
+        QTest::mouseClick(f->Text3, Qt::LeftButton);
+        f->Text3->setText("23");
+        f->Option1[2]->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+        EXPECT_EQ(w.world.boxes.shown[0].text, kHourOut);
+        EXPECT_EQ(QApplication::focusWidget(), f->Text3);
+    });
+    w.clickTime(Qt::LeftButton, 2, 9, 0);
+    w.clickTime(Qt::LeftButton, 2, 10, 0);
+    ASSERT_TRUE(driver.opened());
+}
+
+// Clicking a command button leaves the fields to the button: "キャンセル" closes without
+// a box, "入力" checks the changed fields itself (one box, not two).
+TEST(TimeFieldsInDialogs, CommandButtonsDecideForThemselves) {
+    EntryWorld w;
+    w.start();
+    {
+        ModalDriver driver([&](QWidget* d) {
+            auto* f = qobject_cast<Form2*>(d);
+            ASSERT_NE(f, nullptr);
+            f->Text1->setFocus();
+            f->Text1->setText("30");
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            EXPECT_EQ(w.world.boxes.shown.size(), 1u);
+            EXPECT_TRUE(f->isVisible());
+            QTest::mouseClick(f->Command3, Qt::LeftButton);
+            EXPECT_FALSE(f->isVisible());
+            EXPECT_EQ(w.world.boxes.shown.size(), 1u);
+        });
+        w.clickTime(Qt::LeftButton, 2, 9, 0);
+        w.clickTime(Qt::LeftButton, 2, 10, 0);
+        ASSERT_TRUE(driver.opened());
+    }
+    EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
+}
+
+}  // namespace
+}  // namespace diary::testing

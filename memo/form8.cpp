@@ -67,7 +67,9 @@ void setTextColor(QLabel* label, QColor color) {
 }
 
 // A number in a caption (the year and month labels): error 13 when it is none.
-int captionNumber(const QLabel* label) { return toInt16(label->text().toStdString()); }
+int captionNumber(const QLabel* label) {
+    return toInt16(label->text().toStdString());
+}
 
 }  // namespace
 
@@ -99,7 +101,9 @@ Form8::Form8(Form1& weekly) : QMainWindow(nullptr), weekly_(weekly) {
 
 Form8::~Form8() = default;
 
-AppContext& Form8::context() const { return weekly_.context(); }
+AppContext& Form8::context() const {
+    return weekly_.context();
+}
 
 void Form8::buildMenus() {
     auto action = [this](QMenu* menu, const char* name, const char* caption, const char* key) {
@@ -304,8 +308,12 @@ void Form8::moveMonth(int months) {
     });
 }
 
-void Form8::previousMonth() { moveMonth(-1); }
-void Form8::nextMonth() { moveMonth(1); }
+void Form8::previousMonth() {
+    moveMonth(-1);
+}
+void Form8::nextMonth() {
+    moveMonth(1);
+}
 
 void Form8::monthFill() {
     const int y = captionNumber(Label6);
@@ -324,7 +332,8 @@ void Form8::monthFill() {
     }
 
     const auto holidays = storage::readHolidays(context().home);
-    for (int d : memo::holidayDaysOf(holidays, yearOf(first), monthOf(first))) setNumberRed(d, true);
+    for (int d : memo::holidayDaysOf(holidays, yearOf(first), monthOf(first)))
+        setNumberRed(d, true);
     for (int d : memo::sundaysOf(yearOf(first), monthOf(first))) setNumberRed(d, true);
 
     drawSmallCalendar(Picture3, Label2, addMonths(first, -1), holidays);

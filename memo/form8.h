@@ -28,7 +28,7 @@ class ToolButtonImage;
 // It takes turns with the weekly window: hidden, it keeps its month, marks and memo lines.
 class Form8 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Builds the window and runs its load with the weekly window's month (its Label8 and
     // Label9). The window is not shown.
     explicit Form8(Form1& weekly);
@@ -55,10 +55,10 @@ public:
     QWidget* Line1 = nullptr;     // toolbar edge in the button-shadow colour
     QWidget* Line2 = nullptr;     // toolbar edge in the button-highlight colour
     std::array<ToolButtonImage*, 4> toolButtons{};
-    QLabel* Label6 = nullptr;  // year of the shown month
-    QLabel* Label4 = nullptr;  // month of the shown month, 1..12
-    QLabel* Label2 = nullptr;  // month number of the previous month
-    QLabel* Label3 = nullptr;  // month number of the next month
+    QLabel* Label6 = nullptr;          // year of the shown month
+    QLabel* Label4 = nullptr;          // month of the shown month, 1..12
+    QLabel* Label2 = nullptr;          // month number of the previous month
+    QLabel* Label3 = nullptr;          // month number of the next month
     std::array<QLabel*, 32> Label1{};  // day numbers; the tag property holds the date
     std::array<QLabel*, 32> Label5{};  // memo lines
     CanvasView* surface = nullptr;     // the form's own drawing (the grid), in twips
@@ -89,16 +89,16 @@ public:
     // winning; records of a day outside 1..31 are skipped; other lines keep their text.
     void showMemoRecords(const std::vector<storage::MemoRecord>& records);
 
-public slots:
+  public slots:
     // Opens the help file (the help launcher's work; defined in form8_help.cpp).
     void openHelp();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildControls();
     void load();

@@ -4,6 +4,8 @@
 
 namespace diary {
 
-void Form8::openHelp() { runHelpCommand(this, context()); }
+void Form8::openHelp() {
+    runHelpCommand(this, context());
+}
 
 }  // namespace diary

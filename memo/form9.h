@@ -17,7 +17,7 @@ class Form8;
 // window's day 1. Made anew at each opening; its load runs in the constructor.
 class Form9 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form9(Form8& month);
 
     QPlainTextEdit* Text1 = nullptr;
@@ -27,7 +27,7 @@ public:
     // The day's record in the memo file (from 1), 0 when the day has none yet.
     std::size_t recordNumber() const { return recordNumber_; }
 
-private:
+  private:
     void load();
     void ok();
     std::filesystem::path memoFile() const;

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool isLeapYear(int y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); }
+bool isLeapYear(int y) {
+    return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0);
+}
 
 // Width in half-width columns of a UTF-8 text: ASCII takes one, anything else two.
 int columnsOf(const std::string& text) {

@@ -85,13 +85,20 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         const char* name;
         int x, y, w, h;
     } places[] = {
-        {"Label6", 288, 432, 444, 180},      {"Label4", 816, 408, 864, 192},
-        {"Label2", 6084, 588, 480, 240},     {"Label3", 6084, 2484, 480, 240},
-        {"Label1(1)", 396, 780, 240, 156},   {"Label5(1)", 756, 780, 2300, 180},
-        {"Label1(2)", 396, 1029, 252, 156},  {"Label1(16)", 396, 4524, 252, 156},
-        {"Label5(16)", 756, 4524, 2304, 180}, {"Label1(17)", 3276, 768, 240, 156},
-        {"Label5(17)", 3672, 768, 2300, 180}, {"Label5(31)", 3672, 4272, 2300, 180},
-        {"Picture3Border", 6060, 792, 1644, 1152}, {"Picture4Border", 6060, 2772, 1644, 1152},
+        {"Label6", 288, 432, 444, 180},
+        {"Label4", 816, 408, 864, 192},
+        {"Label2", 6084, 588, 480, 240},
+        {"Label3", 6084, 2484, 480, 240},
+        {"Label1(1)", 396, 780, 240, 156},
+        {"Label5(1)", 756, 780, 2300, 180},
+        {"Label1(2)", 396, 1029, 252, 156},
+        {"Label1(16)", 396, 4524, 252, 156},
+        {"Label5(16)", 756, 4524, 2304, 180},
+        {"Label1(17)", 3276, 768, 240, 156},
+        {"Label5(17)", 3672, 768, 2300, 180},
+        {"Label5(31)", 3672, 4272, 2300, 180},
+        {"Picture3Border", 6060, 792, 1644, 1152},
+        {"Picture4Border", 6060, 2772, 1644, 1152},
     };
     for (const Place& p : places) {
         auto* widget = f.findChild<QWidget*>(QString::fromUtf8(p.name));
@@ -126,8 +133,12 @@ TEST(MonthWindow, GridDrawnAtLoad) {
     Form8& f = w.openMonth();
     const CanvasView& s = *f.surface;
     // Outline 3 pixels wide on every edge, white inside, 15 rows and 3 columns of lines.
-    for (auto [x, y] : {std::pair{360.0, 2000.0}, {6000.0, 2000.0}, {2000.0, 710.0},
-                        {2000.0, 4800.0}, {352.0, 3000.0}, {2000.0, 4808.0}}) {
+    for (auto [x, y] : {std::pair{360.0, 2000.0},
+                        {6000.0, 2000.0},
+                        {2000.0, 710.0},
+                        {2000.0, 4800.0},
+                        {352.0, 3000.0},
+                        {2000.0, 4808.0}}) {
         EXPECT_EQ(s.colorAt(x, y), kBlack) << x << "," << y;
     }
     for (int i = 0; i <= 14; ++i) {
@@ -191,7 +202,7 @@ TEST(MonthWindow, YearEndBothWaysWithTheSmallCalendarsFollowing) {
     EXPECT_EQ(f.Label3->text(), QStringLiteral("12"));
     const QImage december2000 = f.Picture4->canvas().image();
 
-    f.nextMonth();  // December 2000
+    f.nextMonth();                // December 2000
     f.mnuIdouraigetu->trigger();  // January 2001
     EXPECT_EQ(f.Label6->text(), QStringLiteral("2001"));
     EXPECT_EQ(f.Label4->text(), QStringLiteral("1"));

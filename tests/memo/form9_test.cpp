@@ -10,11 +10,15 @@ namespace diary::testing {
 namespace {
 namespace fs = std::filesystem;
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-QString qblanks(int n) { return QString(n, QLatin1Char(' ')); }
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+QString qblanks(int n) {
+    return QString(n, QLatin1Char(' '));
+}
 
 class MemoDialog : public ::testing::Test {
-protected:
+  protected:
     MemoWorld w{2000, 2, 10};
     fs::path memoFile() const { return w.home() / "Data" / "2000" / "200002.dat1"; }
 };
@@ -70,9 +74,9 @@ TEST_F(MemoDialog, SecondDayAppendsEditingRewritesInPlaceEmptyKeepsTheRecord) {
 
 TEST_F(MemoDialog, TwoRecordsOfOneDayShowAndEditTheLater) {
     fs::create_directories(memoFile().parent_path());
-    const std::string older = hexBytes("05 00 6F 6C 64") + blanks(97);   // day 5 "old"
-    const std::string other = hexBytes("06 00 6F 74 68") + blanks(97);   // day 6 "oth"
-    const std::string later = hexBytes("05 00 6E 65 77") + blanks(97);   // day 5 "new"
+    const std::string older = hexBytes("05 00 6F 6C 64") + blanks(97);  // day 5 "old"
+    const std::string other = hexBytes("06 00 6F 74 68") + blanks(97);  // day 6 "oth"
+    const std::string later = hexBytes("05 00 6E 65 77") + blanks(97);  // day 5 "new"
     writeFileBytes(memoFile(), older + other + later);
     Form8& f = w.openMonth();
     EXPECT_EQ(f.Label5[5]->text(), QStringLiteral("new") + qblanks(97));
@@ -101,8 +105,12 @@ TEST_F(MemoDialog, CancelCreatesNothing) {
 TEST_F(MemoDialog, RightPressAndMissingDaysOpenNothing) {
     Form8& f = w.openMonth();  // February 2000 has no 30th or 31st
     f.index1 = 7;
-    EXPECT_FALSE(pressMemoLine(f, 10, [](Form9&) {}, Qt::RightButton).opened);
-    EXPECT_FALSE(pressMemoLine(f, 10, [](Form9&) {}, Qt::MiddleButton).opened);
+    EXPECT_FALSE(pressMemoLine(
+                     f, 10, [](Form9&) {}, Qt::RightButton)
+                     .opened);
+    EXPECT_FALSE(pressMemoLine(
+                     f, 10, [](Form9&) {}, Qt::MiddleButton)
+                     .opened);
     EXPECT_FALSE(pressMemoLine(f, 30, [](Form9&) {}).opened);
     EXPECT_FALSE(pressMemoLine(f, 31, [](Form9&) {}).opened);
     EXPECT_EQ(f.index1, 7);
@@ -114,9 +122,8 @@ TEST_F(MemoDialog, RightPressAndMissingDaysOpenNothing) {
 TEST_F(MemoDialog, LongMemoIsCutAtOneHundredBytesWithoutSplittingACharacter) {
     Form8& f = w.openMonth();
     // "a" and 50 × "あ" (82 A0) are 101 bytes: the 50th "あ" would straddle byte 100.
-    pressMemoLine(f, 1, [](Form9& d) {
-        typeAndOk(d, QStringLiteral("a") + QString(50, QChar(0x3042)));
-    });
+    pressMemoLine(f, 1,
+                  [](Form9& d) { typeAndOk(d, QStringLiteral("a") + QString(50, QChar(0x3042))); });
     std::string want = hexBytes("01 00 61");
     for (int i = 0; i < 49; ++i) want += hexBytes("82 A0");
     want += " ";

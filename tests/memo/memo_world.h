@@ -20,7 +20,7 @@
 namespace diary::testing {
 
 class MemoWorld {
-public:
+  public:
     // Today is (y, m, d); the weekly window starts on its week.
     explicit MemoWorld(int y = 2000, int m = 2, int d = 10) : world(y, m, d) {
         qtApp();
@@ -57,12 +57,12 @@ public:
 // What a press on a memo line led to.
 struct MemoDialogRun {
     bool opened = false;
-    QString caption;       // the dialog's caption when it opened
-    QString textAtOpen;    // the text box when it opened
-    QPoint place;          // the dialog's top-left corner
+    QString caption;         // the dialog's caption when it opened
+    QString textAtOpen;      // the text box when it opened
+    QPoint place;            // the dialog's top-left corner
     bool stillOpen = false;  // the dialog was still open after `act` (then cancelled)
-    QString textAfter;     // the text box after `act`
-    QString captionAfter;  // the dialog's caption after `act`
+    QString textAfter;       // the text box after `act`
+    QString captionAfter;    // the dialog's caption after `act`
 };
 
 // Presses `button` on the memo line of day d and, while the dialog is open, runs `act`

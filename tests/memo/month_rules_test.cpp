@@ -13,17 +13,21 @@ namespace {
 using namespace std::chrono;
 
 storage::HolidayRecord holiday(int y, int m, int d, std::string name = "祝日      ") {
-    return {toOleDate(Date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}),
-            std::move(name)};
+    return {
+        toOleDate(Date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}),
+        std::move(name)};
 }
 
 TEST(MonthDays, LengthsFromTheFirstPlusDays) {
     struct Case {
         const char* name;
         int y, m, lastDay;
-    } cases[] = {{"February 2000 (leap by 400)", 2000, 2, 29}, {"February 1999", 1999, 2, 28},
-                 {"February 1900 (not leap)", 1900, 2, 28},    {"February 2004", 2004, 2, 29},
-                 {"April", 2001, 4, 30},                        {"December", 2001, 12, 31},
+    } cases[] = {{"February 2000 (leap by 400)", 2000, 2, 29},
+                 {"February 1999", 1999, 2, 28},
+                 {"February 1900 (not leap)", 1900, 2, 28},
+                 {"February 2004", 2004, 2, 29},
+                 {"April", 2001, 4, 30},
+                 {"December", 2001, 12, 31},
                  {"January", 2002, 1, 31}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,9 +76,8 @@ TEST(MonthDays, SundaysForEveryStartingWeekday) {
 TEST(MonthDays, HolidaysOfTheMonthWhateverTheirYear) {
     // May alone can hold four holidays; none of them is dropped.
     const std::vector<storage::HolidayRecord> file = {
-        holiday(1999, 1, 1),  holiday(1985, 5, 3),  holiday(2030, 5, 4),
-        holiday(2000, 5, 5),  holiday(1990, 5, 6),  holiday(2000, 2, 29),
-        holiday(2001, 11, 3), holiday(2000, 5, 31),
+        holiday(1999, 1, 1), holiday(1985, 5, 3),  holiday(2030, 5, 4),  holiday(2000, 5, 5),
+        holiday(1990, 5, 6), holiday(2000, 2, 29), holiday(2001, 11, 3), holiday(2000, 5, 31),
     };
     EXPECT_EQ(holidayDaysOf(file, 2003, 5), (std::vector<int>{3, 4, 5, 6, 31}));
     EXPECT_EQ(holidayDaysOf(file, 1999, 1), (std::vector<int>{1}));
@@ -90,9 +93,9 @@ TEST(MonthDays, DamagedHolidayDateMarksNothing) {
 }
 
 TEST(MemoLinesFromRecords, LaterRecordWinsAndDamagedDaysAreSkipped) {
-    const std::vector<storage::MemoRecord> records = {
-        {3, "first"}, {0, "day zero"}, {5, "five"}, {32, "day 32"}, {3, "second  "}, {-1, "neg"},
-        {31, "last"}};
+    const std::vector<storage::MemoRecord> records = {{3, "first"},   {0, "day zero"}, {5, "five"},
+                                                      {32, "day 32"}, {3, "second  "}, {-1, "neg"},
+                                                      {31, "last"}};
     const MemoLines lines = memoLines(records);
     EXPECT_EQ(lines[3], "second  ");
     EXPECT_EQ(lines[5], "five");

@@ -19,8 +19,8 @@ void expectEveryDayUnderItsWeekday(int y, int m, const std::vector<std::string>&
         year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / last}.day()));
     std::size_t row = 1;
     for (int d = 1; d <= length; ++d) {
-        const weekday wd{sys_days{year{y} / month{static_cast<unsigned>(m)} /
-                                  day{static_cast<unsigned>(d)}}};
+        const weekday wd{
+            sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}}};
         const std::size_t col = (wd.iso_encoding() - 1) * 3;  // 0-based, Monday = 0
         ASSERT_LT(row, rows.size()) << d;
         char want[12];
@@ -29,8 +29,8 @@ void expectEveryDayUnderItsWeekday(int y, int m, const std::vector<std::string>&
         EXPECT_EQ(rows[row].substr(col, 3), want) << "day " << d << " row " << row;
         if (wd == Sunday) ++row;
     }
-    const weekday lastWd{sys_days{year{y} / month{static_cast<unsigned>(m)} /
-                                  day{static_cast<unsigned>(length)}}};
+    const weekday lastWd{
+        sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(length)}}};
     // A month ending on a Sunday has closed its last row; otherwise that row is open.
     EXPECT_EQ(rows.size(), lastWd == Sunday ? row : row + 1);
 }
@@ -40,10 +40,10 @@ TEST(SmallCalendar, FirstWeekdayAgreesWithChrono) {
         for (int m = 1; m <= 12; ++m) {
             const weekday wd{sys_days{year{y} / month{static_cast<unsigned>(m)} / 1}};
             EXPECT_EQ(firstWeekday(y, m), static_cast<int>(wd.c_encoding())) << y << "/" << m;
-            EXPECT_EQ(calendarMonthLength(y, m),
-                      static_cast<int>(static_cast<unsigned>(
-                          year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / last}
-                              .day())))
+            EXPECT_EQ(
+                calendarMonthLength(y, m),
+                static_cast<int>(static_cast<unsigned>(
+                    year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / last}.day())))
                 << y << "/" << m;
         }
     }
@@ -105,8 +105,8 @@ TEST(SmallCalendar, FebruaryLengths) {
 TEST(SmallCalendar, HeaderIsBlackThenRedNichiEndingTheLine) {
     const auto steps = smallCalendarSteps(2000, 1, {});
     ASSERT_GE(steps.size(), 2u);
-    EXPECT_EQ(steps[0], (CalendarStep{CalendarStep::Kind::Print, 0, " 月 火 水 木 金 土 ", false,
-                                      false}));
+    EXPECT_EQ(steps[0],
+              (CalendarStep{CalendarStep::Kind::Print, 0, " 月 火 水 木 金 土 ", false, false}));
     EXPECT_EQ(steps[1], (CalendarStep{CalendarStep::Kind::Print, 0, "日", true, true}));
 }
 

@@ -72,7 +72,9 @@ void checkControls(QWidget* dialog, const Control* begin, const Control* end) {
         ASSERT_NE(widget, nullptr) << c->name;
         EXPECT_EQ(widget->pos(), QPoint(px(c->x), px(c->y))) << c->name;
         const std::string kind = c->kind;
-        if (kind != "label") EXPECT_EQ(widget->size(), QSize(px(c->w), px(c->h))) << c->name;
+        if (kind != "label") {
+            EXPECT_EQ(widget->size(), QSize(px(c->w), px(c->h))) << c->name;
+        }
         EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c->toolTip)) << c->name;
         if (kind == "edit") {
             auto* e = qobject_cast<QLineEdit*>(widget);

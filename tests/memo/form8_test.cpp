@@ -402,6 +402,31 @@ TEST(MonthWindow, ClosingTheWeeklyWindowWhileTheMonthWindowShowsEndsTheProgram) 
     EXPECT_TRUE(month.isNull());
 }
 
+TEST(MonthWindow, OpenedByTheWeeklyToolbarAndDrivenByShortcuts) {
+    MemoWorld w(2000, 2, 10);
+    Form1& week = *w.form1;
+    QTest::mouseClick(week.toolButtons[2], Qt::LeftButton);  // "メモ画面へ移動"
+    ASSERT_NE(week.form8, nullptr);
+    Form8& f = *week.form8;
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(week.isVisible());
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("3"));
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("1"));
+    QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(week.isVisible());
+    EXPECT_FALSE(f.isVisible());
+    week.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&week));
+    QTest::keyClick(&week, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("1")) << "shown again as it was";
+}
+
 TEST(MonthWindow, TheWeeksThursdayGivesTheMonth) {
     // Monday 28 February 2000 to Sunday 5 March: the Thursday is 2 March.
     MemoWorld w(2000, 2, 28);

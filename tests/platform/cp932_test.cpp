@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,41 @@ TEST(Cp932, BytesThatAreNoCharacterDecodeAsQuestionMarks) {
 TEST(Cp932, DecodeKeepsTrailingBlanksAndNulBytes) {
     EXPECT_EQ(cp932::decode(hexBytes("89 EF 8B 63 20 20 20 20 20 20")), "会議      ");
     EXPECT_EQ(cp932::decode(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+bool isValidUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = b < 0x80             ? 1
+                              : (b & 0xE0) == 0xC0 ? 2
+                              : (b & 0xF0) == 0xE0 ? 3
+                              : (b & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Whatever bytes a file holds, a reader gets valid UTF-8, and writing that text back and
+// reading it again gives the same text: a record shown and saved unchanged stays unchanged.
+TEST(Cp932, AnyBytesDecodeToTextThatRoundTrips) {
+    std::mt19937 random(20031229);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : bytes) c = static_cast<char>(byte(random));
+        const std::string text = cp932::decode(bytes);
+        ASSERT_TRUE(isValidUtf8(text)) << ::testing::PrintToString(bytes);
+        const std::string again = cp932::decode(cp932::encode(text));
+        ASSERT_EQ(again, text) << ::testing::PrintToString(bytes);
+        ASSERT_EQ(cp932::toField(text, 40).size(), 40u);
+    }
 }
 
 struct FieldCase {

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <cmath>
 
 class QPainter;
 
@@ -100,7 +101,10 @@ private:
 
 // 15 twips are one logical pixel (96 dpi).
 constexpr double kTwipsPerPixel = 15.0;
-inline int twipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
+// Rounded to the nearest pixel, halves up (also for negative positions: -3000 -> -200).
+inline int twipsToPixels(double twips) {
+    return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
+}
 inline double pixelsToTwips(double px) { return px * kTwipsPerPixel; }
 
 }  // namespace diary

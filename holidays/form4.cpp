@@ -1,11 +1,13 @@
 #include "holidays/form4.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/diary_error.h"
 #include "app/qt_app_context.h"
@@ -76,6 +78,7 @@ Form4::Form4(AppContext& context, QWidget* parent)
     guard_->watch(Text1, holidays::kMonthRule);
     guard_->watch(Text2, holidays::kDayRule);
 
+    List1->installEventFilter(this);
     connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::selectionChanged);
     connect(Command1, &QPushButton::clicked, this, &Form4::add);
     connect(Command2, &QPushButton::clicked, this, &Form4::change);
@@ -89,6 +92,25 @@ Form4::Form4(AppContext& context, QWidget* parent)
 
     load();
     Text1->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form4::eventFilter(QObject* watched, QEvent* event) {
+    // With nothing selected, the first arrow key or Space selects the entry under the
+    // keyboard's cursor instead of moving past it, so every entry can be reached by keys.
+    if (watched == List1 && event->type() == QEvent::KeyPress && List1->count() > 0 &&
+        List1->selectedItems().isEmpty()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Space:
+                List1->setCurrentRow(std::max(0, List1->currentRow()));
+                List1->currentItem()->setSelected(true);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Form4::load() {

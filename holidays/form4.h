@@ -43,6 +43,9 @@ class Form4 : public QDialog {
     void change();
     void remove();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void load();
     void rebuildList();

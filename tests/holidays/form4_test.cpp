@@ -314,7 +314,11 @@ TEST_F(Form4Test, SelectingByKeyboardFillsTheBoxes) {
     writeFileBytes(file(), kDate0101 + "NewYear   " + kDate0503 + "Kenpo     ");
     open();
     form->List1->setFocus(Qt::TabFocusReason);
+    // Nothing is selected yet: the first Down selects the first entry.
     QTest::keyClick(form->List1, Qt::Key_Down);
+    ASSERT_EQ(form->List1->selectedItems().size(), 1);
+    EXPECT_EQ(form->Text1->text(), "01");
+    EXPECT_EQ(form->Text3->text(), "NewYear");
     QTest::keyClick(form->List1, Qt::Key_Down);
     ASSERT_EQ(form->List1->selectedItems().size(), 1);
     EXPECT_EQ(form->Text1->text(), "05");

@@ -1,0 +1,113 @@
+// The program itself: one instance per home, and SIGTERM ends it like the close box.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/fakes.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace diary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+QProcess* startProgram(const fs::path& home) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(RUKANOTE_EXE),
+             {QStringLiteral("--home"), QString::fromStdString(home.string())});
+    return p;
+}
+
+// Waits until `done` holds, for at most `seconds`.
+template <class F>
+bool waitFor(F done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        QThread::msleep(20);
+    }
+    return done();
+}
+
+#ifndef _WIN32
+TEST(ProgramStartUp, SecondStartEndsAtOnceAndSigtermRunsTheShutdown) {
+    TempHome home;
+    const fs::path ini = home.path() / "RukaNote.ini";
+    std::unique_ptr<QProcess> first(startProgram(home.path()));
+    ASSERT_TRUE(first->waitForStarted(10000));
+    // The first start writes the default settings during its start-up; the holiday file
+    // and the data folder come with the week.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home.path() / "Data"); }, 20));
+    ASSERT_TRUE(fs::exists(ini));
+    const std::string defaults = readFileBytes(ini);
+    EXPECT_NE(defaults.find("Height =6300\r\n"), std::string::npos);
+
+    std::unique_ptr<QProcess> second(startProgram(home.path()));
+    ASSERT_TRUE(second->waitForFinished(20000)) << "the second start keeps running";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(second->readAllStandardOutput().isEmpty());
+    EXPECT_EQ(first->state(), QProcess::Running) << "the first one was disturbed";
+    EXPECT_EQ(readFileBytes(ini), defaults) << "the second start touched the settings";
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(20000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+
+    // The shutdown wrote the window's real place and outer size over the defaults: the
+    // built-in client width of 7176 twips is 478 pixels (7170 twips) plus the frame.
+    std::istringstream lines(readFileBytes(ini));
+    std::string line;
+    std::vector<std::string> got;
+    while (std::getline(lines, line)) got.push_back(line);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0], hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D"));
+    EXPECT_EQ(got[1].rfind("Top =", 0), 0u);
+    EXPECT_EQ(got[2].rfind("Left =", 0), 0u);
+    EXPECT_EQ(got[3].rfind("Height =", 0), 0u);
+    ASSERT_EQ(got[4].rfind("Width =", 0), 0u);
+    const int width = std::stoi(got[4].substr(7));
+    EXPECT_GE(width, 7170);
+    EXPECT_LT(width, 7300);
+    EXPECT_GT(std::stoi(got[3].substr(8)), 5688) << "outer height holds the menu bar";
+    EXPECT_NE(readFileBytes(ini), defaults);
+
+    // The lock went with the process: a new start runs again.
+    std::unique_ptr<QProcess> third(startProgram(home.path()));
+    ASSERT_TRUE(third->waitForStarted(10000));
+    EXPECT_FALSE(third->waitForFinished(1500)) << "a start after the first ended must run";
+    third->terminate();
+    EXPECT_TRUE(third->waitForFinished(20000));
+}
+
+TEST(ProgramStartUp, SigintClosesTheWindowLikeTheCloseBox) {
+    TempHome home;
+    std::unique_ptr<QProcess> p(startProgram(home.path()));
+    ASSERT_TRUE(p->waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home.path() / "Data"); }, 20));
+    const std::string defaults = readFileBytes(home.path() / "RukaNote.ini");
+    ::kill(static_cast<pid_t>(p->processId()), SIGINT);
+    ASSERT_TRUE(p->waitForFinished(20000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_NE(readFileBytes(home.path() / "RukaNote.ini"), defaults);
+}
+#endif
+
+}  // namespace
+}  // namespace diary::testing

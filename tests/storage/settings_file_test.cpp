@@ -99,7 +99,7 @@ TEST(SettingsFile, ReadingLineByLine) {
 TEST(SettingsFile, AFolderInThePlaceOfTheFileIsAnError) {
     TempHome home;
     fs::create_directory(settingsFilePath(home.path()));
-    EXPECT_NE(testing::errorNumberOf([&] { readSettings(home.path()); }), 0);
+    EXPECT_EQ(testing::errorNumberOf([&] { readSettings(home.path()); }), err::PathFileAccess);
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ TEST(WeekFolders, DataFirstThenTheYearFolderEachOnlyWhenMissing) {
 TEST(WeekFolders, AFileWhereAFolderBelongsIsAnError) {
     TempHome home;
     writeFileBytes(home.path() / "Data", "not a folder");
-    EXPECT_NE(errorNumberOf([&] { makeWeekFolders(home.path(), ymd(2003, 12, 29)); }), 0);
+    EXPECT_EQ(errorNumberOf([&] { makeWeekFolders(home.path(), ymd(2003, 12, 29)); }),
+              err::PathFileAccess);
     EXPECT_EQ(readFileBytes(home.path() / "Data"), "not a folder");
 }
 

@@ -166,6 +166,18 @@ TEST_F(Form5Test, GoReadsTheHolidayFileAfresh) {
     EXPECT_EQ(storage::holidayKey(shown[0].holidays[0]), "12/23");
 }
 
+TEST_F(Form5Test, NoCapacity_MoreThanFiftyHolidaysAreAllHandedOn) {
+    std::string bytes;
+    for (int i = 0; i < 75; ++i) bytes += hexBytes("00000000408be240") + "Emperor   ";
+    writeFileBytes(storage::holidayFilePath(world.home.path()), bytes);
+    open();
+    fill("99", "12", "23");
+    form->Command1->click();
+    EXPECT_TRUE(world.boxes.shown.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].holidays.size(), 75u);
+}
+
 TEST_F(Form5Test, GoWithoutHolidayFile_CreatesAnEmptyOne) {
     open();
     fill("99", "12", "26");

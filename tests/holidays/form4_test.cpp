@@ -434,6 +434,37 @@ TEST_F(Form4Test, ThirtyFirstOfApril_CommonErrorReport_WritesNothing) {
     EXPECT_EQ(form->Text2->text(), "31");
 }
 
+// Texts that pass the boxes' own check but make no date: add and change both stop with
+// the common error report and write nothing.
+TEST_F(Form4Test, TextsThatPassTheCheckButMakeNoDate_WriteNothing) {
+    const std::string r1 = kDate0503 + "Kenpo     ";
+    writeFileBytes(file(), r1);
+    open();
+    struct Case {
+        const char* month;
+        const char* day;
+    };
+    for (const Case& c : {Case{"4", "31"}, Case{"2", "30"}, Case{"5.5", "3"}, Case{"5", "3.5"}}) {
+        SCOPED_TRACE(std::string(c.month) + "/" + c.day);
+        world.boxes.shown.clear();
+        typeAndTab(form->Text1, c.month);
+        typeAndTab(form->Text2, c.day);
+        form->Text3->setText("NoDay");
+        ASSERT_TRUE(world.boxes.shown.empty());
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        expectErrorReport(13);
+
+        world.boxes.shown.clear();
+        selectRow(0);
+        typeAndTab(form->Text1, c.month);
+        typeAndTab(form->Text2, c.day);
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        expectErrorReport(13);
+        form->List1->clearSelection();
+    }
+    EXPECT_EQ(fileBytes(), r1);
+}
+
 TEST_F(Form4Test, TwentyNinthOfFebruary_OutsideALeapYear_IsStoredInTheNextLeapYear) {
     open();  // the clock says 2003
     fill("02", "29", "Leap");

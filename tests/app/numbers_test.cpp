@@ -78,7 +78,11 @@ TEST(ToInt16, NumberTextsRoundHalvesToEvenIntoSixteenBits) {
 // The Qt application takes the C locale from the environment; a decimal-comma locale must
 // not change how "21.5" reads.
 TEST(ToInt16, DecimalPointDoesNotFollowTheCLocale) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    // Puts the C locale back however the test ends.
+    struct RestoreLocale {
+        std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+        ~RestoreLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    } restore;
     bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     if (!switched) {
         // No compiled German locale: compile one into a private folder (needs the locale
@@ -101,7 +105,6 @@ TEST(ToInt16, DecimalPointDoesNotFollowTheCLocale) {
     expectInt16Cases();
     EXPECT_EQ(leadingNumber("8.4"), 8.4);
     EXPECT_EQ(plainNumberText(8.4), "8.4");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ParseNumber, AnswersWithoutErrors) {

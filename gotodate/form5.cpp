@@ -1,29 +1,20 @@
 #include "gotodate/form5.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/diary_error.h"
 #include "app/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"
+#include "holidays/qt_dialog_place.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_message_boxes.h"
 
 namespace diary {
 namespace {
-
-template <typename W>
-W* place(W* w, const char* name, int left, int top, int width, int height) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-    return w;
-}
 
 // Thrown inside "移動" for a box that is empty or holds no number: the dialog's own
 // message, not the common error report.
@@ -47,20 +38,22 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
       showWeek_(std::move(showWeek)) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("指定月日への移動"));
+    // The design's outer size, taken as the inside: its controls reach almost to its
+    // bottom edge, so a title bar taken off it would cut the lowest button.
     setFixedSize(twipsToPixels(3168), twipsToPixels(924));
 
-    Text1 = place(new QLineEdit(this), "Text1", 120, 324, 312, 372);
-    Label1 = place(new QLabel(QStringLiteral("年"), this), "Label1", 480, 444, 168, 240);
-    Text2 = place(new QLineEdit(this), "Text2", 720, 324, 312, 372);
-    Label2 = place(new QLabel(QStringLiteral("月"), this), "Label2", 1128, 456, 180, 240);
-    Text3 = place(new QLineEdit(this), "Text3", 1356, 324, 312, 372);
-    Label3 = place(new QLabel(QStringLiteral("日"), this), "Label3", 1740, 456, 192, 276);
+    Text1 = placeControl(new QLineEdit(this), "Text1", 120, 324, 312, 372);
+    Label1 = placeControl(new QLabel(QStringLiteral("年"), this), "Label1", 480, 444, 168, 240);
+    Text2 = placeControl(new QLineEdit(this), "Text2", 720, 324, 312, 372);
+    Label2 = placeControl(new QLabel(QStringLiteral("月"), this), "Label2", 1128, 456, 180, 240);
+    Text3 = placeControl(new QLineEdit(this), "Text3", 1356, 324, 312, 372);
+    Label3 = placeControl(new QLabel(QStringLiteral("日"), this), "Label3", 1740, 456, 192, 276);
     for (QLineEdit* box : {Text1, Text2, Text3})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Command1 =
-        place(new QPushButton(QStringLiteral("移動"), this), "Command1", 1992, 72, 1068, 372);
-    Command2 = place(new QPushButton(QStringLiteral("キャンセル"), this), "Command2", 1968, 540,
-                     1068, 372);
+    Command1 = placeControl(new QPushButton(QStringLiteral("移動"), this), "Command1", 1992, 72,
+                            1068, 372);
+    Command2 = placeControl(new QPushButton(QStringLiteral("キャンセル"), this), "Command2", 1968,
+                            540, 1068, 372);
     for (QPushButton* b : {Command1, Command2}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -78,9 +71,7 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form5::go);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    move(corner + QPoint(twipsToPixels(2000), twipsToPixels(2000)));
+    moveFromScreenCorner(this, 2000, 2000);
     Text1->setFocus(Qt::OtherFocusReason);
 }
 

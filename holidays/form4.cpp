@@ -1,18 +1,17 @@
 #include "holidays/form4.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "app/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"
+#include "holidays/qt_dialog_place.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_message_boxes.h"
@@ -20,15 +19,6 @@
 
 namespace diary {
 namespace {
-
-// Places a control by the design's twips.
-template <typename W>
-W* place(W* w, const char* name, int left, int top, int width, int height) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-    return w;
-}
 
 std::string text(const QLineEdit* box) {
     return box->text().toStdString();
@@ -42,25 +32,27 @@ Form4::Form4(AppContext& context, QWidget* parent)
       context_(context) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("祝日の設定"));
+    // The design's outer size, taken as the inside: its controls reach almost to its
+    // bottom edge, so a title bar taken off it would cut the lowest button.
     setFixedSize(twipsToPixels(3492), twipsToPixels(1776));
 
-    Text1 = place(new QLineEdit(this), "Text1", 240, 84, 504, 312);
+    Text1 = placeControl(new QLineEdit(this), "Text1", 240, 84, 504, 312);
     Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1 = place(new QLabel(QStringLiteral("月"), this), "Label1", 828, 180, 276, 252);
-    Text2 = place(new QLineEdit(this), "Text2", 1224, 84, 504, 312);
+    Label1 = placeControl(new QLabel(QStringLiteral("月"), this), "Label1", 828, 180, 276, 252);
+    Text2 = placeControl(new QLineEdit(this), "Text2", 1224, 84, 504, 312);
     Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2 = place(new QLabel(QStringLiteral("日"), this), "Label2", 1824, 180, 336, 240);
-    Text3 = place(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
-    List1 = place(new QListWidget(this), "List1", 252, 864, 1584, 768);
+    Label2 = placeControl(new QLabel(QStringLiteral("日"), this), "Label2", 1824, 180, 336, 240);
+    Text3 = placeControl(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
+    List1 = placeControl(new QListWidget(this), "List1", 252, 864, 1584, 768);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Command1 =
-        place(new QPushButton(QStringLiteral("追加"), this), "Command1", 2160, 84, 1116, 312);
-    Command2 =
-        place(new QPushButton(QStringLiteral("変更"), this), "Command2", 2160, 492, 1116, 312);
-    Command3 =
-        place(new QPushButton(QStringLiteral("削除"), this), "Command3", 2160, 936, 1116, 312);
-    Command4 = place(new QPushButton(QStringLiteral("キャンセル"), this), "Command4", 2160, 1356,
-                     1116, 312);
+    Command1 = placeControl(new QPushButton(QStringLiteral("追加"), this), "Command1", 2160, 84,
+                            1116, 312);
+    Command2 = placeControl(new QPushButton(QStringLiteral("変更"), this), "Command2", 2160, 492,
+                            1116, 312);
+    Command3 = placeControl(new QPushButton(QStringLiteral("削除"), this), "Command3", 2160, 936,
+                            1116, 312);
+    Command4 = placeControl(new QPushButton(QStringLiteral("キャンセル"), this), "Command4", 2160,
+                            1356, 1116, 312);
     // No default button: Return in a box does not run a command.
     for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
         b->setAutoDefault(false);
@@ -85,10 +77,7 @@ Form4::Form4(AppContext& context, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &Form4::remove);
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The top-left corner 2000 twips right of and below the screen's corner.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    move(corner + QPoint(twipsToPixels(2000), twipsToPixels(2000)));
+    moveFromScreenCorner(this, 2000, 2000);
 
     load();
     Text1->setFocus(Qt::OtherFocusReason);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/qt_canvas.h"
+
+// Placing the date dialogs' controls and windows by the design's twips.
+namespace diary {
+
+// Names a control (its objectName) and places it at a twips rectangle of its dialog.
+template <typename W>
+W* placeControl(W* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                         twipsToPixels(height));
+    return control;
+}
+
+// Moves a dialog's top-left corner to (left, top) twips from the top-left corner of the
+// screen of its parent (the primary screen without one).
+void moveFromScreenCorner(QWidget* dialog, int left, int top);
+
+}  // namespace diary

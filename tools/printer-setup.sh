@@ -4,6 +4,7 @@
 #  - starts cupsd when no scheduler answers (CI machines have no systemd, so it is run directly);
 #  - adds the queue "PDF" on the cups-pdf backend when it is missing;
 #  - makes it the default printer when the system has none (an existing default is kept);
+#  - renders its PostScript with pdftocairo, so the delivered PDFs keep their text;
 #  - points cups-pdf's output at /var/spool/cups-pdf/${USER}, so a job printed by user U lands
 #    in /var/spool/cups-pdf/U, and prints that folder.
 # Needs root for every change; as another user it only reports what it finds.
@@ -68,6 +69,10 @@ if ! lpstat -v "$QUEUE" >/dev/null 2>&1; then
         exit 1
     fi
 fi
+# CUPS turns a PDF job into PostScript for cups-pdf, which turns it back into PDF. The
+# pdftocairo renderer keeps the text of the page as text (each glyph keeps its character);
+# the default renderers deliver glyphs that no longer read as the characters printed.
+lpadmin -p "$QUEUE" -o pdftops-renderer-default=pdftocairo 2>/dev/null || true
 cupsenable "$QUEUE" 2>/dev/null || true
 cupsaccept "$QUEUE" 2>/dev/null || true
 

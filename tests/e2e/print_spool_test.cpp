@@ -1,0 +1,215 @@
+// Printing through the real print spooler: the weekly window's two print commands send their
+// pages to the CUPS queue "PDF" (the cups-pdf backend, set up by tools/printer-setup.sh), and
+// the PDFs it delivers are read back. Skipped, saying why, where no spooler runs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <memory>
+
+#include "platform/cp932.h"
+#include "platform/qt_printer.h"
+#include "storage/week_file.h"
+#include "support/fakes.h"
+#include "support/qt_app.h"
+#include "week/form1.h"
+#include "week/print_pdf_tools.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace diary {
+namespace {
+
+const QString kQueue = QStringLiteral("PDF");
+constexpr int kRasterDpi = 600;
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) p.kill();
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool queueReady() {
+    int rc = 0;
+    if (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &rc)
+             .contains(QStringLiteral("is running")))
+        return false;
+    run(QStringLiteral("lpstat"), {QStringLiteral("-v"), kQueue}, &rc);
+    return rc == 0;
+}
+
+QString pendingJobs() { return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed(); }
+
+// Where cups-pdf writes the jobs of this user: its "Out" setting with ${HOME} and ${USER}.
+QString cupsPdfOutput() {
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (!conf.open(QIODevice::ReadOnly)) return {};
+    QString out;
+    for (const QByteArray& raw : conf.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QStringLiteral("Out "))) out = line.mid(4).trimmed();
+    }
+    if (out.isEmpty()) return {};
+    const passwd* pw = getpwuid(getuid());
+    if (!pw) return {};
+    out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(pw->pw_dir));
+    out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw->pw_name));
+    return out;
+}
+
+QMap<QString, QDateTime> pdfsIn(const QString& dir) {
+    QMap<QString, QDateTime> files;
+    for (const QFileInfo& f : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        files.insert(f.absoluteFilePath(), f.lastModified());
+    return files;
+}
+
+// A PDF that appeared (or was rewritten) since `before`, once the spooler has finished it.
+QString waitForNewPdf(const QString& dir, const QMap<QString, QDateTime>& before, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (pendingJobs().isEmpty()) {
+            const auto now = pdfsIn(dir);
+            for (auto it = now.begin(); it != now.end(); ++it)
+                if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+                    return it.key();
+        }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+storage::ScheduleRecord entry(int x, int y1, int y2, float color, const std::string& text) {
+    storage::ScheduleRecord r;
+    r.x = static_cast<std::int16_t>(x);
+    r.y1 = static_cast<std::int16_t>(y1);
+    r.y2 = static_cast<std::int16_t>(y2);
+    r.color = color;
+    r.text = text + std::string(40 - cp932::encode(text).size(), ' ');
+    return r;
+}
+
+QSet<QString> words(const QString& text) {
+    const QStringList list =
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+struct Layout {
+    PrintLayout layout;
+    const char* name;
+    double frameRight, frameBottom, ruleY, separatorX1, pitch, sampleY, ruleSampleX;
+    bool thick;
+    double boxX1, boxY1, boxX2, boxY2;  // the Tuesday entry
+};
+
+const Layout kLayouts[] = {
+    {PrintLayout::Compact, "compact", 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330,
+     1350, 1380, 1651},
+    {PrintLayout::Enlarged, "enlarged", 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862,
+     2700, 1932, 3302},
+};
+
+void expectWidth(std::optional<int> width, bool thick, const std::string& what) {
+    ASSERT_TRUE(width.has_value()) << what << ": no line";
+    if (thick) {
+        EXPECT_GE(*width, 3) << what;
+        EXPECT_LE(*width, 5) << what;
+    } else {
+        EXPECT_LE(*width, 2) << what;
+    }
+}
+
+void checkPage(const QString& pdf, const Layout& l) {
+    SCOPED_TRACE(std::string(l.name) + " layout, " + pdf.toStdString());
+    const QSet<QString> found = words(testing::pdfText(pdf));
+    for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "1",
+                          "2", "3", "4", "2004", "会議の準備", "赤い予定", "blue"})
+        EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << "missing text " << w;
+
+    // The printable area's corner is the spooler's: find the frame, then measure from it.
+    const testing::PageRaster page = testing::locateFrame(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
+    ASSERT_FALSE(page.image.isNull());
+    expectWidth(page.verticalLineAt(120, l.sampleY), l.thick, "frame left");
+    expectWidth(page.verticalLineAt(l.frameRight, l.sampleY), l.thick, "frame right");
+    expectWidth(page.horizontalLineAt(l.ruleSampleX, 600), l.thick, "frame top");
+    expectWidth(page.horizontalLineAt(l.ruleSampleX, l.frameBottom), l.thick, "frame bottom");
+    expectWidth(page.horizontalLineAt(l.ruleSampleX, l.ruleY), l.thick, "header rule");
+    for (int i = 1; i <= 6; ++i) {
+        const double x = l.separatorX1 + l.pitch * (i - 1);
+        expectWidth(page.verticalLineAt(x, l.sampleY), l.thick, "separator " + std::to_string(i));
+        EXPECT_FALSE(page.verticalLineAt(x - l.pitch / 2, l.sampleY).has_value())
+            << "a line in the middle of column " << i;
+    }
+    expectWidth(page.verticalLineAt(l.boxX1, (l.boxY1 + l.boxY2) / 2), false, "entry box");
+    EXPECT_EQ(page.darkPixelsIn(l.boxX1 + 15, l.boxY1 + 15, l.boxX2 - 15, l.boxY2 - 15), 0)
+        << "the entry's box is filled";
+    int dark = 0;
+    for (int y = 0; y < page.image.height(); y += 2)
+        for (int x = 0; x < page.image.width(); x += 2) dark += page.dark(x, y) ? 1 : 0;
+    EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50) << "a filled area";
+}
+
+TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
+    testing::qtApp();
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    if (!queueReady())
+        GTEST_SKIP() << "no print spooler with the queue PDF (run tools/printer-setup.sh as root)";
+    const QString out = cupsPdfOutput();
+    if (out.isEmpty()) GTEST_SKIP() << "cups-pdf's output folder is unknown";
+    ASSERT_TRUE(pendingJobs().isEmpty()) << "jobs already waiting: " << pendingJobs().toStdString();
+
+    testing::TestWorld world;  // Wednesday 31 December 2003: the week of 29 December
+    SystemPrinter printer(kQueue);
+    world.context.printer = &printer;
+    Form1 form(world.context);
+    form.startUp();
+    storage::appendWeekRecord(form.currentWeekFile(), entry(1330, 1350, 1651, 0, "会議の準備をする"));
+    storage::appendWeekRecord(form.currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
+    storage::appendWeekRecord(form.currentWeekFile(), entry(6330, 3000, 3600, 1, "blue entry"));
+
+    for (const Layout& l : kLayouts) {
+        world.boxes.shown.clear();
+        const auto before = pdfsIn(out);
+        form.printWeek(l.layout);
+        ASSERT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
+        const QString pdf = waitForNewPdf(out, before, 90000);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << out.toStdString() << " after printing";
+        checkPage(pdf, l);
+        // KEEP_SPOOLED_PDF=1 keeps the delivered pages for a look.
+        if (qEnvironmentVariableIsEmpty("KEEP_SPOOLED_PDF")) QFile::remove(pdf);
+    }
+
+    // Cancel: no job is queued and no PDF appears.
+    world.boxes.shown.clear();
+    world.boxes.answers = {MsgAnswer::Cancel};
+    const auto before = pdfsIn(out);
+    form.printWeek(PrintLayout::Enlarged);
+    EXPECT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(pendingJobs().isEmpty());
+    EXPECT_TRUE(waitForNewPdf(out, before, 3000).isEmpty());
+
+    // A failure after the page began (a week whose year folder is missing): the job is
+    // dropped, nothing reaches the spooler.
+    world.boxes.shown.clear();
+    form.ShowWeek(Date{std::chrono::year{2007}, std::chrono::May, std::chrono::day{7}}, {});
+    form.printWeek(PrintLayout::Compact);
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号76\n")));
+    EXPECT_TRUE(pendingJobs().isEmpty());
+    EXPECT_TRUE(waitForNewPdf(out, before, 3000).isEmpty());
+}
+
+}  // namespace
+}  // namespace diary

@@ -411,6 +411,19 @@ TEST_F(Form4Test, ChangeWithNothingSelected_WritesNothing_ErrorFive) {
     EXPECT_EQ(listTexts(), QStringList{"05/03Kenpo     "});
 }
 
+TEST_F(Form4Test, ChangeOfARecordNoLongerInTheFile_AppendsNothing_ErrorFive) {
+    const std::string r1 = kDate0503 + "Kenpo     ";
+    const std::string r2 = kDate1223 + "Emperor   ";
+    writeFileBytes(file(), r1 + r2);
+    open();
+    selectRow(1);  // 12/23Emperor, record 2
+    // The file loses its second record behind the editor's back.
+    writeFileBytes(file(), r1);
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    expectErrorReport(5);
+    EXPECT_EQ(fileBytes(), r1);
+}
+
 TEST_F(Form4Test, DeleteWithNothingSelected_DeletesNothing_ErrorFive) {
     const std::string r1 = kDate0503 + "Kenpo     ";
     writeFileBytes(file(), r1);

@@ -25,8 +25,8 @@ int dayOfColumnX(double x) {
     throw DiaryError(err::SubscriptOutOfRange);
 }
 
-storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY,
-                                        float colorCode, std::string text, Date day) {
+storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY, float colorCode,
+                                        std::string text, Date day) {
     if (startY > endY) std::swap(startY, endY);
     storage::ScheduleRecord r;
     r.x = roundToInt16(columnX);

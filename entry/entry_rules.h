@@ -27,8 +27,8 @@ int dayOfColumnX(double x);
 // The record of an entry: the later of the two heights becomes the bottom; both are
 // rounded to 16 bits, halves to even (error 6 beyond). The text is stored as given and
 // cut or padded to 40 bytes when written.
-storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY,
-                                        float colorCode, std::string text, Date day);
+storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY, float colorCode,
+                                        std::string text, Date day);
 
 // Colour codes of the dialogs' three options, index 0 .. 2: black, red, blue.
 inline constexpr float kOptionColorCodes[3] = {0.0f, 4.0f, 1.0f};

@@ -45,8 +45,8 @@ Form2::Form2(Form1& form1) : QDialog(&form1), form1_(form1) {
     Command3->setFont(cancelFont());
     // The text is what the user types first; the time fields are tested only when they
     // have had the focus.
-    setTabOrderOf({Text1, Text2, Text3, Text4, Option1[0], Option1[1], Option1[2], Text5,
-                 Command1, Command3});
+    setTabOrderOf({Text1, Text2, Text3, Text4, Option1[0], Option1[1], Option1[2], Text5, Command1,
+                   Command3});
 
     guard_ = new TimeFieldGuard(*this, form1_.context().boxes);
     guard_->add(Text1, TimeKind::Hour);

@@ -19,7 +19,7 @@ class TimeFieldGuard;
 // draws it on Form1's Picture1. Made anew for each opening and shown modally.
 class Form2 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form2(Form1& form1);
 
     QLineEdit* Text1 = nullptr;  // start hour
@@ -28,14 +28,14 @@ public:
     QLabel* Label3 = nullptr;
     QLineEdit* Text3 = nullptr;  // end hour
     QLabel* Label2 = nullptr;
-    QLineEdit* Text4 = nullptr;  // end minute
+    QLineEdit* Text4 = nullptr;              // end minute
     std::array<QRadioButton*, 3> Option1{};  // 0 black, 1 red, 2 blue
     std::array<QLabel*, 3> Label4{};
     QPlainTextEdit* Text5 = nullptr;  // the entry's text
     QPushButton* Command1 = nullptr;  // "入力"
     QPushButton* Command3 = nullptr;  // "キャンセル"
 
-private:
+  private:
     void prefill();
     void command1Click();
     void command3Click();

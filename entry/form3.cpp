@@ -46,8 +46,8 @@ Form3::Form3(Form1& form1) : QDialog(&form1), form1_(form1) {
     Command2 = button(this, "Command2", "削除", "予定を削除します", 1896, 1104, 684, 336);
     Command3 = button(this, "Command3", "キャンセル", "予定を継続します", 1884, 1500, 684, 336);
     Command3->setFont(cancelFont());
-    setTabOrderOf({Text2, Text3, Text4, Text5, Option1[0], Option1[1], Option1[2], Text1,
-                 Command1, Command2, Command3});
+    setTabOrderOf({Text2, Text3, Text4, Text5, Option1[0], Option1[1], Option1[2], Text1, Command1,
+                   Command2, Command3});
 
     guard_ = new TimeFieldGuard(*this, form1_.context().boxes);
     guard_->add(Text2, TimeKind::Hour);

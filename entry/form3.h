@@ -19,7 +19,7 @@ class TimeFieldGuard;
 // and redraws it, "削除" removes it and wipes its place, "キャンセル" changes nothing.
 class Form3 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form3(Form1& form1);
 
     QLineEdit* Text2 = nullptr;  // start hour
@@ -28,7 +28,7 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* Text4 = nullptr;  // end hour
     QLabel* Label1 = nullptr;
-    QLineEdit* Text5 = nullptr;  // end minute
+    QLineEdit* Text5 = nullptr;              // end minute
     std::array<QRadioButton*, 3> Option1{};  // 0 black, 1 red, 2 blue
     std::array<QLabel*, 3> Label4{};
     QPlainTextEdit* Text1 = nullptr;  // the entry's text
@@ -36,7 +36,7 @@ public:
     QPushButton* Command2 = nullptr;  // "削除"
     QPushButton* Command3 = nullptr;  // "キャンセル"
 
-private:
+  private:
     void prefill();
     void command1Click();
     void command2Click();

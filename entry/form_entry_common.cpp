@@ -17,12 +17,16 @@
 namespace diary {
 namespace {
 
-QColor toQColor(week::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(week::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 const QColor kLightGrey(192, 192, 192);
 
 }  // namespace
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 TimeFieldGuard::TimeFieldGuard(QDialog& dialog, MessageBoxes& boxes)
     : QObject(&dialog), dialog_(dialog), boxes_(boxes) {}
@@ -111,10 +115,10 @@ void placeBesideArea(QWidget& dialog, const CanvasView& area, double x, double y
     if (screen) {
         const QRect avail = screen->availableGeometry();
         const QSize size = dialog.frameGeometry().size();
-        topLeft.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(),
-                                                                avail.right() - size.width())));
-        topLeft.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(),
-                                                               avail.bottom() - size.height())));
+        topLeft.setX(
+            std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - size.width())));
+        topLeft.setY(
+            std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
     }
     dialog.move(topLeft);
 }

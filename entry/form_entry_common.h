@@ -24,7 +24,7 @@ class MessageBoxes;
 // leaves a button half pressed behind a box. A refused field shows its box and gets the
 // focus back with its text as typed.
 class TimeFieldGuard : public QObject {
-public:
+  public:
     TimeFieldGuard(QDialog& dialog, MessageBoxes& boxes);
 
     void add(QLineEdit* field, TimeKind kind);
@@ -37,10 +37,10 @@ public:
     // first refused one. Returns whether all passed.
     bool checkChanged();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Field {
         QLineEdit* edit;
         TimeKind kind;

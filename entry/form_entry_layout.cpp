@@ -29,7 +29,9 @@ QFont cancelFont() {
     return f;
 }
 
-QSize twipsSize(int width, int height) { return {twipsToPixels(width), twipsToPixels(height)}; }
+QSize twipsSize(int width, int height) {
+    return {twipsToPixels(width), twipsToPixels(height)};
+}
 
 QString arrayName(const char* base, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
@@ -67,8 +69,8 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, int x, int y, int w, 
     return t;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption,
-                    const char* toolTip, int x, int y, int w, int h) {
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* toolTip,
+                    int x, int y, int w, int h) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(QString::fromUtf8(toolTip));

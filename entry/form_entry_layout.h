@@ -27,8 +27,8 @@ QLabel* label(QWidget* parent, const QString& name, const char* caption, int x, 
 // An option button of the colour group, only as wide as its circle.
 QRadioButton* optionButton(QWidget* parent, int index, int x, int y, int w, int h);
 QPlainTextEdit* textBox(QWidget* parent, const char* name, int x, int y, int w, int h);
-QPushButton* button(QWidget* parent, const char* name, const char* caption,
-                    const char* toolTip, int x, int y, int w, int h);
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* toolTip,
+                    int x, int y, int w, int h);
 
 // Tab order of the controls, in the order given.
 void setTabOrderOf(std::initializer_list<QWidget*> widgets);

@@ -7,7 +7,7 @@ namespace diary {
 namespace {
 
 struct KindRules {
-    int acceptedLow, acceptedHigh;  // of the rounded whole number
+    int acceptedLow, acceptedHigh;     // of the rounded whole number
     double leadZeroLow, leadZeroHigh;  // of the leading number: written as "0" + value
     double plainLow, plainHigh;        // of the leading number: written as the value
 };
@@ -15,7 +15,9 @@ struct KindRules {
 constexpr KindRules kHour{8, 21, 1, 9, 10, 24};
 constexpr KindRules kMinute{0, 59, 0, 9, 10, 59};
 
-const KindRules& rulesOf(TimeKind kind) { return kind == TimeKind::Hour ? kHour : kMinute; }
+const KindRules& rulesOf(TimeKind kind) {
+    return kind == TimeKind::Hour ? kHour : kMinute;
+}
 
 }  // namespace
 

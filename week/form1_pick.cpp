@@ -84,6 +84,8 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
     });
 }
 
-void Form1::formSurfaceMouseMove() { startMarked = false; }
+void Form1::formSurfaceMouseMove() {
+    startMarked = false;
+}
 
 }  // namespace diary

@@ -8,10 +8,12 @@
 namespace diary::week {
 namespace {
 
-constexpr double kViewBottom = kViewTop + kViewHeight;   // 5300: 21:10
-constexpr double kViewRight = kViewLeft + kViewWidth;    // 7120
+constexpr double kViewBottom = kViewTop + kViewHeight;  // 5300: 21:10
+constexpr double kViewRight = kViewLeft + kViewWidth;   // 7120
 
-double clampLabelY(double y) { return std::clamp(y, kViewTop, kViewBottom - kLabelHeight); }
+double clampLabelY(double y) {
+    return std::clamp(y, kViewTop, kViewBottom - kLabelHeight);
+}
 
 }  // namespace
 
@@ -90,8 +92,7 @@ std::size_t hitRecord(const std::vector<storage::ScheduleRecord>& records, doubl
             case EntryShape::ClippedBlock:
                 // Strict on both lines, so a click on a block's edge finds nothing; the
                 // click lies inside the area, so a clipped block is found where it shows.
-                hit = top == bottom ? std::fabs(y - top) <= kFlatHitReach
-                                    : top < y && y < bottom;
+                hit = top == bottom ? std::fabs(y - top) <= kFlatHitReach : top < y && y < bottom;
                 break;
         }
         if (hit) return i + 1;

@@ -41,8 +41,8 @@ inline constexpr double kLabelHeight = 140;
 
 struct EntryPlace {
     EntryShape shape = EntryShape::Block;
-    ViewRect box;      // the box to draw: x .. x + 50, top .. bottom
-    ViewPoint label;   // top-left corner of the label
+    ViewRect box;     // the box to draw: x .. x + 50, top .. bottom
+    ViewPoint label;  // top-left corner of the label
 };
 // y1 and y2 may come in either order (a damaged file); the smaller is the top.
 EntryPlace entryPlace(const storage::ScheduleRecord& record);

@@ -63,7 +63,9 @@ const Control kForm3[] = {
     {"Command3", "button", 1884, 1500, 684, 336, "キャンセル", "予定を継続します"},
 };
 
-int px(int twips) { return static_cast<int>(twips / 15.0 + 0.5); }
+int px(int twips) {
+    return static_cast<int>(twips / 15.0 + 0.5);
+}
 
 void checkControls(QWidget* dialog, const Control* begin, const Control* end) {
     for (const Control* c = begin; c != end; ++c) {

@@ -98,7 +98,7 @@ struct EntryWorld {
 // Runs `drive` on the modal dialog that the next action opens (from inside its exec()),
 // then closes the dialog if `drive` left it open. `opened` tells whether one opened.
 class ModalDriver {
-public:
+  public:
     explicit ModalDriver(std::function<void(QWidget*)> drive) : drive_(std::move(drive)) {
         QTimer::singleShot(0, [this] { run(); });
     }
@@ -116,7 +116,7 @@ public:
         return className_;
     }
 
-private:
+  private:
     void run() {
         ran_ = true;
         QWidget* w = QApplication::activeModalWidget();

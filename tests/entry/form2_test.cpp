@@ -1,3 +1,5 @@
+#include "entry/form2.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -5,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "entry/form2.h"
 #include "entry/entry_world.h"
 #include "week/span_pick.h"
 
@@ -35,12 +36,11 @@ QString times(Form2* f) {
 }
 
 class Form2Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { w.start(); }
 
     // Two left clicks in the area; the dialog that the second opens is driven by `drive`.
-    bool pick(int d1, int h1, int m1, int d2, int h2, int m2,
-              std::function<void(Form2*)> drive) {
+    bool pick(int d1, int h1, int m1, int d2, int h2, int m2, std::function<void(Form2*)> drive) {
         w.clickTime(Qt::LeftButton, d1, h1, m1);
         EXPECT_TRUE(w.form->startMarked);
         ModalDriver driver([&](QWidget* dialog) {
@@ -102,11 +102,13 @@ TEST_F(Form2Test, TextIsCutOrPaddedToFortyBytes) {
         {"padded", QStringLiteral("abc"), "abc" + std::string(37, ' ')},
         {"cut", QString(45, QLatin1Char('x')), std::string(40, 'x')},
         {"doubleByteNotSplit", QStringLiteral("a") + QString(20, QChar(0x4F1A)),
-         "a" + [] {
-             std::string s;
-             for (int i = 0; i < 19; ++i) s += hexBytes("89 EF");
-             return s;
-         }() + " "},
+         "a" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 19; ++i) s += hexBytes("89 EF");
+                 return s;
+             }() +
+             " "},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(w.weekFile());
@@ -126,7 +128,8 @@ TEST_F(Form2Test, BlockFillsByColourAndTheFillColourReturnsToGrey) {
         float code;
         QColor fill;
         QColor outline;
-    } cases[] = {{0, 0.0f, kLightGrey, kBlack}, {1, 4.0f, kLightRed, kDarkRed},
+    } cases[] = {{0, 0.0f, kLightGrey, kBlack},
+                 {1, 4.0f, kLightRed, kDarkRed},
                  {2, 1.0f, kLightBlue, QColor(0, 0, 128)}};
     int day = 1;
     for (const auto& c : cases) {
@@ -175,9 +178,8 @@ TEST_F(Form2Test, TypedEndBeforeStartIsStoredInOrder) {
 }
 
 TEST_F(Form2Test, SecondClickInAnotherColumnGivesThatColumnsSpan) {
-    ASSERT_TRUE(pick(1, 9, 0, 3, 10, 0, [&](Form2* f) {
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
-    }));
+    ASSERT_TRUE(
+        pick(1, 9, 0, 3, 10, 0, [&](Form2* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].x, 2330);

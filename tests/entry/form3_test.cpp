@@ -1,3 +1,5 @@
+#include "entry/form3.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -6,7 +8,6 @@
 #include <QRadioButton>
 
 #include "entry/entry_world.h"
-#include "entry/form3.h"
 #include "week/span_pick.h"
 
 namespace diary::testing {
@@ -44,7 +45,7 @@ int selectedOption(Form3* f) {
 }
 
 class Form3Test : public ::testing::Test {
-protected:
+  protected:
     // A right click at a view point; `drive` gets the dialog it opens.
     bool rightClick(double x, double y, std::function<void(Form3*)> drive = {}) {
         ModalDriver driver([&](QWidget* dialog) {
@@ -122,7 +123,8 @@ TEST_F(Form3Test, OfTwoOverlappingEntriesTheFirstStoredOpens) {
     w.store(EntryWorld::record(3, 10, 0, 11, 0, 4, "second"));
     w.start();
     QString text;
-    ASSERT_TRUE(rightClick(2400, yOfTime(10, 30), [&](Form3* f) { text = f->Text1->toPlainText(); }));
+    ASSERT_TRUE(
+        rightClick(2400, yOfTime(10, 30), [&](Form3* f) { text = f->Text1->toPlainText(); }));
     EXPECT_TRUE(text.startsWith("first"));
     EXPECT_EQ(w.form->ii, 1);
 }

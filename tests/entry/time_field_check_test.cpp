@@ -18,6 +18,10 @@ struct Case {
 const std::string kHourRange = "8から21の整数を入力して下さい。";
 const std::string kMinuteRange = "0から59の整数を入力して下さい。";
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TimeFieldCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TimeFieldCheck, GivesTheOutcomeAndText) {
@@ -59,18 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Hour21Point4", H, "21.4", Ok, "21.4"},
         // Refused hours.
         Case{"Hour7", H, "7", Range, ""}, Case{"Hour22", H, "22", Range, ""},
-        Case{"Hour21Point5RoundsTo22", H, "21.5", Range, ""},
-        Case{"Hour0", H, "0", Range, ""}, Case{"HourMinus1", H, "-1", Range, ""},
-        Case{"Hour99999BeyondSixteenBits", H, "99999", NaN, ""},
-        Case{"HourEmpty", H, "", NaN, ""}, Case{"HourBlanks", H, "   ", NaN, ""},
-        Case{"HourLetters", H, "abc", NaN, ""}, Case{"HourDigitThenLetter", H, "9x", NaN, ""},
-        Case{"HourFullWidthDigits", H, "１０", NaN, ""},
-        Case{"HourInnerBlank", H, "1 0", NaN, ""},
+        Case{"Hour21Point5RoundsTo22", H, "21.5", Range, ""}, Case{"Hour0", H, "0", Range, ""},
+        Case{"HourMinus1", H, "-1", Range, ""},
+        Case{"Hour99999BeyondSixteenBits", H, "99999", NaN, ""}, Case{"HourEmpty", H, "", NaN, ""},
+        Case{"HourBlanks", H, "   ", NaN, ""}, Case{"HourLetters", H, "abc", NaN, ""},
+        Case{"HourDigitThenLetter", H, "9x", NaN, ""},
+        Case{"HourFullWidthDigits", H, "１０", NaN, ""}, Case{"HourInnerBlank", H, "1 0", NaN, ""},
         // Accepted minutes.
         Case{"Minute0", M, "0", Ok, "00"}, Case{"Minute5", M, "5", Ok, "05"},
         Case{"Minute00Stays", M, "00", Ok, "00"}, Case{"Minute30", M, "30", Ok, "30"},
-        Case{"Minute59", M, "59", Ok, "59"},
-        Case{"Minute7Point5", M, "7.5", Ok, "07.5"},
+        Case{"Minute59", M, "59", Ok, "59"}, Case{"Minute7Point5", M, "7.5", Ok, "07.5"},
         Case{"MinuteMinusPoint4RoundsTo0Stays", M, "-0.4", Ok, "-0.4"},
         // Refused minutes.
         Case{"Minute60", M, "60", Range, ""}, Case{"MinuteMinus1", M, "-1", Range, ""},

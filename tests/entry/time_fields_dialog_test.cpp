@@ -63,14 +63,13 @@ struct Field {
 
 // Types each case into each field of its kind, leaves the field for `away` and checks
 // the text, the box and where the focus is.
-void runTable(EntryWorld& w, const char* dialog, const std::vector<Field>& fields,
-              QWidget* away) {
+void runTable(EntryWorld& w, const char* dialog, const std::vector<Field>& fields, QWidget* away) {
     ScriptedBoxes& boxes = w.world.boxes;
     for (const Field& f : fields) {
         for (const Case& c : kCases) {
             if (c.kind != f.kind) continue;
-            const std::string where = std::string(dialog) + " " +
-                                      f.edit->objectName().toStdString() + " " + c.name;
+            const std::string where =
+                std::string(dialog) + " " + f.edit->objectName().toStdString() + " " + c.name;
             f.edit->setFocus();
             ASSERT_EQ(QApplication::focusWidget(), f.edit) << where;
             f.edit->setText(QString::fromUtf8(c.typed));

@@ -22,9 +22,9 @@ TEST(SpanPick, AcceptedAreaIncludesItsBounds) {
         double x, y;
         bool in;
     } cases[] = {
-        {120, 1100, true},    {7120, 5300, true},  {120, 5300, true},  {7120, 1100, true},
-        {119.9, 2000, false}, {7120.5, 2000, false}, {500, 1099.9, false},
-        {500, 5300.5, false}, {3000, 3000, true},
+        {120, 1100, true},    {7120, 5300, true},   {120, 5300, true},
+        {7120, 1100, true},   {119.9, 2000, false}, {7120.5, 2000, false},
+        {500, 1099.9, false}, {500, 5300.5, false}, {3000, 3000, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(inPickArea(c.x, c.y), c.in) << c.x << "," << c.y;
@@ -45,9 +45,8 @@ TEST(SpanPick, ColumnBandsOfAThousandUnits) {
     struct {
         double x, column;
     } cases[] = {
-        {120, 330},    {1119.9, 330},  {1120, 1330},  {2119, 1330}, {2120, 2330},
-        {3120, 3330},  {4120, 4330},   {5120, 5330},  {6119, 5330}, {6120, 6330},
-        {7119.9, 6330}, {7120, 6330},
+        {120, 330},   {1119.9, 330}, {1120, 1330}, {2119, 1330}, {2120, 2330},   {3120, 3330},
+        {4120, 4330}, {5120, 5330},  {6119, 5330}, {6120, 6330}, {7119.9, 6330}, {7120, 6330},
     };
     for (const auto& c : cases) EXPECT_EQ(pickColumnX(c.x), c.column) << c.x;
 }
@@ -136,7 +135,9 @@ TEST(EntryPlace, ShapesAndBoxes) {
         {"startsEarly", entry(1, 6, 0, 8, 0), EntryShape::ClippedBlock, {330, 1100, 380, 1350}},
         {"endsLate", entry(1, 20, 0, 23, 0), EntryShape::ClippedBlock, {330, 4950, 380, 5300}},
         {"endsAt7:10", entry(1, 6, 0, 7, 10), EntryShape::TopMarker, {330, 1100, 380, 1150}},
-        {"startsAt21:10", entry(7, 21, 10, 22, 0), EntryShape::BottomMarker,
+        {"startsAt21:10",
+         entry(7, 21, 10, 22, 0),
+         EntryShape::BottomMarker,
          {6330, 5250, 6380, 5300}},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@ TimeTexts timeTextsOfY(double y) {
 }
 
 double yOfTimeFields(std::string_view hourText, std::string_view minuteText) {
-    return 300 * (leadingNumber(hourText) - 7) + 1050 + 5 * leadingNumber(minuteText);
+    return week::yOfTimeValues(leadingNumber(hourText), leadingNumber(minuteText));
 }
 
 int dayOfColumnX(double x) {

@@ -9,6 +9,8 @@ namespace diary::week {
 
 int yOfTime(int hour, int minute) { return 1050 + 300 * (hour - 7) + 5 * minute; }
 
+double yOfTimeValues(double hour, double minute) { return 300 * (hour - 7) + 1050 + 5 * minute; }
+
 TimeOfDay timeOfY(double y) {
     const auto t = static_cast<long long>(std::trunc((y - 1050) / 5));
     return {static_cast<int>(t / 60 + 7), static_cast<int>(t % 60)};

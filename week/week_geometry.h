@@ -24,6 +24,8 @@ struct TimeOfDay {
 
 // y of the time h:m: 1050 + 300 * (h - 7) + 5 * m (8:00 -> 1350, 21:00 -> 5250).
 int yOfTime(int hour, int minute);
+// The same for values that need not be whole, as typed in a time field: (7.5, 0) -> 1200.
+double yOfTimeValues(double hour, double minute);
 // The time of a y: t = (y - 1050) / 5 with the fraction dropped, minute = t mod 60,
 // hour = t div 60 + 7 (division truncating toward zero).
 TimeOfDay timeOfY(double y);

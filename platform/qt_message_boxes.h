@@ -7,8 +7,8 @@ class QWidget;
 namespace diary {
 
 enum class MsgIcon { None, Exclamation, Information, Question, Critical };
-enum class MsgButtons { Ok, OkCancel };
-enum class MsgAnswer { Ok, Cancel };
+enum class MsgButtons { Ok, OkCancel, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Retry };
 
 // Modal message boxes. Production shows QMessageBox; tests script the answers and
 // record what was asked.

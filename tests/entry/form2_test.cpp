@@ -101,6 +101,10 @@ TEST_F(Form2Test, TextIsCutOrPaddedToFortyBytes) {
     } cases[] = {
         {"padded", QStringLiteral("abc"), "abc" + std::string(37, ' ')},
         {"cut", QString(45, QLatin1Char('x')), std::string(40, 'x')},
+        {"unmappableBecomesQuestionMark",
+         QString::fromUtf8("\xF0\x9F\x98\x80"
+                           "abc"),
+         "?abc" + std::string(36, ' ')},
         {"doubleByteNotSplit", QStringLiteral("a") + QString(20, QChar(0x4F1A)),
          "a" +
              [] {

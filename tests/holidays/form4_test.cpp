@@ -510,6 +510,22 @@ TEST_F(Form4Test, CancelAfterAnAdd_ClosesAndTheHolidayStays) {
     EXPECT_EQ(fileBytes(), kDate0503 + "Kenpo     ");
 }
 
+TEST_F(Form4Test, CloseBoxAndEscape_CloseWithoutCheckingTheBoxLeft) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        open();
+        form->Text1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(form->Text1, "13");
+        if (escape) {
+            QTest::keyClick(form->Text1, Qt::Key_Escape);
+        } else {
+            form->close();
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(world.boxes.shown.empty());
+    }
+}
+
 // Sets the immutable attribute: a file that nobody, root included, may change.
 class ImmutableFile {
   public:

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
@@ -21,6 +22,29 @@ QColor toQColor(week::Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
 const QColor kLightGrey(192, 192, 192);
+
+// Swallows the mouse press that is being delivered: the click that took the focus from a
+// refused field. Delivered after its box has closed, it would leave the clicked button
+// looking pressed (its release went to the box), or change a colour the user did not
+// get to choose. Gone by the next turn of the event loop in any case.
+class ClickSwallower : public QObject {
+  public:
+    ClickSwallower() {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -82,7 +106,7 @@ bool TimeFieldGuard::eventFilter(QObject* watched, QEvent* event) {
     QWidget* next = QApplication::focusWidget();
     if (!next || next == field || next->window() != &dialog_) return false;
     if (qobject_cast<QPushButton*>(next)) return false;
-    check(field);
+    if (!check(field) && reason == Qt::MouseFocusReason) new ClickSwallower;
     return false;
 }
 

@@ -152,10 +152,21 @@ TEST(TimeFieldsInDialogs, TabAndTheColourOptionsAlsoLeaveAField) {
         EXPECT_EQ(QApplication::focusWidget(), f->Text3);
         QTest::mouseClick(f->Text3, Qt::LeftButton);
         f->Text3->setText("23");
-        f->Option1[2]->setFocus(Qt::MouseFocusReason);
+        // The click on a colour that takes the focus from a refused field is used up by
+        // the check: the colour stays, and the option is not left looking pressed.
+        QTest::mouseClick(f->Option1[2], Qt::LeftButton);
         ASSERT_EQ(w.world.boxes.shown.size(), 1u);
         EXPECT_EQ(w.world.boxes.shown[0].text, kHourOut);
         EXPECT_EQ(QApplication::focusWidget(), f->Text3);
+        EXPECT_TRUE(f->Option1[0]->isChecked());
+        EXPECT_FALSE(f->Option1[2]->isChecked());
+        EXPECT_FALSE(f->Option1[2]->isDown());
+        // The next click is the user's again.
+        QCoreApplication::processEvents();
+        f->Text3->setText("20");
+        QTest::mouseClick(f->Option1[2], Qt::LeftButton);
+        EXPECT_TRUE(f->Option1[2]->isChecked());
+        EXPECT_EQ(f->Text3->text(), "20");
     });
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.clickTime(Qt::LeftButton, 2, 10, 0);

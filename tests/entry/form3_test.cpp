@@ -208,6 +208,22 @@ TEST_F(Form3Test, DeletingTheFirstOfThreeKeepsTheOthersInOrder) {
     EXPECT_FALSE(rightClick(1400, yOfTime(9, 30)));
 }
 
+// No fixed table of 100 records: the 120th entry of a week opens and is deleted like any.
+TEST_F(Form3Test, AWeekOfMoreThanAHundredEntriesOpensItsLast) {
+    for (int i = 0; i < 119; ++i) w.store(EntryWorld::record(1 + i % 6, 8, 0, 8, 30, 0, "x"));
+    w.store(EntryWorld::record(7, 15, 0, 16, 0, 4, "last"));
+    w.start();
+    const std::string before = w.fileBytes();
+    QString text;
+    ASSERT_TRUE(rightClick(6400, yOfTime(15, 30), [&](Form3* f) {
+        text = f->Text1->toPlainText();
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+    }));
+    EXPECT_EQ(w.form->ii, 120);
+    EXPECT_TRUE(text.startsWith("last"));
+    EXPECT_EQ(w.fileBytes(), before.substr(0, 119 * 58));
+}
+
 TEST_F(Form3Test, CancelChangesNeitherFileNorDrawing) {
     w.store(EntryWorld::record(2, 9, 0, 10, 0, 4, "keep"));
     w.start();

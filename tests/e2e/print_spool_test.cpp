@@ -153,11 +153,11 @@ void checkPage(const QString& pdf, const Layout& l) {
             << "a line in the middle of column " << i;
     }
     expectWidth(page.verticalLineAt(l.boxX1, (l.boxY1 + l.boxY2) / 2), false, "entry box");
-    EXPECT_EQ(page.darkPixelsIn(l.boxX1 + 15, l.boxY1 + 15, l.boxX2 - 15, l.boxY2 - 15), 0)
+    EXPECT_EQ(page.inkedPixelsIn(l.boxX1 + 15, l.boxY1 + 15, l.boxX2 - 15, l.boxY2 - 15), 0)
         << "the entry's box is filled";
     int dark = 0;
     for (int y = 0; y < page.image.height(); y += 2)
-        for (int x = 0; x < page.image.width(); x += 2) dark += page.dark(x, y) ? 1 : 0;
+        for (int x = 0; x < page.image.width(); x += 2) dark += page.white(x, y) ? 0 : 1;
     EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50) << "a filled area";
 }
 

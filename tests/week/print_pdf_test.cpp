@@ -127,12 +127,12 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
     expectLineWidth(page.verticalLineAt(c.boxX1, (c.boxY1 + c.boxY2) / 2), false, "box left");
     expectLineWidth(page.verticalLineAt(c.boxX2, (c.boxY1 + c.boxY2) / 2), false, "box right");
     expectLineWidth(page.horizontalLineAt((c.boxX1 + c.boxX2) / 2, c.boxY1), false, "box top");
-    EXPECT_EQ(page.darkPixelsIn(c.boxX1 + 15, c.boxY1 + 15, c.boxX2 - 15, c.boxY2 - 15), 0)
+    EXPECT_EQ(page.inkedPixelsIn(c.boxX1 + 15, c.boxY1 + 15, c.boxX2 - 15, c.boxY2 - 15), 0)
         << "the entry's box is filled";
     // Nowhere a filled area: ink covers a small part of the page.
     int dark = 0;
     for (int y = 0; y < page.image.height(); y += 2)
-        for (int x = 0; x < page.image.width(); x += 2) dark += page.dark(x, y) ? 1 : 0;
+        for (int x = 0; x < page.image.width(); x += 2) dark += page.white(x, y) ? 0 : 1;
     EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50);
 }
 

@@ -70,11 +70,12 @@ struct PageRaster {
         return runThrough(px(x), py(y), slackPx, false);
     }
 
-    // Dark pixels in a rectangle of twips (a filled area shows as many).
-    int darkPixelsIn(double x1, double y1, double x2, double y2) const {
+    // Pixels with any ink in a rectangle of twips (a filled area, even a light one, shows
+    // as many).
+    int inkedPixelsIn(double x1, double y1, double x2, double y2) const {
         int n = 0;
         for (int y = py(y1); y <= py(y2); ++y)
-            for (int x = px(x1); x <= px(x2); ++x) n += dark(x, y) ? 1 : 0;
+            for (int x = px(x1); x <= px(x2); ++x) n += white(x, y) ? 0 : 1;
         return n;
     }
 

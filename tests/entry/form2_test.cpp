@@ -241,6 +241,23 @@ TEST_F(Form2Test, MovingOverTheFormsSurfaceStartsTheNextPickAfresh) {
     EXPECT_EQ(w.pixel(1355, yOfTime(9, 0) + 50), kBlack);
 }
 
+TEST_F(Form2Test, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) {
+    w.clickTime(Qt::LeftButton, 2, 9, 0);
+    w.form->moveDays(7);  // as by Ctrl+D, without the mouse crossing the form
+    ASSERT_TRUE(w.form->startMarked);
+    ModalDriver driver(
+        [](QWidget* d) { QTest::mouseClick(qobject_cast<Form2*>(d)->Command1, Qt::LeftButton); });
+    w.clickTime(Qt::LeftButton, 2, 10, 0);
+    ASSERT_TRUE(driver.opened());
+    const auto next = storage::weekFilePath(w.home(), makeDate(2004, 1, 5));
+    const auto records = storage::readWeek(next, storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].y1, yOfTime(9, 0));
+    EXPECT_EQ(records[0].y2, yOfTime(10, 0));
+    EXPECT_EQ(records[0].date, toOleDate(makeDate(2004, 1, 6)));
+    EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
+}
+
 TEST_F(Form2Test, SameHeightTwiceGivesEqualTimes) {
     QString shown;
     ASSERT_TRUE(pick(4, 14, 0, 4, 14, 0, [&](Form2* f) {

@@ -2,7 +2,11 @@
 // it holds, and what the print commands of the weekly window do with the printer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <filesystem>
@@ -10,6 +14,7 @@
 
 #include "app/diary_error.h"
 #include "app/qt_error_report.h"
+#include "gotodate/form5.h"
 #include "platform/cp932.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_printer.h"
@@ -333,6 +338,35 @@ TEST_F(PrintCommandTest, TwoCommandsInARowGiveTwoPagesEachInItsLayout) {
     EXPECT_EQ(counting.begun, 2);
     expectLineWidth(enlarged, true, "enlarged frame");
     expectLineWidth(compact, false, "compact frame");
+}
+
+TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    // The week of Monday 8 March 2004 with an entry of its own.
+    const Date monday{std::chrono::year{2004}, std::chrono::March, std::chrono::day{8}};
+    storage::makeWeekFolders(world.home.path(), monday);
+    storage::appendWeekRecord(storage::weekFilePath(world.home.path(), monday),
+                              entry(2330, 1500, 1800, 0, "March entry"));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Text1->setText(QStringLiteral("04"));
+        dialog->Text2->setText(QStringLiteral("3"));
+        dialog->Text3->setText(QStringLiteral("10"));
+        dialog->Command1->click();
+    });
+    form->openGoToDate();
+    ASSERT_EQ(form->currentWeekFile(), storage::weekFilePath(world.home.path(), monday));
+
+    for (PrintLayout layout : {PrintLayout::Compact, PrintLayout::Enlarged}) {
+        world.boxes.shown.clear();
+        form->printWeek(layout);
+        EXPECT_EQ(world.boxes.shown.size(), 1u);
+        const QSet<QString> found = words(testing::pdfText(pdfPath));
+        for (const char* w : {"8", "9", "10", "11", "12", "13", "14", "3", "2004", "March"})
+            EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
+        EXPECT_FALSE(found.contains(QStringLiteral("29"))) << "the old week";
+    }
 }
 
 }  // namespace

@@ -209,6 +209,28 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号76\n")));
     EXPECT_TRUE(pendingJobs().isEmpty());
     EXPECT_TRUE(waitForNewPdf(out, before, 3000).isEmpty());
+
+    // A queue that refuses jobs: the printer's own message in the common error report, and
+    // nothing delivered. Only root may switch the queue.
+    if (geteuid() == 0) {
+        struct Reaccept {
+            ~Reaccept() { run(QStringLiteral("cupsaccept"), {kQueue}); }
+        } reaccept;
+        int rc = 0;
+        run(QStringLiteral("cupsreject"), {kQueue}, &rc);
+        ASSERT_EQ(rc, 0);
+        form.ShowWeek(Date{std::chrono::year{2003}, std::chrono::December, std::chrono::day{29}}, {});
+        world.boxes.shown.clear();
+        world.boxes.answers.clear();
+        const auto beforeRefusal = pdfsIn(out);
+        form.printWeek(PrintLayout::Compact);
+        ASSERT_EQ(world.boxes.shown.size(), 2u);
+        const QString report = world.boxes.shown[1].text;
+        EXPECT_TRUE(report.startsWith(QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。")))
+            << report.toStdString();
+        EXPECT_TRUE(pendingJobs().isEmpty());
+        EXPECT_TRUE(waitForNewPdf(out, beforeRefusal, 3000).isEmpty());
+    }
 }
 
 }  // namespace

@@ -179,6 +179,18 @@ TEST(PdfFilePrinter, AnAbortedDocumentLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST(SystemPrinter, AQueueThatIsNotInstalledIsNoPrinter) {
+    testing::qtApp();
+    SystemPrinter printer(QStringLiteral("rukanote-no-such-queue"));
+    try {
+        printer.begin(QStringLiteral("test"));
+        FAIL() << "no error";
+    } catch (const DiaryError& e) {
+        EXPECT_EQ(e.number(), err::PrinterError);
+        EXPECT_EQ(e.description(), "プリンタがインストールされていません。");
+    }
+}
+
 // --- The print commands of the weekly window --------------------------------------------
 
 // A printer that counts documents and can fail as a real one does.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kCopiedNameChars = 10;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::string utf8(const std::filesystem::path& p) {
     const std::u8string s = p.u8string();
@@ -24,8 +26,9 @@ std::filesystem::path fromUtf8(const std::string& s) {
 bool hasDatExtension(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return ext == ".dat";
 }
 
@@ -62,8 +65,7 @@ std::vector<std::filesystem::path> dataFiles(const std::filesystem::path& home) 
 void makeDestination(const std::filesystem::path& destination) {
     std::error_code ec;
     if (std::filesystem::is_directory(destination, ec)) return;
-    if (!std::filesystem::create_directory(destination, ec) && ec)
-        throw fileError(ec, destination);
+    if (!std::filesystem::create_directory(destination, ec) && ec) throw fileError(ec, destination);
     if (!std::filesystem::is_directory(destination, ec))
         throw fileError(std::make_error_code(std::errc::not_a_directory), destination);
 }

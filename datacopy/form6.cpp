@@ -35,7 +35,8 @@ void setPoints(QWidget* w, double points) {
 
 QString toQString(const std::filesystem::path& p) {
     const std::u8string s = p.u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(s.data()), static_cast<qsizetype>(s.size()));
+    return QString::fromUtf8(reinterpret_cast<const char*>(s.data()),
+                             static_cast<qsizetype>(s.size()));
 }
 
 std::filesystem::path toPath(const QString& s) {
@@ -57,19 +58,19 @@ Form6::Form6(AppContext& context, QWidget* parent)
 
     Drive1 = place(new QComboBox(this), "Drive1", 240, 252, 996, 276);
     Dir1 = place(new DirectoryList(this), "Dir1", 216, 636, 1848, 1296);
-    Label2 = place(new QLabel(QStringLiteral("複写先ディレクトリのフルパス名"), this), "Label2", 204,
-                   2136, 2172, 204);
+    Label2 = place(new QLabel(QStringLiteral("複写先ディレクトリのフルパス名"), this), "Label2",
+                   204, 2136, 2172, 204);
     setPoints(Label2, 7.8);
     Label1 = place(new QLabel(this), "Label1", 216, 2388, 2880, 348);
     Label1->setFrameShape(QFrame::Box);
     setPoints(Label1, 7.2);
-    Command1 =
-        place(new QPushButton(QStringLiteral("複写の実行"), this), "Command1", 2412, 204, 1296, 492);
+    Command1 = place(new QPushButton(QStringLiteral("複写の実行"), this), "Command1", 2412, 204,
+                     1296, 492);
     Command2 = place(new QPushButton(QStringLiteral("ディレクトリの作成"), this), "Command2", 2412,
                      792, 1296, 456);
     setPoints(Command2, 7.2);
-    Command3 =
-        place(new QPushButton(QStringLiteral("キャンセル"), this), "Command3", 2400, 1380, 1308, 444);
+    Command3 = place(new QPushButton(QStringLiteral("キャンセル"), this), "Command3", 2400, 1380,
+                     1308, 444);
     File1 = place(new QListWidget(this), "File1", 2748, 1860, 888, 252);
     File1->setVisible(false);
 
@@ -120,7 +121,8 @@ void Form6::copy() {
         const int n = File1->count();
         if (n > 0) {
             std::vector<std::filesystem::path> files = datacopy::dataFiles(context_.home);
-            if (files.size() > static_cast<std::size_t>(n)) files.resize(static_cast<std::size_t>(n));
+            if (files.size() > static_cast<std::size_t>(n))
+                files.resize(static_cast<std::size_t>(n));
             datacopy::copyDataFiles(files, destination);
         }
         accept();

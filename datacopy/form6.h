@@ -17,19 +17,19 @@ class DirectoryList;
 // destination dialog (Form7).
 class Form6 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form6(AppContext& context, QWidget* parent = nullptr);
 
-    QComboBox* Drive1 = nullptr;     // the mounted volumes
-    DirectoryList* Dir1 = nullptr;   // the destination directory
-    QLabel* Label2 = nullptr;        // "複写先ディレクトリのフルパス名"
-    QLabel* Label1 = nullptr;        // the destination's full path
+    QComboBox* Drive1 = nullptr;      // the mounted volumes
+    DirectoryList* Dir1 = nullptr;    // the destination directory
+    QLabel* Label2 = nullptr;         // "複写先ディレクトリのフルパス名"
+    QLabel* Label1 = nullptr;         // the destination's full path
     QPushButton* Command1 = nullptr;  // 複写の実行
     QPushButton* Command2 = nullptr;  // ディレクトリの作成
     QPushButton* Command3 = nullptr;  // キャンセル
-    QListWidget* File1 = nullptr;    // never visible: the "*.dat" files to copy
+    QListWidget* File1 = nullptr;     // never visible: the "*.dat" files to copy
 
-private:
+  private:
     void chooseDrive(int index);
     void openDestinationDialog();
     void copy();

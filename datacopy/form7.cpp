@@ -25,7 +25,8 @@ Form7::Form7(const QString& startPath, QWidget* parent)
     setWindowTitle(QStringLiteral("ディレクトリの作成"));
     setFixedSize(twipsToPixels(3744), twipsToPixels(1032));
 
-    Label1 = place(new QLabel(QStringLiteral("保存先のフルパス名"), this), "Label1", 168, 108, 2400, 240);
+    Label1 = place(new QLabel(QStringLiteral("保存先のフルパス名"), this), "Label1", 168, 108, 2400,
+                   240);
     Text1 = place(new QLineEdit(startPath, this), "Text1", 168, 360, 2400, 396);
     QFont small = Text1->font();
     small.setPointSizeF(7.2);

@@ -12,7 +12,7 @@ namespace diary {
 // Text1. It makes no directory itself; the copy makes a missing one.
 class Form7 : public QDialog {
     Q_OBJECT
-public:
+  public:
     Form7(const QString& startPath, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;

@@ -33,16 +33,18 @@ void DirectoryList::fill() {
     while (dir.cdUp()) chain.prepend(dir.absolutePath());
     int level = 0;
     for (const QString& p : chain) {
-        const QString name = QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
+        const QString name =
+            QDir(p).isRoot() ? QDir::toNativeSeparators(p) : QFileInfo(p).fileName();
         auto* item = new QListWidgetItem(QString(level * 2, QLatin1Char(' ')) + name, this);
         item->setData(kPathRole, QDir::toNativeSeparators(p));
         ++level;
     }
     setCurrentRow(count() - 1);
-    const QFileInfoList children = QDir(path_).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList children =
+        QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& child : children) {
-        auto* item = new QListWidgetItem(QString(level * 2, QLatin1Char(' ')) + child.fileName(), this);
+        auto* item =
+            new QListWidgetItem(QString(level * 2, QLatin1Char(' ')) + child.fileName(), this);
         item->setData(kPathRole, QDir::toNativeSeparators(child.absoluteFilePath()));
     }
 }

@@ -10,7 +10,7 @@ namespace diary {
 // folder makes it the current directory.
 class DirectoryList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit DirectoryList(QWidget* parent = nullptr);
 
     QString path() const { return path_; }
@@ -18,10 +18,10 @@ public:
     // read.
     bool setPath(const QString& path);
 
-signals:
+  signals:
     void pathChanged(const QString& path);
 
-private:
+  private:
     void fill();
     QString path_;
 };

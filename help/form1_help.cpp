@@ -4,6 +4,8 @@
 
 namespace diary {
 
-void Form1::openHelp() { runHelpCommand(this, context()); }
+void Form1::openHelp() {
+    runHelpCommand(this, context());
+}
 
 }  // namespace diary

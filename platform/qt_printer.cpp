@@ -27,7 +27,7 @@ constexpr double kTwipsPerInch = 1440.0;
 // provider's: `deliver` runs after the painter has written the whole page (and may throw),
 // `discard` when the document is dropped.
 class QtPrintJob final : public PrintJob {
-public:
+  public:
     QtPrintJob(std::unique_ptr<QPrinter> printer, const QString& deviceName,
                std::function<void()> deliver, std::function<void()> discard)
         : printer_(std::move(printer)), deliver_(std::move(deliver)), discard_(std::move(discard)) {
@@ -72,7 +72,7 @@ public:
         discard_();
     }
 
-private:
+  private:
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     std::optional<Canvas> canvas_;
@@ -86,8 +86,7 @@ private:
 // argument list (no shell); its message is the printer's own error.
 void spool(const QString& queue, const QString& title, const QString& file) {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (lp.isEmpty())
-        fail(QStringLiteral("印刷スプーラーのコマンド lp が見つかりません。"));
+    if (lp.isEmpty()) fail(QStringLiteral("印刷スプーラーのコマンド lp が見つかりません。"));
     QProcess process;
     process.start(lp, {QStringLiteral("-d"), queue, QStringLiteral("-t"), title, file});
     if (!process.waitForFinished(60000)) {
@@ -104,7 +103,9 @@ void spool(const QString& queue, const QString& title, const QString& file) {
 
 }  // namespace
 
-QString noPrinterDescription() { return QStringLiteral("プリンタがインストールされていません。"); }
+QString noPrinterDescription() {
+    return QStringLiteral("プリンタがインストールされていません。");
+}
 
 SystemPrinter::SystemPrinter(QString printerName) : printerName_(std::move(printerName)) {}
 
@@ -118,12 +119,13 @@ std::unique_ptr<PrintJob> SystemPrinter::begin(const QString& documentName) {
     printer->setFullPage(false);
     const QString queue = info.printerName();
 #ifdef _WIN32
-    return std::make_unique<QtPrintJob>(std::move(printer), queue, [] {}, [] {});
+    return std::make_unique<QtPrintJob>(
+        std::move(printer), queue, [] {}, [] {});
 #else
     // The printer's engine writes its page into a file of ours (a name without ".pdf", so
     // the printer's own page layout is kept); the file goes to the spooler only at the end.
-    auto staged = std::make_shared<QTemporaryFile>(QStringLiteral("%1/rukanote-print-XXXXXX.job")
-                                                       .arg(QDir::tempPath()));
+    auto staged = std::make_shared<QTemporaryFile>(
+        QStringLiteral("%1/rukanote-print-XXXXXX.job").arg(QDir::tempPath()));
     if (!staged->open()) fail(QStringLiteral("印刷用の一時ファイルを作れません。"));
     staged->close();
     printer->setOutputFileName(staged->fileName());

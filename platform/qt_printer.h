@@ -16,7 +16,7 @@ inline constexpr int kPrinterDpi = 600;
 // One document of one page. The page is a Canvas in twips from the top-left corner of the
 // printer's printable area (x to the right, y downwards).
 class PrintJob {
-public:
+  public:
     virtual ~PrintJob() = default;  // a job neither ended nor aborted is aborted
     virtual Canvas& page() = 0;
     // Ends the document: the page goes to the printer. Throws DiaryError (err::PrinterError)
@@ -28,7 +28,7 @@ public:
 
 // Where printed pages go. AppContext::printer is null when the system has no printer.
 class PrinterProvider {
-public:
+  public:
     virtual ~PrinterProvider() = default;
     // Begins a document named `documentName` (the spooler's job title). Throws DiaryError
     // (err::PrinterError) when there is no printer or it cannot be opened.
@@ -41,24 +41,24 @@ public:
 // On CUPS systems the page is first written in full and handed to the spooler only when
 // the document ends, so an aborted document never reaches the printer.
 class SystemPrinter final : public PrinterProvider {
-public:
+  public:
     explicit SystemPrinter(QString printerName = {});
     std::unique_ptr<PrintJob> begin(const QString& documentName) override;
 
-private:
+  private:
     QString printerName_;
 };
 
 // Pages written to a PDF file (tests, and a look at the page without a printer). The file
 // appears only when a document ends; each document replaces it.
 class PdfFilePrinter final : public PrinterProvider {
-public:
+  public:
     explicit PdfFilePrinter(QString fileName, QPageSize pageSize = QPageSize(QPageSize::A4),
                             QMarginsF marginsInches = QMarginsF(0.25, 0.25, 0.25, 0.25));
     std::unique_ptr<PrintJob> begin(const QString& documentName) override;
     const QString& fileName() const { return fileName_; }
 
-private:
+  private:
     QString fileName_;
     QPageSize pageSize_;
     QMarginsF margins_;

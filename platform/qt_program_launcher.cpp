@@ -24,11 +24,11 @@ bool QtProgramLauncher::startCommandLine(const QString& commandLine) {
     // CreateProcess may write into the line, so it gets the lambda's own copy.
     process.setCreateProcessArgumentsModifier(
         [line](QProcess::CreateProcessArguments* args) mutable {
-        args->applicationName = nullptr;
-        args->arguments = line.data();
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_SHOWNORMAL;
-    });
+            args->applicationName = nullptr;
+            args->arguments = line.data();
+            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+            args->startupInfo->wShowWindow = SW_SHOWNORMAL;
+        });
     return process.startDetached();
 #else
     (void)commandLine;

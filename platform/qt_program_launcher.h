@@ -8,7 +8,7 @@ namespace diary {
 // Starts other programs as processes of their own, without waiting for them and without a
 // shell. AppContext::launcher is null when nothing can be started.
 class ProgramLauncher {
-public:
+  public:
     virtual ~ProgramLauncher() = default;
     // `program` with `arguments`, each handed over as one argument. False when the program
     // cannot be started.
@@ -19,7 +19,7 @@ public:
 };
 
 class QtProgramLauncher final : public ProgramLauncher {
-public:
+  public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool startCommandLine(const QString& commandLine) override;
 };

@@ -26,7 +26,8 @@ void Form1::printWeek(PrintLayout layout) {
         captions.month = Label9->text().toStdString();
         captions.year = Label8->text().toStdString();
 
-        const QString title = QStringLiteral("ルカノート %1年%2月").arg(Label8->text(), Label9->text());
+        const QString title =
+            QStringLiteral("ルカノート %1年%2月").arg(Label8->text(), Label9->text());
         // A failure from here on drops the job (its destructor aborts it): no partial page
         // reaches the printer.
         std::unique_ptr<PrintJob> job = ctx.printer->begin(title);

@@ -20,10 +20,40 @@ struct FixedPlaces {
     int frameLineWidth;  // printer pixels
 };
 
-constexpr FixedPlaces kCompact{7100, 5300, 1100, 1130, 1000, 440, 900, 140,
-                               1300, 300,  480,  700,  3600, 350, 200, 350, 1};
-constexpr FixedPlaces kEnlarged{9940, 10600, 2200, 1582, 1400, 616, 1800, 196,
-                                2600, 600,   672,  1400, 5040, 700, 280,  700, 3};
+constexpr FixedPlaces kCompact{.frameRight = 7100,
+                               .frameBottom = 5300,
+                               .ruleY = 1100,
+                               .firstSeparatorX = 1130,
+                               .columnPitch = 1000,
+                               .weekdayX = 440,
+                               .weekdayY = 900,
+                               .hourX = 140,
+                               .hourY = 1300,
+                               .hourPitch = 300,
+                               .dayX = 480,
+                               .dayY = 700,
+                               .monthX = 3600,
+                               .monthY = 350,
+                               .yearX = 200,
+                               .yearY = 350,
+                               .frameLineWidth = 1};
+constexpr FixedPlaces kEnlarged{.frameRight = 9940,
+                                .frameBottom = 10600,
+                                .ruleY = 2200,
+                                .firstSeparatorX = 1582,
+                                .columnPitch = 1400,
+                                .weekdayX = 616,
+                                .weekdayY = 1800,
+                                .hourX = 196,
+                                .hourY = 2600,
+                                .hourPitch = 600,
+                                .dayX = 672,
+                                .dayY = 1400,
+                                .monthX = 5040,
+                                .monthY = 700,
+                                .yearX = 280,
+                                .yearY = 700,
+                                .frameLineWidth = 3};
 
 constexpr double kFrameLeft = 120;
 constexpr double kFrameTop = 600;

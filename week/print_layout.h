@@ -41,7 +41,7 @@ struct PrintOp {
 
 // The weekday names, Monday first.
 inline constexpr std::array<const char*, 7> kPrintedWeekdays = {"MON", "TUE", "WED", "THU",
-                                                                 "FRI", "SAT", "SUN"};
+                                                                "FRI", "SAT", "SUN"};
 
 // The page before its entries, in printing order: frame, header rule and the six day
 // separators (3 printer pixels wide in the enlarged layout, 1 in the compact one), the

@@ -1,5 +1,7 @@
 // The data copy: its naming and copying rules, and the dialogs Form6 and Form7 opened
 // directly (nothing in the program opens them).
+#include "datacopy/data_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,7 +16,6 @@
 #include <memory>
 
 #include "app/diary_error.h"
-#include "datacopy/data_copy.h"
 #include "datacopy/form6.h"
 #include "datacopy/form7.h"
 #include "datacopy/qt_directory_list.h"
@@ -49,7 +50,9 @@ const NameCase kNames[] = {
     {"CharactersNotBytes", "会議録ファイル一覧.dat", "ファイル一覧.dat"},
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CopiedName : public ::testing::TestWithParam<NameCase> {};
 
@@ -61,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Names, CopiedName, ::testing::ValuesIn(kNames),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 class DataCopyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(home.path() / "Data" / "2003");
         writeFileBytes(home.path() / "Data" / "19990503.dat", kRecord);
         writeFileBytes(home.path() / "Data" / "short.DAT", kRecord + kRecord);
-        writeFileBytes(home.path() / "Data" / "200312.dat1", "memo");         // not "*.dat"
-        writeFileBytes(home.path() / "Data" / "notes.txt", "text");           // not "*.dat"
+        writeFileBytes(home.path() / "Data" / "200312.dat1", "memo");             // not "*.dat"
+        writeFileBytes(home.path() / "Data" / "notes.txt", "text");               // not "*.dat"
         writeFileBytes(home.path() / "Data" / "2003" / "20031229.dat", kRecord);  // below Data
     }
     fs::path data() const { return home.path() / "Data"; }
@@ -115,10 +118,12 @@ TEST_F(DataCopyTest, AFailingCopyStopsAndKeepsWhatWasCopied) {
 
 // --- The dialogs ----------------------------------------------------------------------
 
-QString qs(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString qs(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 class DataCopyDialogTest : public DataCopyTest {
-protected:
+  protected:
     void SetUp() override {
         testing::qtApp();
         DataCopyTest::SetUp();
@@ -157,8 +162,8 @@ TEST_F(DataCopyDialogTest, ShowsItsControlsAndStartsAtTheHome) {
     ASSERT_EQ(dialog.File1->count(), 2);
     EXPECT_EQ(dialog.File1->item(0)->text(), QStringLiteral("19990503.dat"));
     EXPECT_NE(dialog.Drive1->findText(QStringLiteral("/")), -1) << "the root volume";
-    for (const char* name : {"Drive1", "Dir1", "Label1", "Label2", "Command1", "Command2",
-                             "Command3", "File1"})
+    for (const char* name :
+         {"Drive1", "Dir1", "Label1", "Label2", "Command1", "Command2", "Command3", "File1"})
         EXPECT_NE(dialog.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 }
 

@@ -2,6 +2,8 @@
 // pages to the CUPS queue "PDF" (the cups-pdf backend, set up by tools/printer-setup.sh), and
 // the PDFs it delivers are read back. Skipped, saying why, where no spooler runs.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,9 +23,6 @@
 #include "support/qt_app.h"
 #include "week/form1.h"
 #include "week/print_pdf_tools.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace diary {
 namespace {
@@ -48,7 +47,9 @@ bool queueReady() {
     return rc == 0;
 }
 
-QString pendingJobs() { return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed(); }
+QString pendingJobs() {
+    return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed();
+}
 
 // Where cups-pdf writes the jobs of this user: its "Out" setting with ${HOME} and ${USER}.
 QString cupsPdfOutput() {
@@ -115,10 +116,10 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {PrintLayout::Compact, "compact", 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330,
-     1350, 1380, 1651},
-    {PrintLayout::Enlarged, "enlarged", 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862,
-     2700, 1932, 3302},
+    {PrintLayout::Compact, "compact", 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330, 1350,
+     1380, 1651},
+    {PrintLayout::Enlarged, "enlarged", 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862, 2700,
+     1932, 3302},
 };
 
 void expectWidth(std::optional<int> width, bool thick, const std::string& what) {
@@ -139,7 +140,8 @@ void checkPage(const QString& pdf, const Layout& l) {
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << "missing text " << w;
 
     // The printable area's corner is the spooler's: find the frame, then measure from it.
-    const testing::PageRaster page = testing::locateFrame(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
+    const testing::PageRaster page =
+        testing::locateFrame(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
     ASSERT_FALSE(page.image.isNull());
     expectWidth(page.verticalLineAt(120, l.sampleY), l.thick, "frame left");
     expectWidth(page.verticalLineAt(l.frameRight, l.sampleY), l.thick, "frame right");
@@ -175,7 +177,8 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     world.context.printer = &printer;
     Form1 form(world.context);
     form.startUp();
-    storage::appendWeekRecord(form.currentWeekFile(), entry(1330, 1350, 1651, 0, "会議の準備をする"));
+    storage::appendWeekRecord(form.currentWeekFile(),
+                              entry(1330, 1350, 1651, 0, "会議の準備をする"));
     storage::appendWeekRecord(form.currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
     storage::appendWeekRecord(form.currentWeekFile(), entry(6330, 3000, 3600, 1, "blue entry"));
 
@@ -219,14 +222,16 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
         int rc = 0;
         run(QStringLiteral("cupsreject"), {kQueue}, &rc);
         ASSERT_EQ(rc, 0);
-        form.ShowWeek(Date{std::chrono::year{2003}, std::chrono::December, std::chrono::day{29}}, {});
+        form.ShowWeek(Date{std::chrono::year{2003}, std::chrono::December, std::chrono::day{29}},
+                      {});
         world.boxes.shown.clear();
         world.boxes.answers.clear();
         const auto beforeRefusal = pdfsIn(out);
         form.printWeek(PrintLayout::Compact);
         ASSERT_EQ(world.boxes.shown.size(), 2u);
         const QString report = world.boxes.shown[1].text;
-        EXPECT_TRUE(report.startsWith(QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。")))
+        EXPECT_TRUE(
+            report.startsWith(QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。")))
             << report.toStdString();
         EXPECT_TRUE(pendingJobs().isEmpty());
         EXPECT_TRUE(waitForNewPdf(out, beforeRefusal, 3000).isEmpty());

@@ -35,7 +35,9 @@ const LineCase kLines[] = {
      "C:\\WINDOWS\\WINHLP32.EXE C:\\Program Files\\Diary\\Rnote.hlp"},
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HelpCommandLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, HelpCommandLine, ::testing::ValuesIn(kLines),
 
 // Records what would be started; `works` false plays a system where nothing starts.
 class RecordingLauncher final : public ProgramLauncher {
-public:
+  public:
     struct Start {
         QString program;
         QStringList arguments;
@@ -66,7 +68,7 @@ public:
 };
 
 class HelpMenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::qtApp();
         world.context.launcher = &launcher;
@@ -127,7 +129,7 @@ TEST_F(HelpMenuTest, NoLauncherIsReportedToo) {
 // The real launcher with a stand-in opener on PATH: it is started with the manual as its one
 // argument, and the command returns while the opener is still running.
 class RealLauncherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::qtApp();
         oldPath = qgetenv("PATH");

@@ -1,10 +1,10 @@
 // Places of the printed page's elements, in twips from the printable area's top-left corner.
+#include "week/print_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "week/print_layout.h"
 
 namespace diary::week {
 namespace {
@@ -46,7 +46,9 @@ const LayoutCase kLayouts[] = {
      672, 1400, 5040, 700, 280, 700, 3},
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrintLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -141,7 +143,9 @@ const EntryCase kEntries[] = {
     {"EnlargedWiderAndTaller", PrintLayout::Enlarged, 1862, 2700, 1932, 3302, 1932, 2931},
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrintEntryTest : public ::testing::TestWithParam<EntryCase> {};
 

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -45,8 +45,8 @@ storage::ScheduleRecord entry(int x, int y1, int y2, float color, const std::str
 }
 
 QSet<QString> words(const QString& text) {
-    const QStringList list = text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                        Qt::SkipEmptyParts);
+    const QStringList list =
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     return QSet<QString>(list.begin(), list.end());
 }
 
@@ -64,18 +64,20 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"Compact", PrintLayout::Compact, 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330,
-     1350, 1380, 1651},
-    {"Enlarged", PrintLayout::Enlarged, 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862,
-     2700, 1932, 3302},
+    {"Compact", PrintLayout::Compact, 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330, 1350,
+     1380, 1651},
+    {"Enlarged", PrintLayout::Enlarged, 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862, 2700,
+     1932, 3302},
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const week::PrintCaptions kCaptions{{"29", "30", "31", "1", "2", "3", "4"}, "1", "2004"};
 
 class PrintPdfTest : public ::testing::TestWithParam<PageCase> {
-protected:
+  protected:
     void SetUp() override {
         testing::qtApp();
         if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
@@ -116,8 +118,7 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
     expectLineWidth(page.verticalLineAt(120, c.lineSampleY), c.thick, "frame left");
     expectLineWidth(page.verticalLineAt(c.frameRight, c.lineSampleY), c.thick, "frame right");
     expectLineWidth(page.horizontalLineAt(c.ruleSampleX, 600), c.thick, "frame top");
-    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.frameBottom), c.thick,
-                    "frame bottom");
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.frameBottom), c.thick, "frame bottom");
     expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.ruleY), c.thick, "header rule");
     // Six separators at their places, over the whole height, and none in a column's middle.
     for (int i = 1; i <= 6; ++i) {
@@ -151,8 +152,8 @@ TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
                                                   entry(5330, 3000, 3300, 4, "abcdefgh")}));
     job->end();
     const QSet<QString> found = words(testing::pdfText(pdf));
-    for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31",
-                          "2004", "会議の準備", "abcde"})
+    for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "2004",
+                          "会議の準備", "abcde"})
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
     for (const char* w : {"1", "2", "3", "4", "12"})  // day and hour numbers
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
@@ -195,19 +196,20 @@ TEST(SystemPrinter, AQueueThatIsNotInstalledIsNoPrinter) {
 
 // A printer that counts documents and can fail as a real one does.
 class CountingPrinter final : public PrinterProvider {
-public:
+  public:
     explicit CountingPrinter(PrinterProvider& inner) : inner_(inner) {}
     std::unique_ptr<PrintJob> begin(const QString& name) override {
         ++begun;
-        if (!refuseAtEnd.empty()) return std::make_unique<RefusingJob>(inner_.begin(name), refuseAtEnd);
+        if (!refuseAtEnd.empty())
+            return std::make_unique<RefusingJob>(inner_.begin(name), refuseAtEnd);
         return inner_.begin(name);
     }
     int begun = 0;
     std::string refuseAtEnd;  // the printer's own message when it refuses the document
 
-private:
+  private:
     class RefusingJob final : public PrintJob {
-    public:
+      public:
         RefusingJob(std::unique_ptr<PrintJob> inner, std::string message)
             : inner_(std::move(inner)), message_(std::move(message)) {}
         Canvas& page() override { return inner_->page(); }
@@ -217,7 +219,7 @@ private:
         }
         void abort() override { inner_->abort(); }
 
-    private:
+      private:
         std::unique_ptr<PrintJob> inner_;
         std::string message_;
     };
@@ -225,21 +227,23 @@ private:
 };
 
 class PrintCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::qtApp();
         world.context.printer = &counting;
         // A holiday in the shown week (Wednesday 31 December 2003 .. Sunday 4 January 2004).
-        storage::appendHoliday(world.home.path(),
-                               storage::makeHolidayRecord("1", "1", "元日", world.clock.current.date));
+        storage::appendHoliday(world.home.path(), storage::makeHolidayRecord(
+                                                      "1", "1", "元日", world.clock.current.date));
         form = std::make_unique<Form1>(world.context);
         form->startUp();
         world.boxes.shown.clear();
     }
     void addEntries() {
-        storage::appendWeekRecord(form->currentWeekFile(), entry(1330, 1350, 1651, 0, "会議の準備をする"));
+        storage::appendWeekRecord(form->currentWeekFile(),
+                                  entry(1330, 1350, 1651, 0, "会議の準備をする"));
         storage::appendWeekRecord(form->currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
-        storage::appendWeekRecord(form->currentWeekFile(), entry(6330, 3000, 3600, 1, "blue entry"));
+        storage::appendWeekRecord(form->currentWeekFile(),
+                                  entry(6330, 3000, 3600, 1, "blue entry"));
     }
     bool printed() const { return std::filesystem::exists(pdfPath.toStdString()); }
 
@@ -270,17 +274,19 @@ TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
     // Black on white only: red and blue entries, the holiday and Sunday print grey-scale.
     QProcess p;
     QTemporaryDir tmp;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                         pdfPath, tmp.path() + QStringLiteral("/c")});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdfPath, tmp.path() + QStringLiteral("/c")});
     p.waitForFinished(60000);
-    const QImage colour = QImage(tmp.path() + QStringLiteral("/c.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage colour =
+        QImage(tmp.path() + QStringLiteral("/c.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(colour.isNull());
     int coloured = 0;
     for (int y = 0; y < colour.height(); ++y)
         for (int x = 0; x < colour.width(); ++x) {
             const QRgb px = colour.pixel(x, y);
-            coloured += (std::abs(qRed(px) - qGreen(px)) > 8 || std::abs(qGreen(px) - qBlue(px)) > 8);
+            coloured +=
+                (std::abs(qRed(px) - qGreen(px)) > 8 || std::abs(qGreen(px) - qBlue(px)) > 8);
         }
     EXPECT_EQ(coloured, 0);
 }
@@ -308,8 +314,9 @@ TEST_F(PrintCommandTest, APrinterThatRefusesTheDocumentIsReportedWithItsMessage)
     counting.refuseAtEnd = "プリンタ「PDF」に送れませんでした。用紙がありません";
     form->printWeek(PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
-    EXPECT_EQ(world.boxes.shown[1].text,
-              QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。用紙がありません\n"));
+    EXPECT_EQ(
+        world.boxes.shown[1].text,
+        QStringLiteral("エラー番号482\nプリンタ「PDF」に送れませんでした。用紙がありません\n"));
     EXPECT_FALSE(printed());
 }
 

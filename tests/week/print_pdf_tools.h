@@ -32,11 +32,10 @@ inline QImage pdfRaster(const QString& pdf, int dpi) {
     QTemporaryDir dir;
     const QString prefix = dir.path() + QStringLiteral("/page");
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                         QStringLiteral("-gray"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
     p.waitForFinished(120000);
     QImageReader::setAllocationLimit(1024);  // megabytes: a page at printer resolution
     QImage image(prefix + QStringLiteral(".png"));
@@ -79,7 +78,7 @@ struct PageRaster {
         return n;
     }
 
-private:
+  private:
     // The run of dark pixels that crosses the line at (x, y): across x for a vertical line,
     // across y for a horizontal one; the run nearest to the expected place is measured.
     std::optional<int> runThrough(int x, int y, int slack, bool vertical) const {

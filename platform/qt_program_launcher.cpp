@@ -20,6 +20,7 @@ bool QtProgramLauncher::startCommandLine(const QString& commandLine) {
 #ifdef _WIN32
     // The line goes to CreateProcess as it stands: Qt would quote arguments itself.
     QProcess process;
+    process.setProgram(commandLine.section(QLatin1Char(' '), 0, 0));  // Qt needs one set
     const std::wstring line = commandLine.toStdWString();
     // CreateProcess may write into the line, so it gets the lambda's own copy.
     process.setCreateProcessArgumentsModifier(

@@ -1,7 +1,9 @@
 #include "platform/qt_canvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <cmath>
 
 namespace diary {
@@ -22,6 +24,29 @@ Canvas::Canvas(QPainter& painter, QSizeF deviceSize)
     : painter_(&painter), deviceSize_(deviceSize) {
     width_ = deviceSize.width();
     height_ = deviceSize.height();
+}
+
+Canvas::~Canvas() = default;
+Canvas::Canvas(Canvas&&) noexcept = default;
+Canvas& Canvas::operator=(Canvas&&) noexcept = default;
+
+Canvas::Batch::Batch(Canvas& canvas) : canvas_(canvas) {
+    if (canvas_.painter_ || canvas_.batch_) return;
+    canvas_.batch_ = std::make_unique<QPainter>(&canvas_.image_);
+    canvas_.batch_->setRenderHint(QPainter::Antialiasing, false);
+    opened_ = true;
+}
+
+Canvas::Batch::~Batch() {
+    if (opened_) canvas_.batch_.reset();
+}
+
+const QFontMetricsF& Canvas::metrics() const {
+    if (!metrics_) {
+        QPaintDevice* device = painter_ ? painter_->device() : const_cast<QImage*>(&image_);
+        metrics_ = std::make_unique<QFontMetricsF>(font_, device);
+    }
+    return *metrics_;
 }
 
 void Canvas::setScale(double left, double top, double width, double height) {
@@ -47,13 +72,21 @@ void Canvas::paint(F&& draw) {
         painter_->restore();
         return;
     }
+    if (batch_) {
+        draw(*batch_);
+        return;
+    }
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     draw(p);
 }
 
 void Canvas::cls() {
-    if (!painter_) image_.fill(background_);
+    if (batch_) {
+        batch_->fillRect(image_.rect(), background_);
+    } else if (!painter_) {
+        image_.fill(background_);
+    }
     curX_ = left_;
     curY_ = top_;
 }
@@ -100,19 +133,66 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, QColor color)
 }
 
 void Canvas::print(const QString& text, bool endLine) {
-    const QFontMetricsF fm(font_, painter_ ? painter_->device() : &image_);
+    const QFontMetricsF& fm = metrics();
     const QPointF at(dx(curX_), dy(curY_));
-    paint([&](QPainter& p) {
-        p.setFont(font_);
-        p.setPen(foreColor_);
-        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
-    });
+    double advance = -1;
+    if (!painter_) advance = printGlyphs(text, QPointF(at.x(), at.y() + fm.ascent()));
+    if (advance < 0) {
+        paint([&](QPainter& p) {
+            p.setFont(font_);
+            p.setPen(foreColor_);
+            p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+        });
+        advance = fm.horizontalAdvance(text);
+    }
     if (endLine) {
         curX_ = left_;
         curY_ += fm.height() * height_ / deviceSize_.height();
     } else {
-        curX_ += fm.horizontalAdvance(text) * width_ / deviceSize_.width();
+        curX_ += advance * width_ / deviceSize_.width();
     }
+}
+
+// The screen's texts are plain runs of characters that need no shaping (no joining
+// scripts, no marks): drawing their glyphs straight from the font's character map skips
+// the text layout that dominates the drawing of a week. Text with a character the font
+// lacks (which needs a fallback font) returns -1 and goes the full way.
+double Canvas::printGlyphs(const QString& text, QPointF baseline) {
+    if (text.isEmpty()) return 0;
+    for (QChar c : text) {
+        if (c.isSurrogate() || c.isMark() || c.joiningType() != QChar::Joining_None ||
+            c.direction() == QChar::DirR || c.direction() == QChar::DirAL) {
+            return -1;
+        }
+    }
+    if (!rawFont_) {
+        rawFont_ = std::make_unique<QRawFont>(QRawFont::fromFont(font_));
+        // The image is 96 dpi whatever the screen: the font's size in pixels there.
+        if (rawFont_->isValid()) rawFont_->setPixelSize(font_.pointSizeF() * 96.0 / 72.0);
+    }
+    if (!rawFont_->isValid()) return -1;
+    const QList<quint32> glyphs = rawFont_->glyphIndexesForString(text);
+    if (glyphs.size() != text.size()) return -1;
+    for (quint32 g : glyphs) {
+        if (g == 0) return -1;
+    }
+    const QList<QPointF> advances = rawFont_->advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (const QPointF& a : advances) {
+        positions.push_back(QPointF(x, 0));
+        x += a.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(*rawFont_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    paint([&](QPainter& p) {
+        p.setPen(foreColor_);
+        p.drawGlyphRun(baseline, run);
+    });
+    return x;
 }
 
 void Canvas::printNumber(double value, bool endLine) {
@@ -121,19 +201,17 @@ void Canvas::printNumber(double value, bool endLine) {
 }
 
 void Canvas::tab(int column) {
-    const QFontMetricsF fm(font_, painter_ ? painter_->device() : &image_);
+    const QFontMetricsF& fm = metrics();
     curX_ = left_ + (column - 1) * fm.horizontalAdvance(QLatin1Char('0')) * width_ /
                         deviceSize_.width();
 }
 
 double Canvas::textWidth(const QString& text) const {
-    const QFontMetricsF fm(font_, painter_ ? painter_->device() : &image_);
-    return fm.horizontalAdvance(text) * width_ / deviceSize_.width();
+    return metrics().horizontalAdvance(text) * width_ / deviceSize_.width();
 }
 
 double Canvas::textHeight() const {
-    const QFontMetricsF fm(font_, painter_ ? painter_->device() : &image_);
-    return fm.height() * height_ / deviceSize_.height();
+    return metrics().height() * height_ / deviceSize_.height();
 }
 
 }  // namespace diary

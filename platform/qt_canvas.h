@@ -2,11 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <cmath>
+#include <memory>
 
 class QPainter;
 
@@ -25,6 +28,9 @@ public:
     // A painter surface: `painter` is active for the canvas's lifetime and is not owned.
     // `deviceSize` is the drawable area in device pixels.
     Canvas(QPainter& painter, QSizeF deviceSize);
+    ~Canvas();
+    Canvas(Canvas&&) noexcept;
+    Canvas& operator=(Canvas&&) noexcept;
 
     // User coordinates: the surface's left edge is x = left, its top y = top, and it is
     // `width` x `height` units across and down.
@@ -50,9 +56,19 @@ public:
     QColor foreColor() const { return foreColor_; }
     void setFillColor(QColor c) { fillColor_ = c; }
     QColor fillColor() const { return fillColor_; }
-    void setFont(const QFont& f) { font_ = f; }
+    void setFont(const QFont& f) {
+        if (f == font_) return;
+        font_ = f;
+        metrics_.reset();
+        rawFont_.reset();
+    }
     QFont font() const { return font_; }
-    void setFontSize(double points) { font_.setPointSizeF(points); }
+    void setFontSize(double points) {
+        if (font_.pointSizeF() == points) return;
+        font_.setPointSizeF(points);
+        metrics_.reset();
+        rawFont_.reset();
+    }
 
     // A plain line; the current position moves to its end.
     void line(double x1, double y1, double x2, double y2, QColor color);
@@ -81,6 +97,20 @@ public:
     double textWidth(const QString& text) const;  // user units
     double textHeight() const;                    // user units of one line
 
+    // Keeps one painter open on the image for a run of drawing operations (a whole
+    // week's entries), instead of one per operation. Nested batches are one batch.
+    class Batch {
+    public:
+        explicit Batch(Canvas& canvas);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Canvas& canvas_;
+        bool opened_ = false;
+    };
+
 private:
     template <class F>
     void paint(F&& draw);
@@ -97,6 +127,12 @@ private:
     QColor fillColor_{Qt::white};
     QFont font_;
     double curX_ = 0, curY_ = 0;
+    std::unique_ptr<QPainter> batch_;  // open while a Batch lives
+    // Metrics of font_ on this surface, made on first use after each font change.
+    const QFontMetricsF& metrics() const;
+    double printGlyphs(const QString& text, QPointF baseline);
+    mutable std::unique_ptr<QFontMetricsF> metrics_;
+    std::unique_ptr<QRawFont> rawFont_;  // font_ for the glyph path, made on first use
 };
 
 // 15 twips are one logical pixel (96 dpi).

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 
 #include "app/diary_error.h"
 #include "app/qt_app_context.h"
@@ -270,7 +271,8 @@ void Form1::buildControls() {
     area.setScale(week::kViewLeft, week::kViewTop, week::kViewWidth, week::kViewHeight);
     area.setFillColor(kLightGrey);
     area.setForeColor(Qt::black);
-    area.setFont(faceFont(kPGothic, 9));
+    // The entry labels are the area's only text.
+    area.setFont(faceFont(kPGothic, 7));
     connect(Picture1, &CanvasView::mousePressed, this,
             [this](Qt::MouseButton button, QPointF p) { picture1MouseDown(button, p); });
     connect(Picture1, &CanvasView::mouseMoved, this, &Form1::showTimeHint);
@@ -391,6 +393,7 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::drawGrid() {
     Canvas& form = surface->canvas();
+    auto batch = std::make_unique<Canvas::Batch>(form);
     // Header frame.
     form.setDrawWidth(3);
     form.filledBox(95, 580, 7130, 5320, Qt::white);
@@ -410,11 +413,13 @@ void Form1::drawGrid() {
         form.print(QLatin1String(kNames[static_cast<std::size_t>(i)]));
     }
     form.setForeColor(Qt::black);
+    batch.reset();
     surface->update();
 
     // Hour numbers 8..12, 1..8 in every strip, 50 units above the hour's line.
     for (int j = 1; j <= 7; ++j) {
         Canvas& strip = Pict[j]->canvas();
+        Canvas::Batch stripBatch(strip);
         strip.setFontSize(6);
         strip.setForeColor(Qt::black);
         for (int h = 8; h <= 20; ++h) {
@@ -466,14 +471,19 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
         list = &holidayList_;
     }
     // Holidays recur on their month and day whatever year they hold; when several fall
-    // on one day the last in the list names it.
+    // on one day the last in the list names it. A damaged date that is no day marks none.
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(list->size());
+    for (const storage::HolidayRecord& h : *list) keys.push_back(storage::holidayKey(h));
     for (int i = 1; i <= 7; ++i) {
         const std::string key = monthDayKey(days[i]);
-        for (const storage::HolidayRecord& h : *list) {
-            if (storage::holidayKey(h) == key) {
-                Shuku[i]->setText(QString::fromStdString(h.name));
-                setTextColor(Label[i], kBrightRed);
-            }
+        const storage::HolidayRecord* named = nullptr;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] == key) named = &(*list)[k];
+        }
+        if (named) {
+            Shuku[i]->setText(QString::fromStdString(named->name));
+            setTextColor(Label[i], kBrightRed);
         }
     }
 
@@ -481,15 +491,18 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     if (startUpForm) storage::makeWeekFolders(context_.home, monday);
     std::error_code ec;
     if (!std::filesystem::exists(currentWeekFile_, ec)) return;
-    for (const storage::ScheduleRecord& r :
-         storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty)) {
-        drawEntry(r);
+    const std::vector<storage::ScheduleRecord> records =
+        storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty);
+    {
+        Canvas::Batch batch(Picture1->canvas());
+        for (const storage::ScheduleRecord& r : records) drawEntry(r);
     }
     Picture1->update();
 }
 
 void Form1::drawEntry(const storage::ScheduleRecord& record) {
     Canvas& area = Picture1->canvas();
+    Canvas::Batch batch(area);
     const week::BlockColors colors = week::blockColors(record.color);
     area.setFillColor(toQColor(colors.fill));
     area.setDrawWidth(1);
@@ -499,12 +512,10 @@ void Form1::drawEntry(const storage::ScheduleRecord& record) {
     area.box(block.x1, block.y1, block.x2, block.y2, toQColor(colors.outline));
 
     const week::ViewPoint& at = place.label;
-    const QFont saved = area.font();
     area.setFontSize(7);
     area.setForeColor(Qt::black);
     area.moveTo(at.x, at.y);
     area.print(QString::fromStdString(record.text).left(5));
-    area.setFont(saved);
 
     area.setFillColor(kLightGrey);
     area.setForeColor(Qt::black);

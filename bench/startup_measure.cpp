@@ -1,0 +1,166 @@
+// Start-up time and peak memory of build/rukanote against a bare Qt main window.
+//
+// Each program is started (fork + exec) on the X display of the environment, and the
+// time from exec to the first window mapped on the root window is taken from X's
+// MapNotify events. Then the program is ended by SIGTERM and its peak resident size is
+// read from wait4(). The diary's home holds a full week of 100 entries for the current
+// week and 50 holidays, as a long-used diary would.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/startup_bench [runs]
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dates.h"
+#include "storage/holiday_file.h"
+#include "storage/settings_file.h"
+#include "storage/week_file.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Run {
+    double msToShown = 0;
+    long peakKb = 0;
+};
+
+diary::Date today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    using namespace std::chrono;
+    return diary::Date{year{local.tm_year + 1900}, month{unsigned(local.tm_mon + 1)},
+                       day{unsigned(local.tm_mday)}};
+}
+
+void fillHome(const fs::path& home) {
+    fs::create_directories(home);
+    diary::storage::writeDefaultSettings(home);
+    for (int i = 0; i < 50; ++i) {
+        diary::storage::appendHoliday(
+            home, {diary::toOleDate(diary::makeDate(2000, 1 + i % 12, 1 + (i * 7) % 28)),
+                   "祝日" + std::to_string(i)});
+    }
+    const diary::Date monday = diary::mondayOf(today());
+    diary::storage::makeWeekFolders(home, monday);
+    const fs::path week = diary::storage::weekFilePath(home, monday);
+    const float colors[] = {0, 4, 1};
+    for (int i = 0; i < 100; ++i) {
+        diary::storage::ScheduleRecord r;
+        const int d = 1 + i % 7;
+        r.x = static_cast<std::int16_t>(330 + 1000 * (d - 1));
+        r.y1 = static_cast<std::int16_t>(1350 + 50 * (i / 7 % 13) * 6);
+        r.y2 = static_cast<std::int16_t>(r.y1 + 150);
+        r.color = colors[i % 3];
+        r.text = "予定" + std::to_string(i);
+        r.date = diary::toOleDate(diary::addDays(monday, d - 1));
+        diary::storage::appendWeekRecord(week, r);
+    }
+}
+
+Run runOnce(Display* display, const std::vector<std::string>& argv) {
+    // Every top-level window mapped on this display shows as a MapNotify on the root.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+
+    const auto started = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    Run run;
+    const auto deadline = started + std::chrono::seconds(30);
+    bool shown = false;
+    while (!shown && Clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent ev;
+            XNextEvent(display, &ev);
+            if (ev.type == MapNotify) {
+                run.msToShown =
+                    std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                shown = true;
+                break;
+            }
+        }
+        if (!shown) usleep(200);
+    }
+    if (!shown) run.msToShown = -1;
+    // Let the first paint and the first timer tick happen before the end.
+    usleep(1200 * 1000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakKb = usage.ru_maxrss;
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr,
+                     "no X display; run under Xvfb:\n"
+                     "  xvfb-run -a -s \"-screen 0 1280x1024x24\" %s\n",
+                     argv[0]);
+        return 2;
+    }
+    const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+    const std::string diary = (self.parent_path() / "rukanote").string();
+    const std::string bare = (self / "startup_bare_window").string();
+    const fs::path home = fs::temp_directory_path() / ("rukanote-bench-" + std::to_string(getpid()));
+    fillHome(home);
+
+    std::vector<double> diaryMs, bareMs, diaryKb, bareKb;
+    for (int i = 0; i < runs; ++i) {
+        const Run b = runOnce(display, {bare});
+        const Run d = runOnce(display, {diary, "--home", home.string()});
+        if (b.msToShown < 0 || d.msToShown < 0) {
+            std::fprintf(stderr, "a window was never shown\n");
+            return 1;
+        }
+        bareMs.push_back(b.msToShown);
+        diaryMs.push_back(d.msToShown);
+        bareKb.push_back(double(b.peakKb));
+        diaryKb.push_back(double(d.peakKb));
+    }
+    fs::remove_all(home);
+
+    const double dMs = median(diaryMs), bMs = median(bareMs);
+    const double dKb = median(diaryKb), bKb = median(bareKb);
+    std::printf("start-up, exec to window shown (median of %d runs)\n", runs);
+    std::printf("  rukanote (100 entries, 50 holidays): %8.1f ms\n", dMs);
+    std::printf("  bare QMainWindow with one menu:      %8.1f ms\n", bMs);
+    std::printf("  ratio:                               %8.2f  (goal <= 1.25)\n", dMs / bMs);
+    std::printf("peak resident memory (median)\n");
+    std::printf("  rukanote:                            %8.0f KiB\n", dKb);
+    std::printf("  bare QMainWindow:                    %8.0f KiB\n", bKb);
+    std::printf("  ratio:                               %8.2f  (goal <= 1.3)\n", dKb / bKb);
+    XCloseDisplay(display);
+    return 0;
+}

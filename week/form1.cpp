@@ -12,8 +12,10 @@
 #include "app/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
+#include "datacopy/form6.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_fonts.h"
 #include "storage/settings_file.h"
 #include "week/tool_button_image.h"
 #include "week/toolbar_pictures.h"
@@ -39,10 +41,7 @@ QRect twipsRect(int x, int y, int w, int h) {
 }
 
 QFont faceFont(const char* family, double points, bool bold = false) {
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return windowsFont(QString::fromUtf8(family), points, bold);
 }
 
 const char* const kPGothic = "ＭＳ Ｐゴシック";
@@ -131,6 +130,8 @@ void Form1::buildMenus() {
     mnuFileBackup = action(mnuFile, "mnuFileBackup", "バックアップ複写(&B)", 0);
     mnuFileBackup->setVisible(false);
     mnuFileBackup->setEnabled(false);
+    // Never reachable (the item stays hidden and disabled), kept as the way in to the dialog.
+    connect(mnuFileBackup, &QAction::triggered, this, [this] { openDataCopy(context_, this); });
     mnuFileShuku = action(mnuFile, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
     mnuFilememo = action(mnuFile, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
     mnuFileShyuuryou = action(mnuFile, "mnuFileShyuuryou", "終了(&X)", 0);

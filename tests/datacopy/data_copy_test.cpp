@@ -252,6 +252,19 @@ TEST_F(DataCopyDialogTest, ChoosingADirectoryPutsItsPathInLabel1) {
     EXPECT_EQ(form6->Label1->text(), qs(target.path() / "sub"));
 }
 
+TEST_F(DataCopyDialogTest, OpensModallyAt600TwipsFromTheScreenCorner) {
+    QPoint where;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Form6*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        where = dialog->pos();
+        dialog->Command3->click();  // キャンセル
+    });
+    openDataCopy(context, nullptr);
+    EXPECT_EQ(where, QPoint(40, 40));  // 600 twips = 40 pixels
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST(DataCopyMenu, TheWeeklyWindowHidesAndDisablesIt) {
     testing::qtApp();
     testing::TestWorld world;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include "app/diary_error.h"
 #include "app/qt_app_context.h"
@@ -61,6 +62,8 @@ Form6::Form6(AppContext& context, QWidget* parent)
     Label2 = place(new QLabel(QStringLiteral("複写先ディレクトリのフルパス名"), this), "Label2",
                    204, 2136, 2172, 204);
     setPoints(Label2, 7.8);
+    // The stand-in fonts run wider than the designed ones: the caption may run past its box.
+    Label2->resize(std::max(Label2->width(), Label2->sizeHint().width()), Label2->height());
     Label1 = place(new QLabel(this), "Label1", 216, 2388, 2880, 348);
     Label1->setFrameShape(QFrame::Box);
     setPoints(Label1, 7.2);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace diary {
 
@@ -15,6 +16,19 @@ void installFontSubstitutions() {
     for (const auto& pair : kPairs) {
         QFont::insertSubstitution(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
     }
+}
+
+QFont windowsFont(const QString& face, double points, bool bold) {
+    QFont f;
+    const QString substitute = QFont::substitute(face);
+    if (substitute.compare(face, Qt::CaseInsensitive) != 0) {
+        f.setFamilies({substitute, face});
+    } else {
+        f.setFamily(face);
+    }
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
 }
 
 }  // namespace diary

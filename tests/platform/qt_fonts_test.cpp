@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/qt_fonts.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -31,6 +32,20 @@ TEST(FontSubstitution, WindowsFacesResolveToIpaFonts) {
         QFont font(name, 12);
         EXPECT_EQ(QFontInfo(font).family(), QLatin1String(f.ipaFamily));
     }
+}
+
+TEST(FontSubstitution, WindowsFontAsksForTheSubstituteFirst) {
+    diary::testing::qtApp();
+    const QFont gothic = diary::windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 7);
+    EXPECT_EQ(QFontInfo(gothic).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(gothic.pointSizeF(), 7);
+    EXPECT_TRUE(gothic.families().contains(QStringLiteral("ＭＳ Ｐゴシック")));
+    const QFont mincho = diary::windowsFont(QStringLiteral("ＭＳ 明朝"), 12, true);
+    EXPECT_EQ(QFontInfo(mincho).family(), QStringLiteral("IPAMincho"));
+    EXPECT_TRUE(mincho.bold());
+    // A face with no substitute is asked for as it is.
+    EXPECT_EQ(diary::windowsFont(QStringLiteral("IPAGothic"), 9).family(),
+              QStringLiteral("IPAGothic"));
 }
 
 }  // namespace

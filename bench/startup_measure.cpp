@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     const fs::path self = fs::canonical("/proc/self/exe").parent_path();
     const std::string diary = (self.parent_path() / "rukanote").string();
     const std::string bare = (self / "startup_bare_window").string();
-    const fs::path home = fs::temp_directory_path() / ("rukanote-bench-" + std::to_string(getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("rukanote-bench-" + std::to_string(getpid()));
     fillHome(home);
 
     std::vector<double> diaryMs, bareMs, diaryKb, bareKb;

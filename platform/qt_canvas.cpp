@@ -20,8 +20,7 @@ Canvas::Canvas(QSize pixelSize, QColor background)
     height_ = pixelSize.height();
 }
 
-Canvas::Canvas(QPainter& painter, QSizeF deviceSize)
-    : painter_(&painter), deviceSize_(deviceSize) {
+Canvas::Canvas(QPainter& painter, QSizeF deviceSize) : painter_(&painter), deviceSize_(deviceSize) {
     width_ = deviceSize.width();
     height_ = deviceSize.height();
 }
@@ -53,10 +52,16 @@ void Canvas::setScale(double left, double top, double width, double height) {
     left_ = left, top_ = top, width_ = width, height_ = height;
 }
 
-double Canvas::dx(double x) const { return (x - left_) * deviceSize_.width() / width_; }
-double Canvas::dy(double y) const { return (y - top_) * deviceSize_.height() / height_; }
+double Canvas::dx(double x) const {
+    return (x - left_) * deviceSize_.width() / width_;
+}
+double Canvas::dy(double y) const {
+    return (y - top_) * deviceSize_.height() / height_;
+}
 
-QPointF Canvas::toDevice(double x, double y) const { return {dx(x), dy(y)}; }
+QPointF Canvas::toDevice(double x, double y) const {
+    return {dx(x), dy(y)};
+}
 
 QPointF Canvas::toUser(QPointF p) const {
     return {left_ + p.x() * width_ / deviceSize_.width(),
@@ -202,8 +207,8 @@ void Canvas::printNumber(double value, bool endLine) {
 
 void Canvas::tab(int column) {
     const QFontMetricsF& fm = metrics();
-    curX_ = left_ + (column - 1) * fm.horizontalAdvance(QLatin1Char('0')) * width_ /
-                        deviceSize_.width();
+    curX_ = left_ +
+            (column - 1) * fm.horizontalAdvance(QLatin1Char('0')) * width_ / deviceSize_.width();
 }
 
 double Canvas::textWidth(const QString& text) const {

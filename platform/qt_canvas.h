@@ -22,7 +22,7 @@ namespace diary {
 //  - an active QPainter of a printer page, in twips.
 // Lines and boxes are not antialiased, so a box's inside is one clean colour.
 class Canvas {
-public:
+  public:
     // An image surface of pixelSize at 96 dpi, cleared to `background`.
     Canvas(QSize pixelSize, QColor background);
     // A painter surface: `painter` is active for the canvas's lifetime and is not owned.
@@ -100,18 +100,18 @@ public:
     // Keeps one painter open on the image for a run of drawing operations (a whole
     // week's entries), instead of one per operation. Nested batches are one batch.
     class Batch {
-    public:
+      public:
         explicit Batch(Canvas& canvas);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         Canvas& canvas_;
         bool opened_ = false;
     };
 
-private:
+  private:
     template <class F>
     void paint(F&& draw);
     double dx(double x) const;
@@ -141,6 +141,8 @@ constexpr double kTwipsPerPixel = 15.0;
 inline int twipsToPixels(double twips) {
     return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
 }
-inline double pixelsToTwips(double px) { return px * kTwipsPerPixel; }
+inline double pixelsToTwips(double px) {
+    return px * kTwipsPerPixel;
+}
 
 }  // namespace diary

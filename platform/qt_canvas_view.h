@@ -12,7 +12,7 @@ namespace diary {
 // shows. Mouse positions are reported in the canvas's user units.
 class CanvasView : public QWidget {
     Q_OBJECT
-public:
+  public:
     // A canvas of `pixelSize` cleared to `background`; the widget takes the same size.
     CanvasView(QSize pixelSize, QColor background, QWidget* parent = nullptr);
 
@@ -26,18 +26,18 @@ public:
     // The colour shown at a user point (tests read pixels inside boxes and lines).
     QColor colorAt(double x, double y) const;
 
-signals:
+  signals:
     void mousePressed(Qt::MouseButton button, QPointF viewPoint);
     void mouseReleased(Qt::MouseButton button, QPointF viewPoint);
     void mouseMoved(QPointF viewPoint);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Canvas canvas_;
 };
 

@@ -25,7 +25,9 @@ bool holdsDiary(const fs::path& dir) {
            fs::is_directory(dir / "Data", ec);
 }
 
-fs::path toPath(const QString& s) { return fs::path(s.toStdU16String()); }
+fs::path toPath(const QString& s) {
+    return fs::path(s.toStdU16String());
+}
 
 }  // namespace
 

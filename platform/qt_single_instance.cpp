@@ -12,6 +12,8 @@ SingleInstance::SingleInstance(const std::filesystem::path& home)
     lock_->setStaleLockTime(0);
 }
 
-bool SingleInstance::acquire() { return lock_->tryLock(0); }
+bool SingleInstance::acquire() {
+    return lock_->tryLock(0);
+}
 
 }  // namespace diary

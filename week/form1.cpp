@@ -17,9 +17,9 @@
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
 #include "storage/settings_file.h"
+#include "week/span_pick.h"
 #include "week/tool_button_image.h"
 #include "week/toolbar_pictures.h"
-#include "week/span_pick.h"
 #include "week/week_geometry.h"
 
 namespace diary {
@@ -34,7 +34,9 @@ constexpr int kStatusHeightTw = 288;
 const QColor kLightGrey(192, 192, 192);
 const QColor kBrightRed(255, 0, 0);
 
-QColor toQColor(week::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(week::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QRect twipsRect(int x, int y, int w, int h) {
     return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
@@ -79,7 +81,7 @@ QWidget* makeLine(QWidget* parent, const QString& name, QRect r, QColor color) {
 }
 
 struct StripSpec {
-    int leftTw;      // from Picture1's left edge
+    int leftTw;  // from Picture1's left edge
     int heightTw;
     double scaleLeft;  // x of the strip's left edge in its own units
     double numberX;    // where the hour numbers stand
@@ -243,13 +245,13 @@ void Form1::buildControls() {
     }};
     const QSize buttonPx(twipsToPixels(312), twipsToPixels(288));
     for (int i = 1; i <= 6; ++i) {
-        auto* b = new ToolButtonImage(toolbarPicture(kButtons[i].picture, false, buttonPx),
-                                      toolbarPicture(kButtons[i].picture, true, buttonPx),
-                                      Picture2);
+        auto* b =
+            new ToolButtonImage(toolbarPicture(kButtons[i].picture, false, buttonPx),
+                                toolbarPicture(kButtons[i].picture, true, buttonPx), Picture2);
         b->setObjectName(QStringLiteral("Image%1(0)").arg(i));
         b->setToolTip(QString::fromUtf8(kButtons[i].tip));
-        b->setGeometry(QRect(QPoint(twipsToPixels(156 + 312 * (i - 1)), twipsToPixels(36)),
-                             buttonPx));
+        b->setGeometry(
+            QRect(QPoint(twipsToPixels(156 + 312 * (i - 1)), twipsToPixels(36)), buttonPx));
         toolButtons[i] = b;
     }
     connect(toolButtons[1], &ToolButtonImage::clicked, this,
@@ -285,9 +287,8 @@ void Form1::buildControls() {
     }
     for (int j = 1; j <= 7; ++j) {
         const StripSpec& s = kStrips[j];
-        auto* strip = new CanvasView(
-            QSize(twipsToPixels(kStripWidthTw), twipsToPixels(s.heightTw)),
-            palette().color(QPalette::Base), Picture1);
+        auto* strip = new CanvasView(QSize(twipsToPixels(kStripWidthTw), twipsToPixels(s.heightTw)),
+                                     palette().color(QPalette::Base), Picture1);
         strip->setObjectName(arrayName("Pict", j));
         strip->move(twipsToPixels(s.leftTw), 0);
         strip->canvas().setScale(s.scaleLeft, kStripTop, kStripWidthTw, s.heightTw);
@@ -522,7 +523,9 @@ void Form1::drawEntry(const storage::ScheduleRecord& record) {
     area.setForeColor(Qt::black);
 }
 
-Date Form1::shownMonday() const { return shownDate(1); }
+Date Form1::shownMonday() const {
+    return shownDate(1);
+}
 
 Date Form1::shownDate(int d) const {
     if (d < 1 || d > 7) throw DiaryError(err::SubscriptOutOfRange);
@@ -544,11 +547,10 @@ void Form1::showTimeHint(QPointF view) {
 void Form1::closeEvent(QCloseEvent* event) {
     const QRect frame = frameGeometry();
     reportErrors(this, context_.boxes, [&] {
-        storage::writeSettingsIfExists(
-            context_.home, static_cast<int>(pixelsToTwips(frame.y())),
-            static_cast<int>(pixelsToTwips(frame.x())),
-            static_cast<int>(pixelsToTwips(frame.height())),
-            static_cast<int>(pixelsToTwips(frame.width())));
+        storage::writeSettingsIfExists(context_.home, static_cast<int>(pixelsToTwips(frame.y())),
+                                       static_cast<int>(pixelsToTwips(frame.x())),
+                                       static_cast<int>(pixelsToTwips(frame.height())),
+                                       static_cast<int>(pixelsToTwips(frame.width())));
     });
     // The other windows close and the program ends even when the settings failed.
     closeMonthWindow();
@@ -556,6 +558,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) { QMainWindow::mouseMoveEvent(event); }
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    QMainWindow::mouseMoveEvent(event);
+}
 
 }  // namespace diary

@@ -27,7 +27,7 @@ class Form8;
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
 class Form1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit Form1(AppContext& context, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -70,7 +70,7 @@ public:
     QString zz1;
 
     // Controls. Arrays are indexed from 1 (Monday) as the windows name them; slot 0 unused.
-    QWidget* Picture2 = nullptr;  // toolbar
+    QWidget* Picture2 = nullptr;                    // toolbar
     std::array<ToolButtonImage*, 7> toolButtons{};  // Image1(0)..Image6(0) at 1..6
     QLabel* Label8 = nullptr;                       // year of the shown week
     QLabel* Label9 = nullptr;                       // month of the shown week
@@ -120,13 +120,13 @@ public:
     void openGoToDate();
     void openHelp();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildControls();
     void applySettings();
@@ -145,7 +145,7 @@ private:
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
 
-public:
+  public:
     // Pick state of span picking (between the first and the second click).
     bool startMarked = false;
     double startY = 0;

@@ -26,7 +26,9 @@ void ToolButtonImage::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasDown = pressedLook_;
     pressedLook_ = false;
     repaint();
-    if (wasDown && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    if (wasDown && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        emit clicked();
 }
 
 }  // namespace diary

@@ -91,13 +91,27 @@ void drawIcon(QPainter& p, QSizeF s) {
 
 void drawContent(QPainter& p, ToolPicture kind, QSizeF s) {
     switch (kind) {
-        case ToolPicture::Printer: drawPrinter(p, s); break;
-        case ToolPicture::Notepad: drawNotepad(p, s); break;
-        case ToolPicture::DoubleArrowLeft: drawArrows(p, s, -1, 2); break;
-        case ToolPicture::ArrowLeft: drawArrows(p, s, -1, 1); break;
-        case ToolPicture::ArrowRight: drawArrows(p, s, +1, 1); break;
-        case ToolPicture::DoubleArrowRight: drawArrows(p, s, +1, 2); break;
-        case ToolPicture::ProgramIcon: drawIcon(p, s); break;
+        case ToolPicture::Printer:
+            drawPrinter(p, s);
+            break;
+        case ToolPicture::Notepad:
+            drawNotepad(p, s);
+            break;
+        case ToolPicture::DoubleArrowLeft:
+            drawArrows(p, s, -1, 2);
+            break;
+        case ToolPicture::ArrowLeft:
+            drawArrows(p, s, -1, 1);
+            break;
+        case ToolPicture::ArrowRight:
+            drawArrows(p, s, +1, 1);
+            break;
+        case ToolPicture::DoubleArrowRight:
+            drawArrows(p, s, +1, 2);
+            break;
+        case ToolPicture::ProgramIcon:
+            drawIcon(p, s);
+            break;
     }
 }
 

@@ -11,7 +11,7 @@ namespace diary {
 // command therefore runs with the normal picture showing.
 class ToolButtonImage : public QWidget {
     Q_OBJECT
-public:
+  public:
     ToolButtonImage(const QPixmap& normal, const QPixmap& pressed, QWidget* parent = nullptr);
 
     bool isPressedLook() const { return pressedLook_; }
@@ -20,15 +20,15 @@ public:
     // The picture showing now.
     const QPixmap& picture() const { return pressedLook_ ? pressed_ : normal_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap normal_;
     QPixmap pressed_;
     bool pressedLook_ = false;

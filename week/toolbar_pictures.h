@@ -7,13 +7,13 @@ namespace diary {
 
 // The pictures of the toolbar buttons and the program's icon, drawn in code.
 enum class ToolPicture {
-    Printer,          // print the week
-    Notepad,          // a spiral notepad: switch to the month window
-    DoubleArrowLeft,  // 28 days back
-    ArrowLeft,        // 7 days back
-    ArrowRight,       // 7 days forward
-    DoubleArrowRight, // 28 days forward
-    ProgramIcon,      // the window icon (also the month window's way back)
+    Printer,           // print the week
+    Notepad,           // a spiral notepad: switch to the month window
+    DoubleArrowLeft,   // 28 days back
+    ArrowLeft,         // 7 days back
+    ArrowRight,        // 7 days forward
+    DoubleArrowRight,  // 28 days forward
+    ProgramIcon,       // the window icon (also the month window's way back)
 };
 
 // A button picture of `size` device-independent pixels (default 312 x 288 twips) with a

@@ -7,25 +7,35 @@
 
 namespace diary::week {
 
-int yOfTime(int hour, int minute) { return 1050 + 300 * (hour - 7) + 5 * minute; }
+int yOfTime(int hour, int minute) {
+    return 1050 + 300 * (hour - 7) + 5 * minute;
+}
 
-double yOfTimeValues(double hour, double minute) { return 300 * (hour - 7) + 1050 + 5 * minute; }
+double yOfTimeValues(double hour, double minute) {
+    return 300 * (hour - 7) + 1050 + 5 * minute;
+}
 
 TimeOfDay timeOfY(double y) {
     const auto t = static_cast<long long>(std::trunc((y - 1050) / 5));
     return {static_cast<int>(t / 60 + 7), static_cast<int>(t % 60)};
 }
 
-int columnX(int d) { return 330 + 1000 * (d - 1); }
+int columnX(int d) {
+    return 330 + 1000 * (d - 1);
+}
 
-double columnLeft(int d) { return kViewLeft + kColumnWidth * (d - 1); }
+double columnLeft(int d) {
+    return kViewLeft + kColumnWidth * (d - 1);
+}
 
 std::optional<int> columnOfX(double x) {
     if (!(x >= kViewLeft) || x >= kViewLeft + 7 * kColumnWidth) return std::nullopt;
     return static_cast<int>(std::floor((x - kViewLeft) / kColumnWidth)) + 1;
 }
 
-ViewRect blockRect(double x, double y1, double y2) { return {x, y1, x + kBlockWidth, y2}; }
+ViewRect blockRect(double x, double y1, double y2) {
+    return {x, y1, x + kBlockWidth, y2};
+}
 
 ViewPoint labelPlace(double x, double y1, double y2) {
     return {x + kBlockWidth, (y1 + y2) / 2 - 70};
@@ -41,8 +51,8 @@ std::string timeHintText(double y) {
 }
 
 std::string clockText(int month, int day, int hour, int minute) {
-    return std::to_string(month) + "月" + std::to_string(day) + "日" + std::to_string(hour) +
-           "時" + std::to_string(minute) + "分";
+    return std::to_string(month) + "月" + std::to_string(day) + "日" + std::to_string(hour) + "時" +
+           std::to_string(minute) + "分";
 }
 
 std::optional<Rgb> paletteColor(int code) {

@@ -1,9 +1,10 @@
+#include "platform/qt_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include "platform/qt_canvas.h"
 #include "support/qt_app.h"
 
 namespace diary {
@@ -17,7 +18,9 @@ Canvas scaled() {
     return c;
 }
 
-QColor px(const Canvas& c, int x, int y) { return c.image().pixelColor(x, y); }
+QColor px(const Canvas& c, int x, int y) {
+    return c.image().pixelColor(x, y);
+}
 
 TEST(CanvasScale, UserPointsMapToPixelsAndBack) {
     testing::qtApp();

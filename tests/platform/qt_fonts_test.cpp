@@ -1,3 +1,5 @@
+#include "platform/qt_fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -5,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/qt_fonts.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -28,7 +29,8 @@ TEST(FontSubstitution, WindowsFacesResolveToIpaFonts) {
     for (const Face& f : faces) {
         SCOPED_TRACE(f.windowsName);
         const QString name = QString::fromUtf8(f.windowsName);
-        EXPECT_TRUE(QFont::substitutes(name).contains(QLatin1String(f.ipaFamily), Qt::CaseInsensitive));
+        EXPECT_TRUE(
+            QFont::substitutes(name).contains(QLatin1String(f.ipaFamily), Qt::CaseInsensitive));
         QFont font(name, 12);
         EXPECT_EQ(QFontInfo(font).family(), QLatin1String(f.ipaFamily));
     }

@@ -1,9 +1,10 @@
+#include "platform/qt_home.h"
+
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
 #include <filesystem>
 
-#include "platform/qt_home.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
 
@@ -13,7 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempHome;
 
-QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 TEST(DiaryHome, GivenFolderWinsAndIsMadeWhenMissing) {
     testing::qtApp();

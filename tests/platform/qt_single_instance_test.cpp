@@ -1,9 +1,10 @@
+#include "platform/qt_single_instance.h"
+
 #include <gtest/gtest.h>
 
 #include <QLockFile>
 #include <filesystem>
 
-#include "platform/qt_single_instance.h"
 #include "support/fakes.h"
 
 #ifndef _WIN32

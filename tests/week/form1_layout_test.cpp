@@ -25,14 +25,20 @@ TEST(WeekLayout, ControlsByNameInPlace) {
         QRect rect;  // in the parent's pixels
     };
     const Control controls[] = {
-        {"Label(1)", tw(480, 620, 372, 230)},    {"Label(2)", tw(1400, 620, 456, 230)},
-        {"Label(7)", tw(6430, 620, 372, 230)},   {"Shuku(1)", tw(264, 828, 792, 144)},
-        {"Shuku(7)", tw(6204, 828, 792, 144)},   {"Picture1", tw(125, 1120, 6995, 4200)},
-        {"Image1(0)", tw(156, 36, 312, 288)},    {"Image6(0)", tw(1716, 36, 312, 288)},
-        {"Label1", tw(0, 0, 3456, 276)},         {"Label2", tw(3984, 0, 3012, 276)},
+        {"Label(1)", tw(480, 620, 372, 230)},
+        {"Label(2)", tw(1400, 620, 456, 230)},
+        {"Label(7)", tw(6430, 620, 372, 230)},
+        {"Shuku(1)", tw(264, 828, 792, 144)},
+        {"Shuku(7)", tw(6204, 828, 792, 144)},
+        {"Picture1", tw(125, 1120, 6995, 4200)},
+        {"Image1(0)", tw(156, 36, 312, 288)},
+        {"Image6(0)", tw(1716, 36, 312, 288)},
+        {"Label1", tw(0, 0, 3456, 276)},
+        {"Label2", tw(3984, 0, 3012, 276)},
         {"Line1", QRect(twipsToPixels(1000), 0, 1, twipsToPixels(4200))},
         {"Line3", QRect(twipsToPixels(3003), 0, 1, twipsToPixels(4200))},
-        {"Pict(1)", tw(5, 0, 165, 4608)},        {"Pict(4)", tw(3018, 0, 165, 4100)},
+        {"Pict(1)", tw(5, 0, 165, 4608)},
+        {"Pict(4)", tw(3018, 0, 165, 4100)},
         {"Pict(7)", tw(6016, 0, 165, 4100)},
     };
     for (const Control& c : controls) {
@@ -62,7 +68,7 @@ TEST(WeekLayout, ControlsByNameInPlace) {
 TEST(WeekLayout, ToolbarButtonsAndTheirTips) {
     WeekWindow w;
     Form1& f = w.start();
-    const char* tips[] = {"", "印刷する", "メモ画面へ移動", "先月を見る",
+    const char* tips[] = {"",           "印刷する",   "メモ画面へ移動", "先月を見る",
                           "先週を見る", "来週を見る", "来月を見る"};
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);

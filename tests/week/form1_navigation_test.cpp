@@ -42,14 +42,14 @@ TEST(WeekNavigation, MovesAcrossYearEndsAndFebruary) {
     const Case cases[] = {
         {"next week into a new year", ymd(1998, 12, 28), 7, ymd(1999, 1, 4), "1999", "1",
          "Data/1999/19990104.dat"},
-        {"previous week into the old year", ymd(2004, 1, 5), -7, ymd(2003, 12, 29), "2004",
-         "1", "Data/2003/20031229.dat"},
+        {"previous week into the old year", ymd(2004, 1, 5), -7, ymd(2003, 12, 29), "2004", "1",
+         "Data/2003/20031229.dat"},
         {"four weeks on in a common year", ymd(2010, 2, 1), 28, ymd(2010, 3, 1), "2010", "3",
          "Data/2010/20100301.dat"},
         {"four weeks on in a leap year", ymd(2016, 2, 1), 28, ymd(2016, 2, 29), "2016", "3",
          "Data/2016/20160229.dat"},
-        {"four weeks back over a year end", ymd(1999, 1, 25), -28, ymd(1998, 12, 28), "1998",
-         "12", "Data/1998/19981228.dat"},
+        {"four weeks back over a year end", ymd(1999, 1, 25), -28, ymd(1998, 12, 28), "1998", "12",
+         "Data/1998/19981228.dat"},
     };
     for (Via via : {Via::Menu, Via::Toolbar}) {
         for (const Case& c : cases) {

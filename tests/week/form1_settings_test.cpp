@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path iniOf(const WeekWindow& w) { return w.home() / "RukaNote.ini"; }
+fs::path iniOf(const WeekWindow& w) {
+    return w.home() / "RukaNote.ini";
+}
 
 // "[windowのsize]" in CP932 and CRLF line ends.
 const std::string kSection = hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D 0A");

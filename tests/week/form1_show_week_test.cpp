@@ -78,9 +78,9 @@ TEST(ShowWeekAtStartUp, SundayIsRedAndWeekdaysKeepTheDefaultColour) {
 
 TEST(ShowWeekHolidays, NamesAndRedNumbersWhateverTheYear) {
     WeekWindow w(2003, 12, 31);
-    w.addHoliday(ymd(1999, 1, 1), "元日");            // another year: month and day count
+    w.addHoliday(ymd(1999, 1, 1), "元日");  // another year: month and day count
     w.addHoliday(ymd(2003, 12, 31), "大晦日");
-    w.addHoliday(ymd(2003, 12, 31), "年越し");         // the later one names the day
+    w.addHoliday(ymd(2003, 12, 31), "年越し");  // the later one names the day
     w.addHoliday(ymd(2004, 1, 4), "日曜祝日");
     w.addHoliday(ymd(2003, 6, 1), "他の週");
     Form1& f = w.start();

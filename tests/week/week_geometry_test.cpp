@@ -1,9 +1,9 @@
+#include "week/week_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "week/week_geometry.h"
 
 namespace diary::week {
 namespace {
@@ -13,8 +13,8 @@ TEST(WeekGeometry, TimesAndHeights) {
         int hour, minute;
         int y;
     };
-    const Case cases[] = {{7, 0, 1050}, {8, 0, 1350}, {8, 10, 1400}, {13, 0, 2850},
-                          {21, 0, 5250}, {12, 35, 2725}};
+    const Case cases[] = {{7, 0, 1050},  {8, 0, 1350},  {8, 10, 1400},
+                          {13, 0, 2850}, {21, 0, 5250}, {12, 35, 2725}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
         EXPECT_EQ(yOfTime(c.hour, c.minute), c.y);
@@ -53,11 +53,16 @@ TEST(WeekGeometry, TimeHintToTheNearestTenMinutes) {
         const char* hint;
     };
     const Case cases[] = {
-        {1350, "その時間は8:00です"},  {1374, "その時間は8:00です"},
-        {1375, "その時間は8:10です"},  {1325, "その時間は8:00です"},
-        {1324.9, "その時間は7:50です"}, {1400, "その時間は8:10です"},
-        {2850, "その時間は13:00です"}, {1100, "その時間は7:10です"},
-        {5300, "その時間は21:10です"}, {1050, "その時間は7:00です"},
+        {1350, "その時間は8:00です"},
+        {1374, "その時間は8:00です"},
+        {1375, "その時間は8:10です"},
+        {1325, "その時間は8:00です"},
+        {1324.9, "その時間は7:50です"},
+        {1400, "その時間は8:10です"},
+        {2850, "その時間は13:00です"},
+        {1100, "その時間は7:10です"},
+        {5300, "その時間は21:10です"},
+        {1050, "その時間は7:00です"},
         // Above 7:00 the remainder keeps the sign of the minutes (as the rule gives it).
         {1000, "その時間は7:-10です"},
     };

@@ -57,14 +57,14 @@ struct WeekWindow {
 
     QString dates() const {
         QString s;
-        for (int i = 1; i <= 7; ++i) s += (i > 1 ? QStringLiteral(" ") : QString()) +
-                                          form->LblDate[i]->text();
+        for (int i = 1; i <= 7; ++i)
+            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->LblDate[i]->text();
         return s;
     }
     QString dayNumbers() const {
         QString s;
-        for (int i = 1; i <= 7; ++i) s += (i > 1 ? QStringLiteral(" ") : QString()) +
-                                          form->Label[i]->text();
+        for (int i = 1; i <= 7; ++i)
+            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->Label[i]->text();
         return s;
     }
     QColor numberColor(int d) const {

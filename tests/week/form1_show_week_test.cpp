@@ -126,6 +126,30 @@ TEST(ShowWeekHolidays, TwentyNinthOfFebruaryOnlyInLeapYears) {
     for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
 }
 
+// A damaged holiday file: a record whose date is no day marks nothing, the records
+// around it still do, and a torn last record is left unread.
+TEST(ShowWeekHolidays, DamagedHolidayFileShowsWhatCanBeRead) {
+    WeekWindow w(2003, 12, 31);
+    // 1 January (OLE 37987, any year counts) named "元日" (CP932 8C B3 93 FA) + 6 blanks;
+    // then a NaN date; then 31 December 2003 (37986) "大晦日"; then 7 bytes of a record.
+    const std::string blanks6(6, ' ');
+    const std::string newYear =
+        hexBytes("00 00 00 00 60 8C E2 40") + hexBytes("8C B3 93 FA") + blanks6;
+    const std::string broken = hexBytes("00 00 00 00 00 00 F8 7F") + std::string(10, ' ');
+    const std::string newYearsEve =
+        hexBytes("00 00 00 00 40 8C E2 40") + hexBytes("91 E5 8A 41 93 FA") + std::string(4, ' ');
+    ASSERT_EQ(newYear.size(), 18u);
+    ASSERT_EQ(newYearsEve.size(), 18u);
+    writeFileBytes(w.home() / "shukujitu.dat",
+                   newYear + broken + newYearsEve + newYear.substr(0, 7));
+    Form1& f = w.start();
+    EXPECT_TRUE(w.world.boxes.shown.empty());
+    EXPECT_EQ(f.holidayList().size(), 3u);
+    EXPECT_EQ(f.Shuku[4]->text(), QStringLiteral("元日      "));
+    EXPECT_EQ(f.Shuku[3]->text(), QStringLiteral("大晦日    "));
+    for (int d : {1, 2, 5, 6, 7}) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
+}
+
 // Colours of a block by its code: pixels inside the block and on its outline.
 TEST(ShowWeekEntries, BlocksInTheColoursOfTheirCodes) {
     struct Case {

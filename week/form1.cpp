@@ -424,6 +424,15 @@ void Form1::drawGrid() {
         Canvas::Batch stripBatch(strip);
         strip.setFontSize(6);
         strip.setForeColor(Qt::black);
+        // The stand-in faces are wider than the face the strips were sized for: narrow the
+        // numbers just enough that the widest, " 12", stays inside its strip.
+        const double room = kStrips[j].scaleLeft + kStripWidthTw - kStrips[j].numberX - 10;
+        const double widest = strip.textWidth(QStringLiteral(" 12"));
+        if (widest > room) {
+            QFont narrow = strip.font();
+            narrow.setStretch(static_cast<int>(100.0 * room / widest));
+            strip.setFont(narrow);
+        }
         for (int h = 8; h <= 20; ++h) {
             strip.moveTo(kStrips[j].numberX, 800 + 300 * (h - 8));
             strip.printNumber(h <= 12 ? h : h - 12);

@@ -188,6 +188,14 @@ TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     }
     // Below 20:00's number (21:00) nothing is drawn.
     EXPECT_EQ(rowInk(2, 21), 0);
+    // Two-digit numbers stay whole: no ink touches a strip's right edge, where a number
+    // too wide for the strip would be cut off.
+    for (int j = 1; j <= 7; ++j) {
+        const QImage& strip = f.Pict[j]->canvas().image();
+        const int edge = strip.width() - 1;
+        for (int y = 0; y < strip.height(); ++y)
+            ASSERT_GE(qGray(strip.pixel(edge, y)), 128) << "strip " << j << " row " << y;
+    }
 
     const QImage formBefore = form->canvas().image();
     const QImage stripBefore = f.Pict[3]->canvas().image();

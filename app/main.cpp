@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     diary::AppContext context{home, clock, boxes, &printer, &launcher};
 
     diary::Form1 form1(context);
-    form1.startUp();
+    // Before the start-up touches any file: a SIGTERM that comes while it runs still closes
+    // the window the orderly way once the event loop starts.
     diary::closeOnTerminationSignals(&form1);
+    form1.startUp();
     form1.show();
     return app.exec();
 }

@@ -13,7 +13,8 @@
 #include "gotodate/form5.h"
 #include "holidays/form4.h"
 #include "platform/qt_canvas.h"
-#include "week/week_window_fixture.h"
+#include "support/qt_input.h"
+#include "support/week_window.h"
 
 namespace diary::testing {
 namespace {
@@ -22,19 +23,6 @@ namespace fs = std::filesystem;
 
 const QColor kBlack(0, 0, 0);
 const QColor kBrightRed(255, 0, 0);
-
-// Runs `drive` on the modal dialog of type D as soon as its event loop runs, then closes it
-// if it is still open, so a test never hangs on a dialog it did not expect.
-template <typename D>
-void whenModal(std::function<void(D&)> drive) {
-    QTimer::singleShot(0, [drive] {
-        QWidget* top = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<D*>(top);
-        EXPECT_NE(dialog, nullptr) << "the expected dialog is not the modal one";
-        if (dialog) drive(*dialog);
-        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible()) d->reject();
-    });
-}
 
 void goTo(Form1& f, const char* y, const char* m, const char* d) {
     bool closed = false;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,11 +16,13 @@
 #include "storage/holiday_file.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/qt_input.h"
 
 namespace diary {
 namespace {
 
 using testing::hexBytes;
+using testing::typeAndTab;
 using testing::writeFileBytes;
 
 Date ymd(int y, int m, int d) {
@@ -48,21 +48,6 @@ class Form5Test : public ::testing::Test {
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return *form;
-    }
-
-    void typeAndTab(QLineEdit* box, const QString& text) {
-        box->setFocus(Qt::MouseFocusReason);
-        box->selectAll();
-        for (const QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClick(box, ch.toLatin1());
-            } else {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(box, &press);
-            }
-        }
-        if (text.isEmpty()) box->clear();
-        QTest::keyClick(box, Qt::Key_Tab);
     }
 
     void fill(const QString& y, const QString& m, const QString& d) {

@@ -11,7 +11,8 @@
 
 #include "holidays/form4.h"
 #include "platform/qt_canvas.h"
-#include "week/week_window_fixture.h"
+#include "support/qt_input.h"
+#include "support/week_window.h"
 
 namespace diary::testing {
 namespace {
@@ -22,21 +23,18 @@ TEST(HolidayEditorFromWeeklyWindow, OpensModallyAt2000Twips_WritesTheFile_Leaves
     Form1& f = w.start();
     EXPECT_EQ(f.mnuFileShuku->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        auto* editor = qobject_cast<Form4*>(top);
-        ASSERT_NE(editor, nullptr);
+    whenModal<Form4>([&](Form4& editor) {
         seen = true;
-        EXPECT_EQ(editor->windowTitle(), QStringLiteral("祝日の設定"));
-        EXPECT_EQ(editor->parentWidget(), &f);
-        EXPECT_EQ(editor->pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
-        ASSERT_EQ(editor->List1->count(), 1);
-        EXPECT_EQ(editor->List1->item(0)->text(), "05/03Kenpo     ");
-        editor->Text1->setText("12");
-        editor->Text2->setText("31");
-        editor->Text3->setText("Omisoka");
-        editor->Command1->click();
-        editor->close();  // the close box: the same as キャンセル
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("祝日の設定"));
+        EXPECT_EQ(editor.parentWidget(), &f);
+        EXPECT_EQ(editor.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
+        ASSERT_EQ(editor.List1->count(), 1);
+        EXPECT_EQ(editor.List1->item(0)->text(), "05/03Kenpo     ");
+        editor.Text1->setText("12");
+        editor.Text2->setText("31");
+        editor.Text3->setText("Omisoka");
+        editor.Command1->click();
+        editor.close();  // the close box: the same as キャンセル
     });
     f.mnuFileShuku->trigger();
     ASSERT_TRUE(seen);

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include "support/week_window.h"
 #include "week/tool_button_image.h"
-#include "week_window_fixture.h"
 
 namespace diary::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "support/week_window.h"
 #include "week/tool_button_image.h"
-#include "week_window_fixture.h"
 
 namespace diary::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/diary_error.h"
-#include "week_window_fixture.h"
+#include "support/week_window.h"
 
 namespace diary::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "week_window_fixture.h"
+#include "support/week_window.h"
 
 namespace diary::testing {
 namespace {

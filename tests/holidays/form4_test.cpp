@@ -2,14 +2,8 @@
 // temporary home and scripted message boxes.
 #include "holidays/form4.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,12 +16,16 @@
 #include "storage/holiday_file.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/qt_input.h"
+#include "support/write_protect.h"
 
 namespace diary {
 namespace {
 
 using testing::hexBytes;
+using testing::ImmutableFile;
 using testing::readFileBytes;
+using testing::typeAndTab;
 using testing::writeFileBytes;
 
 // Holiday records: the OLE date as a little-endian double, then 10 bytes of CP932 name.
@@ -61,23 +59,6 @@ class Form4Test : public ::testing::Test {
         QStringList out;
         for (int i = 0; i < form->List1->count(); ++i) out << form->List1->item(i)->text();
         return out;
-    }
-
-    // Types into a box and leaves it with Tab, as a user does.
-    void typeAndTab(QLineEdit* box, const QString& text) {
-        box->setFocus(Qt::MouseFocusReason);
-        box->selectAll();
-        for (const QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClick(box, ch.toLatin1());
-            } else {
-                // A character typed through the input method, such as a full-width digit.
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(box, &press);
-            }
-        }
-        if (text.isEmpty()) box->clear();
-        QTest::keyClick(box, Qt::Key_Tab);
     }
 
     void fill(const QString& month, const QString& day, const QString& name) {
@@ -525,32 +506,6 @@ TEST_F(Form4Test, CloseBoxAndEscape_CloseWithoutCheckingTheBoxLeft) {
         EXPECT_TRUE(world.boxes.shown.empty());
     }
 }
-
-// Sets the immutable attribute: a file that nobody, root included, may change.
-class ImmutableFile {
-  public:
-    explicit ImmutableFile(const std::filesystem::path& file) : path_(file) { ok_ = setFlag(true); }
-    ~ImmutableFile() {
-        if (ok_) setFlag(false);
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    bool setFlag(bool on) {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-    std::filesystem::path path_;
-    bool ok_ = false;
-};
 
 TEST_F(Form4Test, ReadOnlyHolidayFile_CommonErrorReport_LosesNothing) {
     const std::string r1 = kDate0503 + "Kenpo     ";

@@ -11,18 +11,16 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <memory>
 
-#include "platform/cp932.h"
 #include "platform/qt_printer.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
+#include "support/pdf_tools.h"
 #include "support/qt_app.h"
 #include "week/form1.h"
-#include "week/print_pdf_tools.h"
 
 namespace diary {
 namespace {
@@ -91,50 +89,14 @@ QString waitForNewPdf(const QString& dir, const QMap<QString, QDateTime>& before
     return {};
 }
 
-storage::ScheduleRecord entry(int x, int y1, int y2, float color, const std::string& text) {
-    storage::ScheduleRecord r;
-    r.x = static_cast<std::int16_t>(x);
-    r.y1 = static_cast<std::int16_t>(y1);
-    r.y2 = static_cast<std::int16_t>(y2);
-    r.color = color;
-    r.text = text + std::string(40 - cp932::encode(text).size(), ' ');
-    return r;
-}
-
-QSet<QString> words(const QString& text) {
-    const QStringList list =
-        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return QSet<QString>(list.begin(), list.end());
-}
-
-struct Layout {
-    PrintLayout layout;
-    const char* name;
-    double frameRight, frameBottom, ruleY, separatorX1, pitch, sampleY, ruleSampleX;
-    bool thick;
-    double boxX1, boxY1, boxX2, boxY2;  // the Tuesday entry
-};
-
-const Layout kLayouts[] = {
-    {PrintLayout::Compact, "compact", 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330, 1350,
-     1380, 1651},
-    {PrintLayout::Enlarged, "enlarged", 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862, 2700,
-     1932, 3302},
-};
-
+// Through the spooler a thick line may come out up to five pixels wide at 600 dpi.
 void expectWidth(std::optional<int> width, bool thick, const std::string& what) {
-    ASSERT_TRUE(width.has_value()) << what << ": no line";
-    if (thick) {
-        EXPECT_GE(*width, 3) << what;
-        EXPECT_LE(*width, 5) << what;
-    } else {
-        EXPECT_LE(*width, 2) << what;
-    }
+    testing::expectLineWidth(width, thick, what, 5);
 }
 
-void checkPage(const QString& pdf, const Layout& l) {
+void checkPage(const QString& pdf, const testing::PrintedPage& l) {
     SCOPED_TRACE(std::string(l.name) + " layout, " + pdf.toStdString());
-    const QSet<QString> found = words(testing::pdfText(pdf));
+    const QSet<QString> found = testing::pdfWords(pdf);
     for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "1",
                           "2", "3", "4", "2004", "会議の準備", "赤い予定", "blue"})
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << "missing text " << w;
@@ -143,15 +105,16 @@ void checkPage(const QString& pdf, const Layout& l) {
     const testing::PageRaster page =
         testing::locateFrame(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
     ASSERT_FALSE(page.image.isNull());
-    expectWidth(page.verticalLineAt(120, l.sampleY), l.thick, "frame left");
-    expectWidth(page.verticalLineAt(l.frameRight, l.sampleY), l.thick, "frame right");
+    expectWidth(page.verticalLineAt(120, l.lineSampleY), l.thick, "frame left");
+    expectWidth(page.verticalLineAt(l.frameRight, l.lineSampleY), l.thick, "frame right");
     expectWidth(page.horizontalLineAt(l.ruleSampleX, 600), l.thick, "frame top");
     expectWidth(page.horizontalLineAt(l.ruleSampleX, l.frameBottom), l.thick, "frame bottom");
     expectWidth(page.horizontalLineAt(l.ruleSampleX, l.ruleY), l.thick, "header rule");
     for (int i = 1; i <= 6; ++i) {
         const double x = l.separatorX1 + l.pitch * (i - 1);
-        expectWidth(page.verticalLineAt(x, l.sampleY), l.thick, "separator " + std::to_string(i));
-        EXPECT_FALSE(page.verticalLineAt(x - l.pitch / 2, l.sampleY).has_value())
+        expectWidth(page.verticalLineAt(x, l.lineSampleY), l.thick,
+                    "separator " + std::to_string(i));
+        EXPECT_FALSE(page.verticalLineAt(x - l.pitch / 2, l.lineSampleY).has_value())
             << "a line in the middle of column " << i;
     }
     expectWidth(page.verticalLineAt(l.boxX1, (l.boxY1 + l.boxY2) / 2), false, "entry box");
@@ -177,12 +140,9 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     world.context.printer = &printer;
     Form1 form(world.context);
     form.startUp();
-    storage::appendWeekRecord(form.currentWeekFile(),
-                              entry(1330, 1350, 1651, 0, "会議の準備をする"));
-    storage::appendWeekRecord(form.currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
-    storage::appendWeekRecord(form.currentWeekFile(), entry(6330, 3000, 3600, 1, "blue entry"));
+    testing::appendPrintSampleEntries(form.currentWeekFile());
 
-    for (const Layout& l : kLayouts) {
+    for (const testing::PrintedPage& l : testing::kPrintedPages) {
         world.boxes.shown.clear();
         const auto before = pdfsIn(out);
         form.printWeek(l.layout);

@@ -2,81 +2,40 @@
 // it holds, and what the print commands of the weekly window do with the printer.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "app/diary_error.h"
 #include "app/qt_error_report.h"
 #include "gotodate/form5.h"
-#include "platform/cp932.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
+#include "support/pdf_tools.h"
 #include "support/qt_app.h"
+#include "support/qt_input.h"
 #include "week/form1.h"
 #include "week/print_layout.h"
-#include "week/print_pdf_tools.h"
 #include "week/qt_print_page.h"
 
 namespace diary {
 namespace {
 
+using testing::expectLineWidth;
+using testing::printEntry;
 using testing::TestWorld;
 
 constexpr int kRasterDpi = 600;  // one raster pixel per printer pixel
 
-storage::ScheduleRecord entry(int x, int y1, int y2, float color, const std::string& text) {
-    storage::ScheduleRecord r;
-    r.x = static_cast<std::int16_t>(x);
-    r.y1 = static_cast<std::int16_t>(y1);
-    r.y2 = static_cast<std::int16_t>(y2);
-    r.color = color;
-    r.text = text + std::string(40 - cp932::encode(text).size(), ' ');
-    return r;
-}
-
-QSet<QString> words(const QString& text) {
-    const QStringList list =
-        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return QSet<QString>(list.begin(), list.end());
-}
-
-// Where one layout's lines stand (twips), and heights and places to look at them.
-struct PageCase {
-    const char* name;
-    PrintLayout layout;
-    double frameRight, frameBottom, ruleY;
-    double separatorX1, pitch;
-    double lineSampleY;  // between the header rule and the first hour row
-    double ruleSampleX;  // in column 1, right of the weekday name
-    bool thick;
-    // The first entry's box (Tuesday 8:00 to 1651).
-    double boxX1, boxY1, boxX2, boxY2;
-};
-
-const PageCase kPages[] = {
-    {"Compact", PrintLayout::Compact, 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330, 1350,
-     1380, 1651},
-    {"Enlarged", PrintLayout::Enlarged, 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862, 2700,
-     1932, 3302},
-};
-
-void PrintTo(const PageCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const week::PrintCaptions kCaptions{{"29", "30", "31", "1", "2", "3", "4"}, "1", "2004"};
 
-class PrintPdfTest : public ::testing::TestWithParam<PageCase> {
+class PrintPdfTest : public ::testing::TestWithParam<testing::PrintedPage> {
   protected:
     void SetUp() override {
         testing::qtApp();
@@ -85,26 +44,16 @@ class PrintPdfTest : public ::testing::TestWithParam<PageCase> {
     testing::TempHome dir;
 };
 
-void expectLineWidth(std::optional<int> width, bool thick, const std::string& what) {
-    ASSERT_TRUE(width.has_value()) << what << ": no line";
-    if (thick) {
-        EXPECT_GE(*width, 3) << what;
-        EXPECT_LE(*width, 4) << what;
-    } else {
-        EXPECT_LE(*width, 2) << what;
-    }
-}
-
 TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
-    const PageCase& c = GetParam();
+    const testing::PrintedPage& c = GetParam();
     const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
     PdfFilePrinter printer(pdf);  // A4, a quarter inch (360 twips) all round
     {
         auto job = printer.begin(QStringLiteral("test"));
         drawPrintOps(job->page(),
                      week::printPageOps(c.layout, kCaptions,
-                                        {entry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                         entry(5330, 3000, 3300, 4, "ab")}));
+                                        {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                         printEntry(5330, 3000, 3300, 4, "ab")}));
         job->end();
     }
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
@@ -143,15 +92,16 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
 }
 
 TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
-    const PageCase& c = GetParam();
+    const testing::PrintedPage& c = GetParam();
     const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
     PdfFilePrinter printer(pdf);
     auto job = printer.begin(QStringLiteral("test"));
-    drawPrintOps(job->page(), week::printPageOps(c.layout, kCaptions,
-                                                 {entry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                                  entry(5330, 3000, 3300, 4, "abcdefgh")}));
+    drawPrintOps(job->page(),
+                 week::printPageOps(c.layout, kCaptions,
+                                    {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                     printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
     job->end();
-    const QSet<QString> found = words(testing::pdfText(pdf));
+    const QSet<QString> found = testing::pdfWords(pdf);
     for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "2004",
                           "会議の準備", "abcde"})
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
@@ -160,7 +110,7 @@ TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
     EXPECT_FALSE(found.contains(QStringLiteral("abcdefgh"))) << "more than five characters";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PrintPdfTest, ::testing::ValuesIn(kPages),
+INSTANTIATE_TEST_SUITE_P(Layouts, PrintPdfTest, ::testing::ValuesIn(testing::kPrintedPages),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(PdfFilePrinter, AnAbortedDocumentLeavesNoFile) {
@@ -238,13 +188,7 @@ class PrintCommandTest : public ::testing::Test {
         form->startUp();
         world.boxes.shown.clear();
     }
-    void addEntries() {
-        storage::appendWeekRecord(form->currentWeekFile(),
-                                  entry(1330, 1350, 1651, 0, "会議の準備をする"));
-        storage::appendWeekRecord(form->currentWeekFile(), entry(3330, 2000, 2400, 4, "赤い予定"));
-        storage::appendWeekRecord(form->currentWeekFile(),
-                                  entry(6330, 3000, 3600, 1, "blue entry"));
-    }
+    void addEntries() { testing::appendPrintSampleEntries(form->currentWeekFile()); }
     bool printed() const { return std::filesystem::exists(pdfPath.toStdString()); }
 
     TestWorld world;  // Wednesday 31 December 2003
@@ -266,20 +210,13 @@ TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
     EXPECT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
     ASSERT_TRUE(printed());
 
-    const QSet<QString> found = words(testing::pdfText(pdfPath));
+    const QSet<QString> found = testing::pdfWords(pdfPath);
     for (const char* w : {"MON", "SUN", "29", "30", "31", "2004", "会議の準備", "赤い予定", "blue"})
         EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
     EXPECT_FALSE(found.contains(QStringLiteral("元日"))) << "holiday names are not printed";
 
     // Black on white only: red and blue entries, the holiday and Sunday print grey-scale.
-    QProcess p;
-    QTemporaryDir tmp;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-             QStringLiteral("-singlefile"), pdfPath, tmp.path() + QStringLiteral("/c")});
-    p.waitForFinished(60000);
-    const QImage colour =
-        QImage(tmp.path() + QStringLiteral("/c.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage colour = testing::pdfRaster(pdfPath, 150, false);
     ASSERT_FALSE(colour.isNull());
     int coloured = 0;
     for (int y = 0; y < colour.height(); ++y)
@@ -365,14 +302,12 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
     const Date monday{std::chrono::year{2004}, std::chrono::March, std::chrono::day{8}};
     storage::makeWeekFolders(world.home.path(), monday);
     storage::appendWeekRecord(storage::weekFilePath(world.home.path(), monday),
-                              entry(2330, 1500, 1800, 0, "March entry"));
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->Text1->setText(QStringLiteral("04"));
-        dialog->Text2->setText(QStringLiteral("3"));
-        dialog->Text3->setText(QStringLiteral("10"));
-        dialog->Command1->click();
+                              printEntry(2330, 1500, 1800, 0, "March entry"));
+    testing::whenModal<Form5>([](Form5& dialog) {
+        dialog.Text1->setText(QStringLiteral("04"));
+        dialog.Text2->setText(QStringLiteral("3"));
+        dialog.Text3->setText(QStringLiteral("10"));
+        dialog.Command1->click();
     });
     form->openGoToDate();
     ASSERT_EQ(form->currentWeekFile(), storage::weekFilePath(world.home.path(), monday));
@@ -381,7 +316,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
         world.boxes.shown.clear();
         form->printWeek(layout);
         EXPECT_EQ(world.boxes.shown.size(), 1u);
-        const QSet<QString> found = words(testing::pdfText(pdfPath));
+        const QSet<QString> found = testing::pdfWords(pdfPath);
         for (const char* w : {"8", "9", "10", "11", "12", "13", "14", "3", "2004", "March"})
             EXPECT_TRUE(found.contains(QString::fromUtf8(w))) << w;
         EXPECT_FALSE(found.contains(QStringLiteral("29"))) << "the old week";

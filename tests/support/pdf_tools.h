@@ -1,17 +1,29 @@
 #pragma once
 
-// Reading printed pages back: the text of a PDF (pdftotext) and a grey raster of its first
-// page (pdftoppm), with helpers that find lines in the raster by their place in twips.
-// Shared by the PDF layout tests and the end-to-end spooler test.
+// Reading printed pages back: the text of a PDF (pdftotext) and a raster of its first page
+// (pdftoppm), with helpers that find lines in the raster by their place in twips, and the
+// places where each print layout puts its lines. Shared by the PDF layout tests and the
+// end-to-end spooler test.
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
+
+#include "platform/cp932.h"
+#include "storage/week_file.h"
+#include "week/print_layout.h"
 
 namespace diary::testing {
 
@@ -27,19 +39,27 @@ inline QString pdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The first page of `pdf` as 8-bit grey at `dpi`.
-inline QImage pdfRaster(const QString& pdf, int dpi) {
+// The words of a PDF's text: what pdftotext gives, split at white space.
+inline QSet<QString> pdfWords(const QString& pdf) {
+    const QStringList list =
+        pdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// The first page of `pdf` at `dpi`: 8-bit grey, or in colour (RGB32) when `grey` is false.
+inline QImage pdfRaster(const QString& pdf, int dpi, bool grey = true) {
     QTemporaryDir dir;
     const QString prefix = dir.path() + QStringLiteral("/page");
+    QStringList args{QStringLiteral("-r"), QString::number(dpi)};
+    if (grey) args << QStringLiteral("-gray");
+    args << QStringLiteral("-png") << QStringLiteral("-singlefile") << QStringLiteral("-f")
+         << QStringLiteral("1") << QStringLiteral("-l") << QStringLiteral("1") << pdf << prefix;
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-             QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"), args);
     p.waitForFinished(120000);
     QImageReader::setAllocationLimit(1024);  // megabytes: a page at printer resolution
     QImage image(prefix + QStringLiteral(".png"));
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    return image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
 }
 
 // A raster of a printed page and the place of the printable area's top-left corner on it,
@@ -121,6 +141,65 @@ inline PageRaster locateFrame(QImage image, double dpi) {
     r.originX = left - 120 * dpi / 1440.0;
     r.originY = top - 600 * dpi / 1440.0;
     return r;
+}
+
+// A schedule entry as the print tests write it: places in twips, the text padded with
+// blanks to the record's 40 bytes of CP932.
+inline storage::ScheduleRecord printEntry(int x, int y1, int y2, float color,
+                                          const std::string& text) {
+    storage::ScheduleRecord r;
+    r.x = static_cast<std::int16_t>(x);
+    r.y1 = static_cast<std::int16_t>(y1);
+    r.y2 = static_cast<std::int16_t>(y2);
+    r.color = color;
+    r.text = text + std::string(40 - cp932::encode(text).size(), ' ');
+    return r;
+}
+
+// The three entries of the printed week tests in the week file `file`: Tuesday 8:00 in
+// black, Thursday in red, Sunday in blue.
+inline void appendPrintSampleEntries(const std::filesystem::path& file) {
+    storage::appendWeekRecord(file, printEntry(1330, 1350, 1651, 0, "会議の準備をする"));
+    storage::appendWeekRecord(file, printEntry(3330, 2000, 2400, 4, "赤い予定"));
+    storage::appendWeekRecord(file, printEntry(6330, 3000, 3600, 1, "blue entry"));
+}
+
+// Where one print layout's lines stand on the page (twips of the printable area), and
+// heights and places to look at them.
+struct PrintedPage {
+    const char* name;
+    PrintLayout layout;
+    double frameRight, frameBottom, ruleY;
+    double separatorX1, pitch;  // the first of the six day separators, and their spacing
+    double lineSampleY;         // between the header rule and the first hour row
+    double ruleSampleX;         // in column 1, right of the weekday name
+    bool thick;
+    // The box of the entry printEntry(1330, 1350, 1651, ...) (Tuesday 8:00 to 1651).
+    double boxX1, boxY1, boxX2, boxY2;
+};
+
+inline const PrintedPage kPrintedPages[] = {
+    {"Compact", PrintLayout::Compact, 7100, 5300, 1100, 1130, 1000, 1200, 1020, false, 1330, 1350,
+     1380, 1651},
+    {"Enlarged", PrintLayout::Enlarged, 9940, 10600, 2200, 1582, 1400, 2400, 1380, true, 1862, 2700,
+     1932, 3302},
+};
+
+inline void PrintTo(const PrintedPage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A line of the measured `width` in pixels at 600 dpi: a thin line is one or two pixels, a
+// thick one three up to `thickMax`.
+inline void expectLineWidth(std::optional<int> width, bool thick, const std::string& what,
+                            int thickMax = 4) {
+    ASSERT_TRUE(width.has_value()) << what << ": no line";
+    if (thick) {
+        EXPECT_GE(*width, 3) << what;
+        EXPECT_LE(*width, thickMax) << what;
+    } else {
+        EXPECT_LE(*width, 2) << what;
+    }
 }
 
 }  // namespace diary::testing

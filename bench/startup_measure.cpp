@@ -1,13 +1,20 @@
 // Start-up time and peak memory of build/rukanote against a bare Qt main window.
 //
-// Each program is started (fork + exec) on the X display of the environment, and the
-// time from exec to the first window mapped on the root window is taken from X's
-// MapNotify events. Then the program is ended by SIGTERM and its peak resident size is
-// read from wait4(). The diary's home holds a full week of 100 entries for the current
-// week and 50 holidays, as a long-used diary would.
+// Each program is started (fork + exec) on the X display of the environment, and two
+// moments are taken from X events, the same way for both programs: the first top-level
+// window mapped on the root window (MapNotify), and the first drawing into that window
+// after it was mapped (DamageNotify, when the DAMAGE extension is there): the first frame
+// the user sees. Then the program is ended by SIGTERM and its peak resident size is read
+// from wait4(). The diary's home holds a full week of 100 entries for the current week and
+// 50 holidays, as a long-used diary would. One start of each program is made and dropped
+// first, so that every measured start finds the files in the cache.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/startup_bench [runs]
+//   build/bench/startup_bench --fill-home DIR   (only writes such a home, for profiling)
 #include <X11/Xlib.h>
+#ifdef HAVE_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#endif
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,9 +40,22 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Run {
-    double msToShown = 0;
+    double msToShown = 0;     // to the window's MapNotify
+    double msToPainted = -1;  // to its first drawing, -1 without the DAMAGE extension
     long peakKb = 0;
+    double cpuMs = 0;  // user + system time of the whole run, shutdown included
 };
+
+// The DAMAGE extension's first event number, or -1 when the server has none.
+int damageEventBase(Display* display) {
+#ifdef HAVE_XDAMAGE
+    int event = 0, error = 0;
+    if (XDamageQueryExtension(display, &event, &error)) return event;
+#else
+    (void)display;
+#endif
+    return -1;
+}
 
 diary::Date today() {
     const std::time_t t = std::time(nullptr);
@@ -71,7 +91,7 @@ void fillHome(const fs::path& home) {
     }
 }
 
-Run runOnce(Display* display, const std::vector<std::string>& argv) {
+Run runOnce(Display* display, int damageBase, const std::vector<std::string>& argv) {
     // Every top-level window mapped on this display shows as a MapNotify on the root.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
@@ -87,21 +107,38 @@ Run runOnce(Display* display, const std::vector<std::string>& argv) {
     }
     Run run;
     const auto deadline = started + std::chrono::seconds(30);
-    bool shown = false;
-    while (!shown && Clock::now() < deadline) {
+    const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    };
+    bool shown = false, painted = damageBase < 0;
+    Window window = 0;
+    while (!(shown && painted) && Clock::now() < deadline) {
         while (XPending(display)) {
             XEvent ev;
             XNextEvent(display, &ev);
-            if (ev.type == MapNotify) {
-                run.msToShown =
-                    std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+#ifdef HAVE_XDAMAGE
+            // Drawing into a window is watched from its creation: it cannot be drawn into
+            // before it is mapped, so its first damage after the map is the first frame.
+            if (ev.type == CreateNotify && damageBase >= 0) {
+                XDamageCreate(display, ev.xcreatewindow.window, XDamageReportNonEmpty);
+            } else if (damageBase >= 0 && ev.type == damageBase + XDamageNotify) {
+                const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                if (shown && !painted && d.drawable == window) {
+                    run.msToPainted = since();
+                    painted = true;
+                }
+            }
+#endif
+            if (ev.type == MapNotify && !shown) {
+                run.msToShown = since();
+                window = ev.xmap.window;
                 shown = true;
-                break;
             }
         }
-        if (!shown) usleep(200);
+        if (!(shown && painted)) usleep(200);
     }
     if (!shown) run.msToShown = -1;
+    if (!painted) run.msToShown = -1;
     // Let the first paint and the first timer tick happen before the end.
     usleep(1200 * 1000);
     kill(pid, SIGTERM);
@@ -109,6 +146,10 @@ Run runOnce(Display* display, const std::vector<std::string>& argv) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.peakKb = usage.ru_maxrss;
+    const auto ms = [](timeval t) {
+        return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+    };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     return run;
 }
@@ -121,7 +162,11 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    if (argc > 2 && std::string(argv[1]) == "--fill-home") {
+        fillHome(argv[2]);
+        return 0;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr,
@@ -130,34 +175,58 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    const int damageBase = damageEventBase(display);
     const fs::path self = fs::canonical("/proc/self/exe").parent_path();
     const std::string diary = (self.parent_path() / "rukanote").string();
     const std::string bare = (self / "startup_bare_window").string();
     const fs::path home =
         fs::temp_directory_path() / ("rukanote-bench-" + std::to_string(getpid()));
     fillHome(home);
+    const std::vector<std::string> bareArgs{bare};
+    const std::vector<std::string> diaryArgs{diary, "--home", home.string()};
 
-    std::vector<double> diaryMs, bareMs, diaryKb, bareKb;
-    for (int i = 0; i < runs; ++i) {
-        const Run b = runOnce(display, {bare});
-        const Run d = runOnce(display, {diary, "--home", home.string()});
+    std::vector<double> diaryMs, bareMs, diaryPaint, barePaint, diaryKb, bareKb, diaryCpu, bareCpu;
+    for (int i = -1; i < runs; ++i) {
+        // Bare and diary starts alternate, so that a slower spell of the machine hits both.
+        const Run b = runOnce(display, damageBase, bareArgs);
+        const Run d = runOnce(display, damageBase, diaryArgs);
         if (b.msToShown < 0 || d.msToShown < 0) {
             std::fprintf(stderr, "a window was never shown\n");
             return 1;
         }
+        if (i < 0) continue;  // the warm-up start
         bareMs.push_back(b.msToShown);
         diaryMs.push_back(d.msToShown);
+        barePaint.push_back(b.msToPainted);
+        diaryPaint.push_back(d.msToPainted);
         bareKb.push_back(double(b.peakKb));
         diaryKb.push_back(double(d.peakKb));
+        bareCpu.push_back(b.cpuMs);
+        diaryCpu.push_back(d.cpuMs);
     }
     fs::remove_all(home);
 
     const double dMs = median(diaryMs), bMs = median(bareMs);
     const double dKb = median(diaryKb), bKb = median(bareKb);
-    std::printf("start-up, exec to window shown (median of %d runs)\n", runs);
+    std::printf("start-up, exec to window mapped (median of %d runs)\n", runs);
     std::printf("  rukanote (100 entries, 50 holidays): %8.1f ms\n", dMs);
     std::printf("  bare QMainWindow with one menu:      %8.1f ms\n", bMs);
     std::printf("  ratio:                               %8.2f  (goal <= 1.25)\n", dMs / bMs);
+    if (damageBase >= 0) {
+        const double dP = median(diaryPaint), bP = median(barePaint);
+        std::printf("start-up, exec to first frame drawn in the window (median)\n");
+        std::printf("  rukanote:                            %8.1f ms\n", dP);
+        std::printf("  bare QMainWindow:                    %8.1f ms\n", bP);
+        std::printf("  ratio:                               %8.2f  (goal <= 1.25)\n", dP / bP);
+    } else {
+        std::printf("(no DAMAGE extension: the first frame is not measured)\n");
+    }
+    // Less moved by other load on the machine than the times above.
+    const double dC = median(diaryCpu), bC = median(bareCpu);
+    std::printf("processor time of the whole run, start to SIGTERM (median)\n");
+    std::printf("  rukanote:                            %8.1f ms\n", dC);
+    std::printf("  bare QMainWindow:                    %8.1f ms\n", bC);
+    std::printf("  ratio:                               %8.2f\n", dC / bC);
     std::printf("peak resident memory (median)\n");
     std::printf("  rukanote:                            %8.0f KiB\n", dKb);
     std::printf("  bare QMainWindow:                    %8.0f KiB\n", bKb);

@@ -2,7 +2,7 @@
 # Sourced, not run; expects ROOT to be the project's root.
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libgmock-dev
-    libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho)
+    libbenchmark-dev libxdamage-dev fonts-ipafont-gothic fonts-ipafont-mincho)
 
 missing_packages() {
     local pkg

@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "app/diary_error.h"
+#include "support/dates_errors.h"
 
 namespace diary {
 namespace {
 
-Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
-
-int errorNumberOf(auto&& fn) {
-    try {
-        fn();
-    } catch (const DiaryError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
+using testing::ymd;
 
 // --- OLE dates ---------------------------------------------------------------------
 

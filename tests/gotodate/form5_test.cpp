@@ -14,8 +14,10 @@
 #include "app/qt_error_report.h"
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/qt_controls.h"
 #include "support/qt_input.h"
 
 namespace diary {
@@ -24,11 +26,7 @@ namespace {
 using testing::hexBytes;
 using testing::typeAndTab;
 using testing::writeFileBytes;
-
-Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
+using testing::ymd;
 
 struct Shown {
     Date monday;
@@ -67,34 +65,15 @@ TEST_F(Form5Test, ControlsAsDesigned_PlacedAt2000Twips) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("指定月日への移動"));
     EXPECT_EQ(f.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinMaxButtonsHint);
-    struct Control {
-        const char* name;
-        QString caption;
-        int left, top, width, height;
-    };
-    const Control controls[] = {
+    const testing::ControlPlace controls[] = {
         {"Text1", "", 120, 324, 312, 372},         {"Label1", "年", 480, 444, 168, 240},
         {"Text2", "", 720, 324, 312, 372},         {"Label2", "月", 1128, 456, 180, 240},
         {"Text3", "", 1356, 324, 312, 372},        {"Label3", "日", 1740, 456, 192, 276},
         {"Command1", "移動", 1992, 72, 1068, 372}, {"Command2", "キャンセル", 1968, 540, 1068, 372},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), QRect(twipsToPixels(c.left), twipsToPixels(c.top),
-                                       twipsToPixels(c.width), twipsToPixels(c.height)));
-        if (auto* b = qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(b->text(), c.caption);
-        }
-        if (auto* l = qobject_cast<QLabel*>(w)) {
-            EXPECT_EQ(l->text(), c.caption);
-        }
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_TRUE(e->text().isEmpty());
-            EXPECT_TRUE(e->alignment() & Qt::AlignRight);
-        }
-    }
+    testing::expectControlsAt(f, controls);
+    for (QLineEdit* box : {f.Text1, f.Text2, f.Text3})
+        EXPECT_TRUE(box->alignment() & Qt::AlignRight);
 }
 
 struct GoCase {

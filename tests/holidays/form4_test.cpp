@@ -16,6 +16,7 @@
 #include "storage/holiday_file.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/qt_controls.h"
 #include "support/qt_input.h"
 #include "support/write_protect.h"
 
@@ -94,12 +95,7 @@ TEST_F(Form4Test, ControlsAsDesigned_PlacedAt2000Twips) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("祝日の設定"));
     EXPECT_EQ(f.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinMaxButtonsHint);
-    struct Control {
-        const char* name;
-        QString caption;
-        int left, top, width, height;
-    };
-    const Control controls[] = {
+    const testing::ControlPlace controls[] = {
         {"Text1", "", 240, 84, 504, 312},
         {"Label1", "月", 828, 180, 276, 252},
         {"Text2", "", 1224, 84, 504, 312},
@@ -111,22 +107,7 @@ TEST_F(Form4Test, ControlsAsDesigned_PlacedAt2000Twips) {
         {"Command3", "削除", 2160, 936, 1116, 312},
         {"Command4", "キャンセル", 2160, 1356, 1116, 312},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), QRect(twipsToPixels(c.left), twipsToPixels(c.top),
-                                       twipsToPixels(c.width), twipsToPixels(c.height)));
-        if (auto* b = qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(b->text(), c.caption);
-        }
-        if (auto* l = qobject_cast<QLabel*>(w)) {
-            EXPECT_EQ(l->text(), c.caption);
-        }
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_TRUE(e->text().isEmpty());
-        }
-    }
+    testing::expectControlsAt(f, controls);
     EXPECT_TRUE(f.Text1->alignment() & Qt::AlignRight);
     EXPECT_TRUE(f.Text2->alignment() & Qt::AlignRight);
     EXPECT_FALSE(f.Text3->alignment() & Qt::AlignRight);

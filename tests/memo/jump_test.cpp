@@ -8,15 +8,12 @@
 #include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "support/dates_errors.h"
 
 namespace diary::testing {
 namespace {
 using namespace std::chrono;
 namespace fs = std::filesystem;
-
-Date ymd(int y, int m, int d) {
-    return Date{year{y}, month{unsigned(m)}, day{unsigned(d)}};
-}
 
 void clickDay(Form8& f, int d, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(f.Label1[static_cast<std::size_t>(d)], button);

@@ -10,9 +10,10 @@
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/settings_file.h"
-#include "storage/storage_test_support.h"
 #include "storage/week_file.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "support/write_protect.h"
 
 namespace diary::storage {
 namespace {
@@ -23,11 +24,7 @@ using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
 using testing::WriteProtect;
-
-Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
+using testing::ymd;
 
 ScheduleRecord entry(const char* text) {
     ScheduleRecord r;

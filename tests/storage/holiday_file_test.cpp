@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/storage_test_support.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 
 namespace diary::storage {
@@ -20,11 +20,7 @@ using testing::hexBytes;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
-
-Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
+using testing::ymd;
 
 // 3 May 1999, "会議".
 const char* const kHolidayHex =

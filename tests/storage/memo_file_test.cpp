@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/storage_test_support.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 
 namespace diary::storage {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "storage/storage_test_support.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 
 namespace diary::storage {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/storage_test_support.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 
 namespace diary::storage {
@@ -19,11 +19,7 @@ using testing::hexBytes;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
-
-Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
+using testing::ymd;
 
 // Monday 8:00-9:00, red, "会議", on Monday 29 December 2003.
 const char* const kMeetingHex =

@@ -11,17 +11,13 @@
 #include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
 
 namespace diary::testing {
-
-inline Date ymd(int y, int m, int d) {
-    return Date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                std::chrono::day{static_cast<unsigned>(d)}};
-}
 
 // A weekly window in a temporary home with the clock pinned; files are put in place
 // before start() runs the start-up.

@@ -1,0 +1,23 @@
+#pragma once
+
+// Checking a dialog's controls against a table of their names, places and captions.
+
+#include <span>
+
+class QWidget;
+
+namespace diary::testing {
+
+// A control as the dialog's layout places it: the object name, the caption of a button or
+// label (UTF-8; empty for other controls), and the rectangle in twips of the parent.
+struct ControlPlace {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+};
+
+// Each control of `controls` is a child of `form` at its place (twips converted to pixels as
+// the layout does), a button or label shows its caption, and a line box starts empty.
+void expectControlsAt(const QWidget& form, std::span<const ControlPlace> controls);
+
+}  // namespace diary::testing

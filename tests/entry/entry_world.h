@@ -17,10 +17,19 @@
 #include "storage/week_file.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/week_window.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
 
 namespace diary::testing {
+
+// Colours of the weekly area that the entry dialogs' tests look at: the blank area, the fills
+// of a black, a red and a blue entry, and the red entry's outline.
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kLightGrey(192, 192, 192);
+inline const QColor kLightRed(255, 192, 192);
+inline const QColor kDarkRed(128, 0, 0);
+inline const QColor kLightBlue(128, 128, 255);
 
 // The weekly window of Wednesday 31 December 2003 (the week of Monday 29 December,
 // stored in Data/2003/20031229.dat), started and shown in a temporary home.
@@ -48,14 +57,7 @@ struct EntryWorld {
     // A record of day d (1 = Monday) from h1:m1 to h2:m2, written before or after start().
     static storage::ScheduleRecord record(int d, int h1, int m1, int h2, int m2, float color,
                                           const std::string& text) {
-        storage::ScheduleRecord r;
-        r.x = static_cast<std::int16_t>(week::columnX(d));
-        r.y1 = static_cast<std::int16_t>(week::yOfTime(h1, m1));
-        r.y2 = static_cast<std::int16_t>(week::yOfTime(h2, m2));
-        r.color = color;
-        r.text = text;
-        r.date = toOleDate(addDays(monday(), d - 1));
-        return r;
+        return weekRecord(monday(), d, h1, m1, h2, m2, color, text);
     }
     void store(const storage::ScheduleRecord& r) {
         storage::makeWeekFolders(home(), monday());

@@ -16,12 +16,7 @@ namespace {
 using week::columnX;
 using week::yOfTime;
 
-const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
-const QColor kLightGrey(192, 192, 192);
-const QColor kLightRed(255, 192, 192);
-const QColor kDarkRed(128, 0, 0);
-const QColor kLightBlue(128, 128, 255);
 
 Form2* asForm2(QWidget* w) {
     auto* f = qobject_cast<Form2*>(w);

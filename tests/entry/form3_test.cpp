@@ -16,12 +16,6 @@ namespace {
 using week::columnX;
 using week::yOfTime;
 
-const QColor kWhite(255, 255, 255);
-const QColor kLightGrey(192, 192, 192);
-const QColor kLightRed(255, 192, 192);
-const QColor kDarkRed(128, 0, 0);
-const QColor kLightBlue(128, 128, 255);
-
 Form3* asForm3(QWidget* w) {
     auto* f = qobject_cast<Form3*>(w);
     EXPECT_NE(f, nullptr) << "the dialog that opened is not Form3";

@@ -19,6 +19,20 @@
 
 namespace diary::testing {
 
+// A record of the week of `monday`: day d (1 = Monday) from h1:m1 to h2:m2 in the colour
+// code `color`, its text as given.
+inline storage::ScheduleRecord weekRecord(Date monday, int d, int h1, int m1, int h2, int m2,
+                                          float color, const std::string& text) {
+    storage::ScheduleRecord r;
+    r.x = static_cast<std::int16_t>(week::columnX(d));
+    r.y1 = static_cast<std::int16_t>(week::yOfTime(h1, m1));
+    r.y2 = static_cast<std::int16_t>(week::yOfTime(h2, m2));
+    r.color = color;
+    r.text = text;
+    r.date = toOleDate(addDays(monday, d - 1));
+    return r;
+}
+
 // A weekly window in a temporary home with the clock pinned; files are put in place
 // before start() runs the start-up.
 struct WeekWindow {
@@ -37,14 +51,8 @@ struct WeekWindow {
     void addEntry(Date monday, int d, int h1, int m1, int h2, int m2, float color,
                   const std::string& text) {
         storage::makeWeekFolders(home(), monday);
-        storage::ScheduleRecord r;
-        r.x = static_cast<std::int16_t>(week::columnX(d));
-        r.y1 = static_cast<std::int16_t>(week::yOfTime(h1, m1));
-        r.y2 = static_cast<std::int16_t>(week::yOfTime(h2, m2));
-        r.color = color;
-        r.text = text;
-        r.date = toOleDate(addDays(monday, d - 1));
-        storage::appendWeekRecord(storage::weekFilePath(home(), monday), r);
+        storage::appendWeekRecord(storage::weekFilePath(home(), monday),
+                                  weekRecord(monday, d, h1, m1, h2, m2, color, text));
     }
 
     void addHoliday(Date date, const std::string& name) {

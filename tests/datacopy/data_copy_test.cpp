@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "datacopy/qt_directory_list.h"
 #include "support/fakes.h"
 #include "support/qt_app.h"
+#include "support/qt_input.h"
 #include "week/form1.h"
 
 namespace diary {
@@ -136,11 +136,7 @@ class DataCopyDialogTest : public DataCopyTest {
     }
     // Runs `step` in the destination dialog once it is open (it is modal).
     void inDestinationDialog(std::function<void(Form7&)> step) {
-        QTimer::singleShot(0, [step] {
-            auto* f7 = qobject_cast<Form7*>(QApplication::activeModalWidget());
-            ASSERT_NE(f7, nullptr);
-            step(*f7);
-        });
+        testing::whenModal<Form7>(step);
         form6->Command2->click();
     }
     testing::FixedClock clock{2003, 12, 31};
@@ -254,11 +250,9 @@ TEST_F(DataCopyDialogTest, ChoosingADirectoryPutsItsPathInLabel1) {
 
 TEST_F(DataCopyDialogTest, OpensModallyAt600TwipsFromTheScreenCorner) {
     QPoint where;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<Form6*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        where = dialog->pos();
-        dialog->Command3->click();  // キャンセル
+    testing::whenModal<Form6>([&](Form6& dialog) {
+        where = dialog.pos();
+        dialog.Command3->click();  // キャンセル
     });
     openDataCopy(context, nullptr);
     EXPECT_EQ(where, QPoint(40, 40));  // 600 twips = 40 pixels

@@ -9,6 +9,7 @@
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
+#include "support/qt_input.h"
 
 namespace diary::testing {
 namespace {
@@ -113,11 +114,9 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     EXPECT_EQ(week.Picture1->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
 
     QString opened;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<Form3*>(QApplication::activeModalWidget())) {
-            opened = dialog->Text1->toPlainText();
-            dialog->reject();
-        }
+    whenModal<Form3>([&](Form3& dialog) {
+        opened = dialog.Text1->toPlainText();
+        dialog.reject();
     });
     QTest::mousePress(week.Picture1, Qt::RightButton, {}, week.Picture1->toWidget(1500, 1800));
     QCoreApplication::processEvents();

@@ -267,22 +267,9 @@ TEST_F(Form5Test, BadInputTable_YearMonthAndDayBoxes) {
     };
     for (const auto& b : boxes) {
         for (const auto& in : inputs) {
-            SCOPED_TRACE(b.box->objectName().toStdString() + " typed '" + in.typed + "'");
-            world.boxes.shown.clear();
-            typeAndTab(b.box, QString::fromUtf8(in.typed));
             const bool refused = in.value == -1000 || in.value > b.high || in.value < 0 ||
                                  (in.value == 0 && !b.zeroOk);
-            if (refused) {
-                ASSERT_EQ(world.boxes.shown.size(), 1u);
-                EXPECT_EQ(world.boxes.shown[0].text,
-                          QStringLiteral("時間が範囲外です。\r") + QString::fromUtf8(b.rangeText));
-                EXPECT_TRUE(b.box->hasFocus());
-                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.typed));
-            } else {
-                EXPECT_TRUE(world.boxes.shown.empty());
-                EXPECT_FALSE(b.box->hasFocus());
-                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.after));
-            }
+            testing::expectLeaveCheck(world.boxes, b.box, in.typed, refused, b.rangeText, in.after);
         }
         b.box->clear();
     }

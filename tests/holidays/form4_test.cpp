@@ -164,23 +164,8 @@ TEST_F(Form4Test, BadInputTable_MonthAndDayBoxes) {
     };
     for (const auto& b : boxes) {
         for (const auto& in : inputs) {
-            SCOPED_TRACE(std::string(b.box->objectName().toStdString()) + " typed '" + in.typed +
-                         "'");
-            world.boxes.shown.clear();
-            typeAndTab(b.box, QString::fromUtf8(in.typed));
             const bool refused = in.refused || (in.refusedForMonthOnly && !b.thirteenOk);
-            if (refused) {
-                ASSERT_EQ(world.boxes.shown.size(), 1u);
-                EXPECT_EQ(world.boxes.shown[0].text,
-                          QStringLiteral("時間が範囲外です。\r") + QString::fromUtf8(b.rangeText));
-                EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
-                EXPECT_TRUE(b.box->hasFocus());
-                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.typed));
-            } else {
-                EXPECT_TRUE(world.boxes.shown.empty());
-                EXPECT_FALSE(b.box->hasFocus());
-                EXPECT_EQ(b.box->text(), QString::fromUtf8(in.after));
-            }
+            testing::expectLeaveCheck(world.boxes, b.box, in.typed, refused, b.rangeText, in.after);
         }
         b.box->clear();  // else leaving it for the next box refuses it again
     }

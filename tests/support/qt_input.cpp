@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/fakes.h"
+
 namespace diary::testing {
 
 void typeAndTab(QLineEdit* box, const QString& text) {
@@ -19,6 +21,25 @@ void typeAndTab(QLineEdit* box, const QString& text) {
     }
     if (text.isEmpty()) box->clear();
     QTest::keyClick(box, Qt::Key_Tab);
+}
+
+void expectLeaveCheck(ScriptedBoxes& boxes, QLineEdit* box, const char* typed, bool refused,
+                      const char* rangeText, const char* after) {
+    SCOPED_TRACE(box->objectName().toStdString() + " typed '" + typed + "'");
+    boxes.shown.clear();
+    typeAndTab(box, QString::fromUtf8(typed));
+    if (refused) {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  QStringLiteral("時間が範囲外です。\r") + QString::fromUtf8(rangeText));
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), QString::fromUtf8(typed));
+    } else {
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->text(), QString::fromUtf8(after));
+    }
 }
 
 }  // namespace diary::testing

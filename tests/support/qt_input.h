@@ -15,10 +15,19 @@ class QLineEdit;
 
 namespace diary::testing {
 
+class ScriptedBoxes;
+
 // Gives `box` the focus, replaces its text by `text` typed key by key (characters outside
 // ASCII arrive as an input method delivers them, such as full-width digits) and leaves the
 // box with Tab, so that its leave check runs. An empty `text` empties the box.
 void typeAndTab(QLineEdit* box, const QString& text);
+
+// Types `typed` (UTF-8) into the number box `box` and leaves it, expecting its leave check to
+// refuse it or not. Refused: one box "時間が範囲外です。" with `rangeText` opens, and the focus
+// stays in `box` with the text as typed. Accepted: no box opens, the focus moves on and `box`
+// shows `after`. Forgets the boxes shown before.
+void expectLeaveCheck(ScriptedBoxes& boxes, QLineEdit* box, const char* typed, bool refused,
+                      const char* rangeText, const char* after);
 
 // Runs `drive` on the modal dialog of type D as soon as its event loop runs, then closes it
 // if it is still open, so a test never hangs on a dialog it did not expect. A different

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "memo/form8.h"
+#include "platform/qt_window_place.h"
 #include "week/form1.h"
 
 namespace diary {
@@ -9,8 +10,7 @@ namespace diary {
 void Form1::showMonthWindow() {
     // The first switch loads the month window with this window's month.
     if (!form8) form8 = new Form8(*this);
-    form8->move(pos());
-    form8->show();
+    showAtFramePosition(*form8, pos());
     hide();
 }
 

@@ -18,6 +18,7 @@
 #include "memo/small_calendar.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_window_place.h"
 #include "week/form1.h"
 #include "week/tool_button_image.h"
 #include "week/toolbar_pictures.h"
@@ -378,8 +379,7 @@ void Form8::showMemoRecords(const std::vector<storage::MemoRecord>& records) {
 }
 
 void Form8::backToWeek() {
-    weekly_.move(pos());
-    weekly_.show();
+    showAtFramePosition(weekly_, pos());
     hide();
 }
 
@@ -408,7 +408,7 @@ void Form8::closeEvent(QCloseEvent* event) {
     // so the next open loads the month afresh.
     event->accept();
     if (weekly_.form8 == this) weekly_.form8 = nullptr;
-    weekly_.show();
+    showAtFramePosition(weekly_, weekly_.pos());
     deleteLater();
 }
 

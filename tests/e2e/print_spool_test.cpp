@@ -90,9 +90,7 @@ QString waitForNewPdf(const QString& dir, const QMap<QString, QDateTime>& before
 }
 
 // Through the spooler a thick line may come out up to five pixels wide at 600 dpi.
-void expectWidth(std::optional<int> width, bool thick, const std::string& what) {
-    testing::expectLineWidth(width, thick, what, 5);
-}
+constexpr int kSpooledThickMax = 5;
 
 void checkPage(const QString& pdf, const testing::PrintedPage& l) {
     SCOPED_TRACE(std::string(l.name) + " layout, " + pdf.toStdString());
@@ -105,25 +103,12 @@ void checkPage(const QString& pdf, const testing::PrintedPage& l) {
     const testing::PageRaster page =
         testing::locateFrame(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
     ASSERT_FALSE(page.image.isNull());
-    expectWidth(page.verticalLineAt(120, l.lineSampleY), l.thick, "frame left");
-    expectWidth(page.verticalLineAt(l.frameRight, l.lineSampleY), l.thick, "frame right");
-    expectWidth(page.horizontalLineAt(l.ruleSampleX, 600), l.thick, "frame top");
-    expectWidth(page.horizontalLineAt(l.ruleSampleX, l.frameBottom), l.thick, "frame bottom");
-    expectWidth(page.horizontalLineAt(l.ruleSampleX, l.ruleY), l.thick, "header rule");
-    for (int i = 1; i <= 6; ++i) {
-        const double x = l.separatorX1 + l.pitch * (i - 1);
-        expectWidth(page.verticalLineAt(x, l.lineSampleY), l.thick,
-                    "separator " + std::to_string(i));
-        EXPECT_FALSE(page.verticalLineAt(x - l.pitch / 2, l.lineSampleY).has_value())
-            << "a line in the middle of column " << i;
-    }
-    expectWidth(page.verticalLineAt(l.boxX1, (l.boxY1 + l.boxY2) / 2), false, "entry box");
+    testing::expectFrameLines(page, l, kSpooledThickMax);
+    testing::expectLineWidth(page.verticalLineAt(l.boxX1, (l.boxY1 + l.boxY2) / 2), false,
+                             "entry box");
     EXPECT_EQ(page.inkedPixelsIn(l.boxX1 + 15, l.boxY1 + 15, l.boxX2 - 15, l.boxY2 - 15), 0)
         << "the entry's box is filled";
-    int dark = 0;
-    for (int y = 0; y < page.image.height(); y += 2)
-        for (int x = 0; x < page.image.width(); x += 2) dark += page.white(x, y) ? 0 : 1;
-    EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50) << "a filled area";
+    testing::expectNoFilledArea(page);
 }
 
 TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {

@@ -116,6 +116,16 @@ struct PageRaster {
     }
 };
 
+// A page of the printer's own PDF files (A4 with a quarter inch, 360 twips, all round): the
+// printable area's corner stands at that margin.
+inline PageRaster pageWithQuarterInchMargin(QImage image, double dpi) {
+    PageRaster r;
+    r.image = std::move(image);
+    r.dpi = dpi;
+    r.originX = r.originY = 360.0 * dpi / 1440.0;
+    return r;
+}
+
 // The top-left corner of the frame, which stands at (120, 600) twips: the first dark pixel
 // from the page's top-left corner along the rows and columns of that corner.
 inline PageRaster locateFrame(QImage image, double dpi) {
@@ -200,6 +210,36 @@ inline void expectLineWidth(std::optional<int> width, bool thick, const std::str
     } else {
         EXPECT_LE(*width, 2) << what;
     }
+}
+
+// The frame's four edges, the header rule and the six day separators of `c` on `page`, each
+// of the layout's width (thick ones up to `thickMax` pixels), and no line in the middle of a
+// day's column.
+inline void expectFrameLines(const PageRaster& page, const PrintedPage& c, int thickMax = 4) {
+    expectLineWidth(page.verticalLineAt(120, c.lineSampleY), c.thick, "frame left", thickMax);
+    expectLineWidth(page.verticalLineAt(c.frameRight, c.lineSampleY), c.thick, "frame right",
+                    thickMax);
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, 600), c.thick, "frame top", thickMax);
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.frameBottom), c.thick, "frame bottom",
+                    thickMax);
+    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.ruleY), c.thick, "header rule",
+                    thickMax);
+    for (int i = 1; i <= 6; ++i) {
+        const double x = c.separatorX1 + c.pitch * (i - 1);
+        expectLineWidth(page.verticalLineAt(x, c.lineSampleY), c.thick,
+                        "separator " + std::to_string(i), thickMax);
+        EXPECT_FALSE(page.verticalLineAt(x - c.pitch / 2, c.lineSampleY).has_value())
+            << "a line in the middle of column " << i;
+    }
+}
+
+// Nowhere a filled area: ink covers less than a fiftieth of the page (every second pixel of
+// every second row is looked at).
+inline void expectNoFilledArea(const PageRaster& page) {
+    int dark = 0;
+    for (int y = 0; y < page.image.height(); y += 2)
+        for (int x = 0; x < page.image.width(); x += 2) dark += page.white(x, y) ? 0 : 1;
+    EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50) << "a filled area";
 }
 
 }  // namespace diary::testing

@@ -57,26 +57,16 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
         job->end();
     }
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
-    testing::PageRaster page;
-    page.image = testing::pdfRaster(pdf, kRasterDpi);
+    const testing::PageRaster page =
+        testing::pageWithQuarterInchMargin(testing::pdfRaster(pdf, kRasterDpi), kRasterDpi);
     ASSERT_FALSE(page.image.isNull());
-    page.dpi = kRasterDpi;
-    page.originX = page.originY = 360.0 * kRasterDpi / 1440.0;  // the printable area's corner
 
-    // Frame, all four edges.
-    expectLineWidth(page.verticalLineAt(120, c.lineSampleY), c.thick, "frame left");
-    expectLineWidth(page.verticalLineAt(c.frameRight, c.lineSampleY), c.thick, "frame right");
-    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, 600), c.thick, "frame top");
-    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.frameBottom), c.thick, "frame bottom");
-    expectLineWidth(page.horizontalLineAt(c.ruleSampleX, c.ruleY), c.thick, "header rule");
-    // Six separators at their places, over the whole height, and none in a column's middle.
+    testing::expectFrameLines(page, c);
+    // The separators go down the whole height.
     for (int i = 1; i <= 6; ++i) {
         const double x = c.separatorX1 + c.pitch * (i - 1);
-        const std::string what = "separator " + std::to_string(i);
-        expectLineWidth(page.verticalLineAt(x, c.lineSampleY), c.thick, what);
-        expectLineWidth(page.verticalLineAt(x, c.frameBottom - 100), c.thick, what + " bottom");
-        EXPECT_FALSE(page.verticalLineAt(x - c.pitch / 2, c.lineSampleY).has_value())
-            << "a line in the middle of column " << i;
+        expectLineWidth(page.verticalLineAt(x, c.frameBottom - 100), c.thick,
+                        "separator " + std::to_string(i) + " bottom");
     }
     // The entry: a thin outline, its inside blank.
     expectLineWidth(page.verticalLineAt(c.boxX1, (c.boxY1 + c.boxY2) / 2), false, "box left");
@@ -84,11 +74,7 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
     expectLineWidth(page.horizontalLineAt((c.boxX1 + c.boxX2) / 2, c.boxY1), false, "box top");
     EXPECT_EQ(page.inkedPixelsIn(c.boxX1 + 15, c.boxY1 + 15, c.boxX2 - 15, c.boxY2 - 15), 0)
         << "the entry's box is filled";
-    // Nowhere a filled area: ink covers a small part of the page.
-    int dark = 0;
-    for (int y = 0; y < page.image.height(); y += 2)
-        for (int x = 0; x < page.image.width(); x += 2) dark += page.white(x, y) ? 0 : 1;
-    EXPECT_LT(dark, page.image.width() * page.image.height() / 4 / 50);
+    testing::expectNoFilledArea(page);
 }
 
 TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
@@ -281,11 +267,9 @@ TEST_F(PrintCommandTest, AWeekWithoutAFileLeavesAnEmptyWeekFile) {
 TEST_F(PrintCommandTest, TwoCommandsInARowGiveTwoPagesEachInItsLayout) {
     if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
     auto frameWidth = [&] {
-        testing::PageRaster page;
-        page.image = testing::pdfRaster(pdfPath, kRasterDpi);
-        page.dpi = kRasterDpi;
-        page.originX = page.originY = 360.0 * kRasterDpi / 1440.0;
-        return page.verticalLineAt(120, 1200);
+        return testing::pageWithQuarterInchMargin(testing::pdfRaster(pdfPath, kRasterDpi),
+                                                  kRasterDpi)
+            .verticalLineAt(120, 1200);
     };
     form->printWeek(PrintLayout::Enlarged);
     const auto enlarged = frameWidth();

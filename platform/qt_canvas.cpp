@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
@@ -171,7 +172,10 @@ double Canvas::printGlyphs(const QString& text, QPointF baseline) {
         }
     }
     if (!rawFont_) {
-        rawFont_ = std::make_unique<QRawFont>(QRawFont::fromFont(font_));
+        // What the font leaves unset (its hinting, say) is the application's, as for a
+        // painter's font.
+        rawFont_ =
+            std::make_unique<QRawFont>(QRawFont::fromFont(font_.resolve(QGuiApplication::font())));
         // The image is 96 dpi whatever the screen: the font's size in pixels there.
         if (rawFont_->isValid()) rawFont_->setPixelSize(font_.pointSizeF() * 96.0 / 72.0);
     }

@@ -1,6 +1,9 @@
 #include "platform/qt_fonts.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,18 +19,39 @@ void installFontSubstitutions() {
     for (const auto& pair : kPairs) {
         QFont::insertSubstitution(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
     }
+    // Text is drawn from the outlines as they are. Hinting them makes the font engine fit
+    // every face at every size before its first glyph (for the CJK faces a sweep over
+    // thousands of glyphs: most of the start-up's font work and megabytes of the font
+    // files read), for no visible gain at these sizes on a grey-scale screen.
+    QFont appFont = QApplication::font();
+    appFont.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(appFont);
 }
+
+namespace {
+
+// The family a face is asked for by: its substitute when that is installed, else the face
+// itself. One family only: a font that names further families has the system's fallback
+// list for its first family looked up at once (a sort of every installed font), which a
+// face that holds every glyph the windows show never needs.
+QString familyFor(const QString& face) {
+    static QHash<QString, QString> known;
+    auto it = known.constFind(face);
+    if (it != known.constEnd()) return *it;
+    const QString substitute = QFont::substitute(face);
+    const bool useSubstitute =
+        substitute.compare(face, Qt::CaseInsensitive) != 0 && QFontDatabase::hasFamily(substitute);
+    return *known.insert(face, useSubstitute ? substitute : face);
+}
+
+}  // namespace
 
 QFont windowsFont(const QString& face, double points, bool bold) {
     QFont f;
-    const QString substitute = QFont::substitute(face);
-    if (substitute.compare(face, Qt::CaseInsensitive) != 0) {
-        f.setFamilies({substitute, face});
-    } else {
-        f.setFamily(face);
-    }
+    f.setFamily(familyFor(face));
     f.setPointSizeF(points);
     f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);  // as the application's font
     return f;
 }
 

@@ -41,7 +41,9 @@ TEST(FontSubstitution, WindowsFontAsksForTheSubstituteFirst) {
     const QFont gothic = diary::windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 7);
     EXPECT_EQ(QFontInfo(gothic).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(gothic.pointSizeF(), 7);
-    EXPECT_TRUE(gothic.families().contains(QStringLiteral("ＭＳ Ｐゴシック")));
+    // Asked for by the installed substitute alone: no second family to fall back on.
+    ASSERT_EQ(gothic.families().size(), 1);
+    EXPECT_EQ(gothic.family().compare(QStringLiteral("IPAPGothic"), Qt::CaseInsensitive), 0);
     const QFont mincho = diary::windowsFont(QStringLiteral("ＭＳ 明朝"), 12, true);
     EXPECT_EQ(QFontInfo(mincho).family(), QStringLiteral("IPAMincho"));
     EXPECT_TRUE(mincho.bold());

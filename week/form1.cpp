@@ -324,6 +324,16 @@ void Form1::followWidth() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Resize) followWidth();
+    if (watched == this && event->type() == QEvent::Move && pendingOuterSize_) {
+        const int extraW = frameGeometry().width() - geometry().width();
+        const int extraH = frameGeometry().height() - geometry().height();
+        if (extraW > 0 || extraH > 0) {
+            const QSize outer = *pendingOuterSize_;
+            pendingOuterSize_.reset();
+            removeEventFilter(this);
+            resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -380,6 +390,9 @@ void Form1::applySettings() {
 void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!pendingOuterSize_) return;
+    // Under an X11 window manager the frame comes later, when the window manager has put
+    // it round the window and moved the inside: the move event then takes the frame off.
+    installEventFilter(this);
     // The stored size is the outer size: once the frame is known, take it off.
     QTimer::singleShot(0, this, [this] {
         if (!pendingOuterSize_) return;

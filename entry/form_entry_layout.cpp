@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/qt_canvas.h"
 
@@ -57,6 +59,13 @@ QRadioButton* optionButton(QWidget* parent, int index, int x, int y, int w, int 
     auto* b = new QRadioButton(parent);
     b->setObjectName(arrayName("Option1", index));
     b->setGeometry(twipsRect(x, y, w, h));
+    // The button is only as wide as its circle. A style whose circle is wider than the
+    // button would show it cut off at the right: the circle is drawn at the button's size.
+    const int side = std::min(b->width(), b->height());
+    if (b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) > side) {
+        b->setStyleSheet(
+            QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(side));
+    }
     return b;
 }
 

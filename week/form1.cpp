@@ -80,13 +80,13 @@ QWidget* makeLine(QWidget* parent, const QString& name, QRect r, QColor color) {
     return line;
 }
 
-struct StripSpec {
+struct StripPlace {
     int leftTw;  // from Picture1's left edge
     int heightTw;
     double scaleLeft;  // x of the strip's left edge in its own units
     double numberX;    // where the hour numbers stand
 };
-constexpr std::array<StripSpec, 8> kStrips{{
+constexpr std::array<StripPlace, 8> kStrips{{
     {0, 0, 0, 0},
     {5, 4608, 120, 140},
     {1016, 4100, 1130, 1140},
@@ -230,11 +230,11 @@ void Form1::buildControls() {
     Line[8] = makeLine(Picture2, QStringLiteral("Line8"),
                        QRect(0, twipsToPixels(15), clientPx.width(), 1),
                        palette().color(QPalette::Light));
-    struct ButtonSpec {
+    struct ButtonPlace {
         ToolPicture picture;
         const char* tip;
     };
-    static constexpr std::array<ButtonSpec, 7> kButtons{{
+    static constexpr std::array<ButtonPlace, 7> kButtons{{
         {ToolPicture::Printer, ""},
         {ToolPicture::Printer, "印刷する"},
         {ToolPicture::Notepad, "メモ画面へ移動"},
@@ -286,7 +286,7 @@ void Form1::buildControls() {
                            QRect(twipsToPixels(kLineX[i]), 0, 1, areaRect.height()), Qt::black);
     }
     for (int j = 1; j <= 7; ++j) {
-        const StripSpec& s = kStrips[j];
+        const StripPlace& s = kStrips[j];
         auto* strip = new CanvasView(QSize(twipsToPixels(kStripWidthTw), twipsToPixels(s.heightTw)),
                                      palette().color(QPalette::Base), Picture1);
         strip->setObjectName(arrayName("Pict", j));

@@ -1,12 +1,10 @@
 #include "datacopy/form6.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -16,17 +14,11 @@
 #include "datacopy/form7.h"
 #include "datacopy/qt_directory_list.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_message_boxes.h"
 
 namespace diary {
 namespace {
-
-template <class W>
-W* place(W* w, const char* name, int x, int y, int width, int height) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-    return w;
-}
 
 void setPoints(QWidget* w, double points) {
     QFont f = w->font();
@@ -57,24 +49,24 @@ Form6::Form6(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("データの複写"));
     setFixedSize(twipsToPixels(3744), twipsToPixels(2820));
 
-    Drive1 = place(new QComboBox(this), "Drive1", 240, 252, 996, 276);
-    Dir1 = place(new DirectoryList(this), "Dir1", 216, 636, 1848, 1296);
-    Label2 = place(new QLabel(QStringLiteral("複写先ディレクトリのフルパス名"), this), "Label2",
-                   204, 2136, 2172, 204);
+    Drive1 = placeControl(new QComboBox(this), "Drive1", 240, 252, 996, 276);
+    Dir1 = placeControl(new DirectoryList(this), "Dir1", 216, 636, 1848, 1296);
+    Label2 = placeControl(new QLabel(QStringLiteral("複写先ディレクトリのフルパス名"), this),
+                          "Label2", 204, 2136, 2172, 204);
     setPoints(Label2, 7.8);
     // The stand-in fonts run wider than the designed ones: the caption may run past its box.
     Label2->resize(std::max(Label2->width(), Label2->sizeHint().width()), Label2->height());
-    Label1 = place(new QLabel(this), "Label1", 216, 2388, 2880, 348);
+    Label1 = placeControl(new QLabel(this), "Label1", 216, 2388, 2880, 348);
     Label1->setFrameShape(QFrame::Box);
     setPoints(Label1, 7.2);
-    Command1 = place(new QPushButton(QStringLiteral("複写の実行"), this), "Command1", 2412, 204,
-                     1296, 492);
-    Command2 = place(new QPushButton(QStringLiteral("ディレクトリの作成"), this), "Command2", 2412,
-                     792, 1296, 456);
+    Command1 = placeControl(new QPushButton(QStringLiteral("複写の実行"), this), "Command1", 2412,
+                            204, 1296, 492);
+    Command2 = placeControl(new QPushButton(QStringLiteral("ディレクトリの作成"), this), "Command2",
+                            2412, 792, 1296, 456);
     setPoints(Command2, 7.2);
-    Command3 = place(new QPushButton(QStringLiteral("キャンセル"), this), "Command3", 2400, 1380,
-                     1308, 444);
-    File1 = place(new QListWidget(this), "File1", 2748, 1860, 888, 252);
+    Command3 = placeControl(new QPushButton(QStringLiteral("キャンセル"), this), "Command3", 2400,
+                            1380, 1308, 444);
+    File1 = placeControl(new QListWidget(this), "File1", 2748, 1860, 888, 252);
     File1->setVisible(false);
 
     // The drive list holds the mounted volumes that can be read.
@@ -137,9 +129,7 @@ void Form6::copy() {
 
 void openDataCopy(AppContext& context, QWidget* parent) {
     Form6 dialog(context, parent);
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    dialog.move(corner + QPoint(twipsToPixels(600), twipsToPixels(600)));
+    moveFromScreenCorner(&dialog, 600, 600);
     dialog.exec();
 }
 

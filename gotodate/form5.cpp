@@ -9,7 +9,7 @@
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"
-#include "holidays/qt_dialog_place.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_message_boxes.h"
 

@@ -11,7 +11,7 @@
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"
-#include "holidays/qt_dialog_place.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_message_boxes.h"

@@ -1,4 +1,4 @@
-#include "holidays/qt_dialog_place.h"
+#include "platform/qt_dialog_place.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,7 +5,7 @@
 
 #include "platform/qt_canvas.h"
 
-// Placing the date dialogs' controls and windows by the design's twips.
+// Placing dialogs' controls and windows by twips.
 namespace diary {
 
 // Names a control (its objectName) and places it at a twips rectangle of its dialog.

@@ -35,10 +35,6 @@ QSize twipsSize(int width, int height) {
     return {twipsToPixels(width), twipsToPixels(height)};
 }
 
-QString arrayName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
-
 QLineEdit* timeField(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <initializer_list>
 
+#include "platform/qt_dialog_place.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,7 +20,6 @@ namespace diary {
 QFont dialogFont();  // the dialogs' own font, 9 point
 QFont cancelFont();  // "キャンセル": "ＭＳ Ｐゴシック" 6 point
 QSize twipsSize(int width, int height);
-QString arrayName(const char* base, int index);  // "Option1(0)"
 
 // A right-aligned single-line field.
 QLineEdit* timeField(QWidget* parent, const char* name, int x, int y, int w, int h);

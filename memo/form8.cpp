@@ -18,6 +18,7 @@
 #include "memo/small_calendar.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_window_place.h"
 #include "week/form1.h"
 #include "week/tool_button_image.h"
@@ -202,10 +203,10 @@ void Form8::buildControls() {
         const int numberWidth = left && d != 1 ? 252 : 240;
         const int memoX = left ? 756 : 3672;
         const int memoWidth = d == 16 ? 2304 : 2300;
-        auto* number = makeLabel(client, QStringLiteral("Label1(%1)").arg(d),
+        auto* number = makeLabel(client, arrayName("Label1", d),
                                  twipsRect(numberX, top, numberWidth, 156), p9);
-        auto* memoLine = makeLabel(client, QStringLiteral("Label5(%1)").arg(d),
-                                   twipsRect(memoX, top, memoWidth, 180), p9);
+        auto* memoLine =
+            makeLabel(client, arrayName("Label5", d), twipsRect(memoX, top, memoWidth, 180), p9);
         for (QLabel* l : {number, memoLine}) {
             l->setAutoFillBackground(true);
             QPalette pal = l->palette();

@@ -8,6 +8,11 @@
 // Placing dialogs' controls and windows by twips.
 namespace diary {
 
+// The objectName of element `index` of a control array: "Option1(0)", "Label(7)".
+inline QString arrayName(const char* base, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
+
 // Names a control (its objectName) and places it at a twips rectangle of its dialog.
 template <typename W>
 W* placeControl(W* control, const char* name, int left, int top, int width, int height) {

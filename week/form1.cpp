@@ -15,6 +15,7 @@
 #include "datacopy/form6.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_fonts.h"
 #include "storage/settings_file.h"
 #include "week/span_pick.h"
@@ -47,10 +48,6 @@ QFont faceFont(const char* family, double points, bool bold = false) {
 }
 
 const char* const kPGothic = "ＭＳ Ｐゴシック";
-
-QString arrayName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
 
 void setTextColor(QLabel* label, QColor c) {
     QPalette pal = label->palette();

@@ -2,7 +2,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "platform/clock.h"
 #include "platform/qt_fonts.h"

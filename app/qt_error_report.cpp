@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "platform/qt_message_boxes.h"
 
 namespace diary {

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/holiday_file.h"
 #include "storage/settings_file.h"
 #include "storage/week_file.h"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
 #include "storage/week_file.h"

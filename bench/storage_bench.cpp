@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/week_file.h"
 
 namespace {

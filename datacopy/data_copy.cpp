@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 namespace diary::datacopy {
 namespace {

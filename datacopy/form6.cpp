@@ -8,7 +8,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "datacopy/data_copy.h"
 #include "datacopy/form7.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/diary_error.h"
-#include "app/numbers.h"
+#include "base/diary_error.h"
+#include "base/numbers.h"
 #include "week/week_geometry.h"
 
 namespace diary {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/week_file.h"
 
 // What the entry dialogs compute from their fields, without the fields themselves.

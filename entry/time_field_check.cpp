@@ -1,7 +1,7 @@
 #include "entry/time_field_check.h"
 
-#include "app/diary_error.h"
-#include "app/numbers.h"
+#include "base/diary_error.h"
+#include "base/numbers.h"
 
 namespace diary {
 namespace {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/diary_error.h"
-#include "app/numbers.h"
+#include "base/diary_error.h"
+#include "base/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/holiday_file.h"
 
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "platform/qt_program_launcher.h"

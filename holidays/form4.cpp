@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"

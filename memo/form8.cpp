@@ -9,8 +9,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include "app/diary_error.h"
-#include "app/numbers.h"
+#include "base/diary_error.h"
+#include "base/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "memo/form9.h"

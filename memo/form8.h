@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "memo/form8.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dates.h"
+#include "base/dates.h"
 
 namespace diary {
 

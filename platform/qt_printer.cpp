@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "platform/qt_canvas.h"
 
 namespace diary {

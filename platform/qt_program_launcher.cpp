@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QProcess>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "help/help_command.h"
 
 #ifdef _WIN32

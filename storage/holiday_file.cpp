@@ -1,6 +1,6 @@
 #include "storage/holiday_file.h"
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "platform/cp932.h"
 #include "storage/record_file.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 
 // The holiday file shukujitu.dat in the diary's home: yearly holidays, 18-byte records.
 namespace diary::storage {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 namespace diary::storage {
 namespace fs = std::filesystem;

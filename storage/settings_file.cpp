@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "platform/cp932.h"
 #include "storage/record_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "platform/cp932.h"
 #include "storage/record_file.h"
 

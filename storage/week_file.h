@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "storage/record_file.h"
 
 // The week files Data/<yyyy>/<yyyy><mm><dd>.dat, one per week, named after its Monday.

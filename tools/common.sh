@@ -1,8 +1,11 @@
 # Shared by ./run and ./test: install what the build needs, configure, build.
 # Sourced, not run; expects ROOT to be the project's root.
 
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libgmock-dev
-    libbenchmark-dev libxdamage-dev fonts-ipafont-gothic fonts-ipafont-mincho)
+# What the program itself needs to build and run.
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
+    fonts-ipafont-mincho)
+# What the tests and benchmarks need besides.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev)
 
 missing_packages() {
     local pkg
@@ -18,7 +21,7 @@ ensure_packages() {
     local missing
     mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
-    local cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+    local cmd=(apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}")
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
         if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -36,11 +39,16 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
 }
 
+# build_project [TARGET]: configures build/ (once) and builds TARGET, or everything.
+# ./run configures without the tests and benchmarks; ./test turns them on.
 build_project() {
-    local jobs
+    local jobs target=${1:-}
     jobs=$(nproc 2>/dev/null || echo 2)
-    if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+    local options=(-DBUILD_TESTING=ON -DRUKANOTE_BENCH=ON)
+    if [ -n "$target" ]; then
+        options=()
+        [ -f "$ROOT/build/CMakeCache.txt" ] || options=(-DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF)
     fi
-    cmake --build "$ROOT/build" -j "$jobs"
+    cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" || return 1
+    cmake --build "$ROOT/build" -j "$jobs" ${target:+--target "$target"}
 }

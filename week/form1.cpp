@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "datacopy/form6.h"

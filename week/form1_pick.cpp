@@ -2,7 +2,7 @@
 // button opens the stored entry under the pointer.
 #include <utility>
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "entry/form2.h"

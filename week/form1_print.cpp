@@ -1,7 +1,7 @@
 // Printing the shown week (toolbar button: compact layout; menu bar: enlarged layout).
 #include <QLabel>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
 #include "platform/qt_message_boxes.h"

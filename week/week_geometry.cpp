@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 namespace diary::week {
 

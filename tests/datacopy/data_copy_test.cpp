@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "datacopy/form6.h"
 #include "datacopy/form7.h"
 #include "datacopy/qt_directory_list.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 namespace diary {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_error_report.h"
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"

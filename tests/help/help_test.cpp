@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_error_report.h"
 #include "help/help_command.h"
 #include "memo/form8.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "memo/month_fill.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/dates.h"
-#include "app/diary_error.h"
+#include "base/dates.h"
+#include "base/diary_error.h"
 
 namespace diary::testing {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"

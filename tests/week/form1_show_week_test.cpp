@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <filesystem>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "support/week_window.h"
 
 namespace diary::testing {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "app/qt_error_report.h"
 #include "gotodate/form5.h"
 #include "platform/qt_canvas.h"

@@ -1,11 +1,11 @@
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 namespace diary {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/dates.h"
+#include "base/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 #include "support/dates_errors.h"
 
 namespace diary {

@@ -1,9 +1,9 @@
-#include "app/dates.h"
+#include "base/dates.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 namespace diary {
 namespace {

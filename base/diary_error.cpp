@@ -1,4 +1,4 @@
-#include "app/diary_error.h"
+#include "base/diary_error.h"
 
 #include <cerrno>
 #include <system_error>

@@ -18,6 +18,9 @@ struct AppContext {
     MessageBoxes& boxes;
     PrinterProvider* printer = nullptr;   // null: no printer on this system
     ProgramLauncher* launcher = nullptr;  // null: nothing can be started
+    // Where the program's own files (the manual) are looked for; empty: the folder of the
+    // running executable.
+    std::filesystem::path programDirectory{};
 };
 
 }  // namespace diary

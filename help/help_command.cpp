@@ -14,4 +14,18 @@ std::filesystem::path manualPath(const std::filesystem::path& programDirectory) 
     return programDirectory / std::filesystem::path(std::string(kManualFileName));
 }
 
+std::vector<std::filesystem::path> manualCandidates(const std::filesystem::path& programDirectory) {
+    const std::filesystem::path name{std::string(kManualFileName)};
+    return {programDirectory / name,
+            (programDirectory / ".." / "share" / "rukanote" / name).lexically_normal()};
+}
+
+std::filesystem::path findManual(const std::filesystem::path& programDirectory) {
+    for (const auto& candidate : manualCandidates(programDirectory)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
 }  // namespace diary::help

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The help launch: what is started when the user asks for help.
 namespace diary::help {
@@ -18,5 +19,12 @@ std::string windowsHelpCommandLine(std::string_view programDirectory);
 // The manual that stands beside the program on systems without the Windows help viewer.
 inline constexpr std::string_view kManualFileName = "manual.html";
 std::filesystem::path manualPath(const std::filesystem::path& programDirectory);
+
+// Where the manual is looked for, relative to the program's folder: beside the program
+// (the build tree, a program copied into a diary folder), then in the installed tree's
+// share/rukanote (program in <prefix>/bin).
+std::vector<std::filesystem::path> manualCandidates(const std::filesystem::path& programDirectory);
+// The first candidate that is a file; empty when there is none.
+std::filesystem::path findManual(const std::filesystem::path& programDirectory);
 
 }  // namespace diary::help

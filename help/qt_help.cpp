@@ -2,20 +2,26 @@
 
 #include <QCoreApplication>
 
-#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
-#include "platform/qt_program_launcher.h"
+#include "base/diary_error.h"
+#include "help/help_command.h"
+#include "help/qt_help_window.h"
 
 namespace diary {
 
 void runHelpCommand(QWidget* window, AppContext& context) {
     reportErrors(window, context.boxes, [&] {
-        if (!context.launcher)
-            throw DiaryError(err::FileNotFound, "ヘルプを表示するプログラムを起動できません。");
-        // The help is installed with the program, beside its executable (not with the
-        // diary's data, which may live elsewhere).
-        openProgramHelp(*context.launcher, QCoreApplication::applicationDirPath());
+        // The manual is installed with the program, found from its executable (not with
+        // the diary's data, which may live elsewhere).
+        const auto manual = help::findManual(
+            context.programDirectory.empty()
+                ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+                : context.programDirectory);
+        if (manual.empty())
+            throw DiaryError(err::FileNotFound, "マニュアル " + std::string(help::kManualFileName) +
+                                                    " が見つかりません。");
+        showHelpWindow(context, manual);
     });
 }
 

@@ -4,7 +4,6 @@
 #include <QProcess>
 
 #include "base/diary_error.h"
-#include "help/help_command.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,22 +44,25 @@ QString defaultOpener() {
 #endif
 }
 
-void openProgramHelp(ProgramLauncher& launcher, const QString& programDirectory) {
+bool ProgramLauncher::openDocument(const QString& file) {
+    return startDetached(defaultOpener(), {file});
+}
+
 #ifdef _WIN32
-    const QString line = QString::fromStdString(
-        help::windowsHelpCommandLine(QDir::toNativeSeparators(programDirectory).toStdString()));
-    if (!launcher.startCommandLine(line))
-        throw DiaryError(err::FileNotFound, "ヘルプを表示するプログラム " +
-                                                std::string(help::kWindowsHelpViewer) +
-                                                " を起動できません。");
-#else
-    const std::filesystem::path manual =
-        help::manualPath(std::filesystem::path(programDirectory.toStdString()));
-    const QString opener = defaultOpener();
-    if (!launcher.startDetached(opener, {QString::fromStdString(manual.string())}))
-        throw DiaryError(err::FileNotFound, "マニュアルを開くプログラム " + opener.toStdString() +
-                                                " を起動できません。");
+bool QtProgramLauncher::openDocument(const QString& file) {
+    const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+    // ShellExecuteW reports success with a value above 32.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
 #endif
+
+void openFileWithDesktop(ProgramLauncher& launcher, const QString& file) {
+    if (!launcher.openDocument(file))
+        throw DiaryError(
+            err::FileNotFound,
+            "ファイルを開くプログラム " + defaultOpener().toStdString() + " を起動できません。");
 }
 
 }  // namespace diary

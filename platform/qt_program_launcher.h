@@ -16,19 +16,24 @@ class ProgramLauncher {
     // A Windows command line exactly as it stands (nothing quoted or added), in a normal,
     // focused window. False when it cannot be started or the system has no such lines.
     virtual bool startCommandLine(const QString& commandLine) = 0;
+    // Opens `file` in the program the desktop has for its kind (a browser for a manual).
+    // False when nothing could be started. By default: the desktop's opener with the file.
+    virtual bool openDocument(const QString& file);
 };
 
 class QtProgramLauncher final : public ProgramLauncher {
   public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool startCommandLine(const QString& commandLine) override;
+#ifdef _WIN32
+    // Through the shell, which knows the file's program.
+    bool openDocument(const QString& file) override;
+#endif
 };
 
-// The program's help, started anew at each call: on Windows the help viewer's command line
-// for Rnote.hlp in `programDirectory`; elsewhere the manual beside the program
-// (manual.html in `programDirectory`) with the desktop's default opener. Throws DiaryError
-// (err::FileNotFound) when nothing can be started.
-void openProgramHelp(ProgramLauncher& launcher, const QString& programDirectory);
+// Opens `file` with `launcher`'s openDocument; throws DiaryError (err::FileNotFound) naming
+// the opener when nothing can be started.
+void openFileWithDesktop(ProgramLauncher& launcher, const QString& file);
 
 // The desktop's default opener of files on this system ("xdg-open" on Linux).
 QString defaultOpener();

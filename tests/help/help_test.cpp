@@ -1,18 +1,25 @@
-// The help command: the Windows command line, and the launch of the manual here.
+// The help command: the Windows command line, the help window with the manual, and the
+// hand-over of the manual to the desktop's opener.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "base/diary_error.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
 #include "help/help_command.h"
+#include "help/qt_help_window.h"
 #include "memo/form8.h"
 #include "platform/qt_program_launcher.h"
 #include "support/fakes.h"
@@ -67,43 +74,106 @@ class RecordingLauncher final : public ProgramLauncher {
     bool works = true;
 };
 
+// The program's folder is a temporary one holding a small manual, as installed beside it.
 class HelpMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::qtApp();
+        writeManual(programDir.path() / "manual.html");
         world.context.launcher = &launcher;
+        world.context.programDirectory = programDir.path();
         form1 = std::make_unique<Form1>(world.context);
         form1->startUp();
         world.boxes.shown.clear();
     }
+    void TearDown() override {
+        if (HelpWindow* w = openHelpWindow()) delete w;
+    }
+    static void writeManual(const std::filesystem::path& file) {
+        std::string html =
+            "<html><head><meta charset=\"utf-8\"><title>使い方</title></head><body>"
+            "<ul><li><a href=\"#first\">1. 最初</a></li><li><a href=\"#last\">2. 最後</a></li></ul>"
+            "<h2 id=\"first\">1. 最初</h2>";
+        for (int i = 0; i < 200; ++i) html += "<p>本文 " + std::to_string(i) + "</p>";
+        html += "<h2 id=\"last\">2. <b>最後</b></h2><p>終わり</p></body></html>";
+        testing::writeFileBytes(file, html);
+    }
     QString manual() const {
-        return QString::fromStdString(
-            help::manualPath(QCoreApplication::applicationDirPath().toStdString()).string());
+        return QString::fromStdString((programDir.path() / "manual.html").string());
     }
     testing::TestWorld world;
+    testing::TempHome programDir;
     RecordingLauncher launcher;
     std::unique_ptr<Form1> form1;
 };
 
-TEST_F(HelpMenuTest, BothMenusOpenTheManualWithTheDefaultOpenerEachTimeAnew) {
+TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
     EXPECT_EQ(form1->mnuhelphelp->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     form1->mnuhelphelp->trigger();
-    form1->mnuhelphelp->trigger();
+    HelpWindow* help = openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser->source().toLocalFile(), manual());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("使い方"));
+    EXPECT_TRUE(help->browser->toPlainText().contains(QStringLiteral("終わり")));
+
     form1->showMonthWindow();
     ASSERT_NE(form1->form8, nullptr);
     EXPECT_EQ(form1->form8->mnuHelphlp->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     form1->form8->mnuHelphlp->trigger();
-
-    ASSERT_EQ(launcher.starts.size(), 3u);
-    for (const auto& s : launcher.starts) {
-        EXPECT_EQ(s.program, QStringLiteral("xdg-open"));
-        EXPECT_EQ(s.arguments, QStringList{manual()});
-    }
+    EXPECT_EQ(openHelpWindow(), help) << "the month window's help opened a second window";
+    EXPECT_TRUE(launcher.starts.empty()) << "the help window needs no other program";
     EXPECT_TRUE(world.boxes.shown.empty());
 }
 
-TEST_F(HelpMenuTest, NothingStartedIsReportedInTheWindowWhoseMenuWasUsed) {
-    launcher.works = false;
+TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
+    form1->mnuhelphelp->trigger();
+    HelpWindow* help = openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    help->resize(700, 400);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(help->contents->count(), 2);
+    EXPECT_EQ(help->contents->item(1)->text(), QStringLiteral("2. 最後"));
+    EXPECT_FALSE(help->back->isEnabled());
+
+    auto* bar = help->browser->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    QListWidgetItem* last = help->contents->item(1);
+    QTest::mouseClick(help->contents->viewport(), Qt::LeftButton, {},
+                      help->contents->visualItemRect(last).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->browser->source().fragment(), QStringLiteral("last"));
+    EXPECT_GT(bar->value(), 0) << "the section did not come into view";
+    ASSERT_TRUE(help->back->isEnabled());
+
+    QTest::mouseClick(help->back, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(help->browser->source().fragment().isEmpty());
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_TRUE(help->forward->isEnabled());
+    QTest::mouseClick(help->forward, Qt::LeftButton);
+    EXPECT_EQ(help->browser->source().fragment(), QStringLiteral("last"));
+}
+
+TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
+    form1->mnuhelphelp->trigger();
+    HelpWindow* help = openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->openInBrowser->text(), QStringLiteral("ブラウザで開く"));
+    QTest::mouseClick(help->openInBrowser, Qt::LeftButton);
+    ASSERT_EQ(launcher.starts.size(), 1u);
+    EXPECT_EQ(launcher.starts[0].program, defaultOpener());
+    EXPECT_EQ(launcher.starts[0].arguments, QStringList{manual()});
+
+    launcher.works = false;  // no opener on this desktop: said in the help window
+    QTest::mouseClick(help->openInBrowser, Qt::LeftButton);
+    ASSERT_EQ(world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")));
+    EXPECT_EQ(help->windowTitle(), QString::fromUtf8(kErrorCaption));
+}
+
+TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
+    std::filesystem::remove(programDir.path() / "manual.html");
     form1->showMonthWindow();
     const QString weeklyCaption = form1->windowTitle();
     form1->form8->mnuHelphlp->trigger();
@@ -113,17 +183,24 @@ TEST_F(HelpMenuTest, NothingStartedIsReportedInTheWindowWhoseMenuWasUsed) {
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(form1->form8->windowTitle(), QString::fromUtf8(kErrorCaption));
     EXPECT_EQ(form1->windowTitle(), weeklyCaption);
+    EXPECT_EQ(openHelpWindow(), nullptr);
 
     form1->mnuhelphelp->trigger();
     EXPECT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(form1->windowTitle(), QString::fromUtf8(kErrorCaption));
 }
 
-TEST_F(HelpMenuTest, NoLauncherIsReportedToo) {
-    world.context.launcher = nullptr;
-    form1->mnuhelphelp->trigger();
-    ASSERT_EQ(world.boxes.shown.size(), 1u);
-    EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")));
+TEST(ManualLookup, BesideTheProgramFirstThenTheInstalledShareFolder) {
+    testing::TempHome prefix;
+    const auto bin = prefix.path() / "bin";
+    const auto shared = prefix.path() / "share" / "rukanote" / "manual.html";
+    std::filesystem::create_directories(bin);
+    EXPECT_TRUE(help::findManual(bin).empty());
+    std::filesystem::create_directories(shared.parent_path());
+    testing::writeFileBytes(shared, "<html></html>");
+    EXPECT_EQ(help::findManual(bin), shared);
+    testing::writeFileBytes(bin / "manual.html", "<html></html>");
+    EXPECT_EQ(help::findManual(bin), bin / "manual.html");
 }
 
 // The real launcher with a stand-in opener on PATH: it is started with the manual as its one
@@ -157,7 +234,7 @@ TEST_F(RealLauncherTest, OpensTheManualAsAProcessOfItsOwnWithoutWaiting) {
     writeOpener("printf '%s\\n' \"$@\" > '" + args.string() + ".tmp'\nmv '" + args.string() +
                 ".tmp' '" + args.string() + "'\nsleep 1\ntouch '" + done.string() + "'\n");
     QtProgramLauncher launcher;
-    openProgramHelp(launcher, QStringLiteral("/opt/rukanote"));
+    openFileWithDesktop(launcher, QStringLiteral("/opt/rukanote/manual.html"));
     EXPECT_FALSE(std::filesystem::exists(done)) << "the command waited for the viewer";
     ASSERT_TRUE(waitFor(args));
     EXPECT_EQ(testing::readFileBytes(args), "/opt/rukanote/manual.html\n");
@@ -168,7 +245,7 @@ TEST_F(RealLauncherTest, AMissingOpenerFailsAsFileNotFound) {
     qputenv("PATH", QByteArray::fromStdString(bin.path().string()));  // nothing in it
     QtProgramLauncher launcher;
     try {
-        openProgramHelp(launcher, QStringLiteral("/opt/rukanote"));
+        openFileWithDesktop(launcher, QStringLiteral("/opt/rukanote/manual.html"));
         FAIL() << "no error";
     } catch (const DiaryError& e) {
         EXPECT_EQ(e.number(), err::FileNotFound);

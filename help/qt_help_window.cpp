@@ -1,0 +1,142 @@
+#include "help/qt_help_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "app/qt_app_context.h"
+#include "app/qt_error_report.h"
+#include "base/diary_error.h"
+#include "platform/qt_program_launcher.h"
+
+namespace diary {
+namespace {
+
+QPointer<HelpWindow>& theWindow() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+QUrl manualUrl(const std::filesystem::path& manual, const QString& fragment = {}) {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(manual.string()));
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url;
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(AppContext& context, std::filesystem::path manual)
+    : QWidget(nullptr, Qt::Window), context_(context), manual_(std::move(manual)) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the help never ends the program; the weekly window alone does.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    back = new QPushButton(QStringLiteral("← 戻る"), this);
+    back->setObjectName(QStringLiteral("back"));
+    forward = new QPushButton(QStringLiteral("進む →"), this);
+    forward->setObjectName(QStringLiteral("forward"));
+    openInBrowser = new QPushButton(QStringLiteral("ブラウザで開く"), this);
+    openInBrowser->setObjectName(QStringLiteral("openInBrowser"));
+    back->setEnabled(false);
+    forward->setEnabled(false);
+
+    contents = new QListWidget(this);
+    contents->setObjectName(QStringLiteral("contents"));
+    browser = new QTextBrowser(this);
+    browser->setObjectName(QStringLiteral("browser"));
+    // Links out of the manual go to the desktop's opener, not into this window.
+    browser->setOpenExternalLinks(true);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(back);
+    bar->addWidget(forward);
+    bar->addStretch(1);
+    bar->addWidget(openInBrowser);
+    auto* split = new QSplitter(this);
+    split->addWidget(contents);
+    split->addWidget(browser);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 560});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    connect(forward, &QPushButton::clicked, browser, &QTextBrowser::forward);
+    connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+    connect(contents, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { showSection(item->data(Qt::UserRole).toString()); });
+    connect(contents, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { showSection(item->data(Qt::UserRole).toString()); });
+    connect(openInBrowser, &QPushButton::clicked, this, &HelpWindow::openExternally);
+
+    browser->setSource(manualUrl(manual_));
+    const QString title = browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("ルカノート ヘルプ") : title);
+    fillContents();
+    resize(820, 640);
+}
+
+void HelpWindow::fillContents() {
+    contents->clear();
+    QFile file(QString::fromStdString(manual_.string()));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QString html = QString::fromUtf8(file.readAll());
+    // The sections are the second-level headings with an id: <h2 id="input">1. ...</h2>.
+    static const QRegularExpression heading(
+        QStringLiteral(R"re(<h2\s+id="([^"]+)"\s*>(.*?)</h2>)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    for (auto it = heading.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(2);
+        text.remove(tags);
+        auto* item = new QListWidgetItem(text.simplified(), contents);
+        item->setData(Qt::UserRole, m.captured(1));
+    }
+}
+
+void HelpWindow::showSection(const QString& id) {
+    browser->setSource(manualUrl(manual_, id));
+}
+
+void HelpWindow::openExternally() {
+    reportErrors(this, context_.boxes, [this] {
+        if (!context_.launcher)
+            throw DiaryError(err::FileNotFound, "マニュアルを開くプログラムを起動できません。");
+        openFileWithDesktop(*context_.launcher, QString::fromStdString(manual_.string()));
+    });
+}
+
+HelpWindow* showHelpWindow(AppContext& context, const std::filesystem::path& manual) {
+    QPointer<HelpWindow>& window = theWindow();
+    if (window && window->manual() != manual) {
+        window->deleteLater();
+        window = nullptr;
+    }
+    if (!window) {
+        window = new HelpWindow(context, manual);
+        // The program's end closes the help with the other windows.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+HelpWindow* openHelpWindow() {
+    return theWindow();
+}
+
+}  // namespace diary

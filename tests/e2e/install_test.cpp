@@ -90,6 +90,7 @@ TEST_F(Installed, HoldsTheProgramDesktopEntryIconsMetainfoAndManual) {
         "share/metainfo/" + id + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + id + ".svg",
         "share/rukanote/manual.html",
+        "share/rukanote/images/weekly.png",
         "share/doc/rukanote/copyright",
         "share/doc/rukanote/changelog.gz",
         "share/man/man1/rukanote.1.gz",

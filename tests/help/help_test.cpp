@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -254,13 +255,30 @@ TEST_F(RealLauncherTest, AMissingOpenerFailsAsFileNotFound) {
 }
 
 TEST(Manual, StandsBesideTheProgramInJapanese) {
-    const auto manual = std::filesystem::path(RUKANOTE_EXE).parent_path() / "manual.html";
+    const auto dir = std::filesystem::path(RUKANOTE_EXE).parent_path();
+    const auto manual = dir / "manual.html";
     ASSERT_TRUE(std::filesystem::exists(manual)) << manual;
     const std::string html = testing::readFileBytes(manual);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
     for (const char* topic : {"予定の入力", "予定の変更と削除", "週の移動", "月間メモ", "祝日",
-                              "印刷", "データの保存場所"})
+                              "印刷", "データの保存場所", "国民の祝日", "検索", "iCalendar",
+                              "ブラウザで開く"})
         EXPECT_NE(html.find(topic), std::string::npos) << topic;
+
+    // Every picture it shows stands beside it, and every link inside it has its target.
+    const QString text = QString::fromStdString(html);
+    static const QRegularExpression image(QStringLiteral(R"re(<img src="([^"]+)")re"));
+    int pictures = 0;
+    for (auto it = image.globalMatch(text); it.hasNext(); ++pictures) {
+        const std::string src = it.next().captured(1).toStdString();
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / src)) << src;
+    }
+    EXPECT_GE(pictures, 3);
+    static const QRegularExpression link(QStringLiteral(R"re(href="#([^"]+)")re"));
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        EXPECT_TRUE(text.contains(QStringLiteral("id=\"%1\"").arg(id))) << id.toStdString();
+    }
 }
 
 }  // namespace

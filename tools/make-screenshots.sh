@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Remakes the manual's pictures (help/images/*.png) from the real windows: a sample diary
+# for the current week and month in a temporary home, the program on a virtual display with
+# a window manager, each window captured as it is shown.
+# Needs: Xvfb, openbox, xdotool, ImageMagick (import), python3; and build/rukanote (./run or
+# ./test builds it).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PROGRAM="${PROGRAM:-$ROOT/build/rukanote}"
+OUT="${OUT:-$ROOT/help/images}"
+for tool in Xvfb openbox xdotool import python3; do
+    command -v "$tool" >/dev/null || { echo "make-screenshots: $tool is missing" >&2; exit 1; }
+done
+[ -x "$PROGRAM" ] || { echo "make-screenshots: build the program first ($PROGRAM)" >&2; exit 1; }
+mkdir -p "$OUT"
+HOME_DIR="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$HOME_DIR"' EXIT
+
+# The sample diary, in the files' own record layouts (code page 932 text, OLE dates).
+python3 - "$HOME_DIR" <<'PY'
+import datetime, os, struct, sys
+home = sys.argv[1]
+today = datetime.date.today()
+monday = today - datetime.timedelta(days=today.weekday())
+def ole(d): return float((d - datetime.date(1899, 12, 30)).days)
+def text(s, n): return s.encode('cp932')[:n].ljust(n, b' ')
+def y(h, m): return 1050 + 300 * (h - 7) + 5 * m
+entries = [  # (weekday 0 = Monday, start, end, colour code, text)
+    (0, (9, 0), (10, 30), 0.0, '定例会議'), (0, (13, 0), (15, 0), 1.0, '資料作成'),
+    (1, (10, 0), (12, 0), 4.0, '歯医者'), (2, (8, 30), (9, 30), 0.0, '朝の散歩'),
+    (2, (15, 0), (18, 0), 1.0, '打ち合わせ'), (3, (12, 0), (13, 0), 4.0, '昼食会'),
+    (4, (17, 0), (20, 0), 0.0, '英会話教室'), (5, (10, 0), (16, 0), 4.0, '買い物'),
+    (6, (14, 0), (15, 30), 1.0, '読書会'),
+]
+folder = os.path.join(home, 'Data', str(monday.year))
+os.makedirs(folder, exist_ok=True)
+with open(os.path.join(folder, monday.strftime('%Y%m%d') + '.dat'), 'wb') as f:
+    for d, (h1, m1), (h2, m2), colour, t in entries:
+        day = monday + datetime.timedelta(days=d)
+        f.write(struct.pack('<hhhf', 330 + 1000 * d, y(h1, m1), y(h2, m2), colour)
+                + text(t, 40) + struct.pack('<d', ole(day)))
+month_folder = os.path.join(home, 'Data', str(today.year))
+os.makedirs(month_folder, exist_ok=True)
+memos = {1: '月初めの支払い', 5: '友人の誕生日', 12: '大掃除の計画', 20: '年賀状を書く', 28: '帰省の準備'}
+with open(os.path.join(month_folder, today.strftime('%Y%m') + '.dat1'), 'wb') as f:
+    for day, t in memos.items():
+        f.write(struct.pack('<h', day) + text(t, 100))
+with open(os.path.join(home, 'shukujitu.dat'), 'wb') as f:
+    f.write(struct.pack('<d', ole(datetime.date(2000, 12, 24))) + text('クリスマス', 10))
+PY
+
+Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp & sleep 1
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+openbox & sleep 1
+"$PROGRAM" --home "$HOME_DIR" &
+weekly=$(xdotool search --sync --onlyvisible --name '^ルカノート$' | head -n1)
+sleep 1.5
+import -window "$weekly" "$OUT/weekly.png"
+
+# A new entry: two clicks in Thursday's column, at 14:00 and at 16:00.
+xdotool mousemove --window "$weekly" 245 232 click 1; sleep 0.3
+xdotool mousemove --window "$weekly" 245 272 click 1; sleep 1
+entry=$(xdotool search --onlyvisible --name '今日の予定' | head -n1)
+import -window "$entry" "$OUT/entry.png"
+xdotool windowfocus --sync "$entry"; xdotool key Escape; sleep 0.5
+
+# The month window.
+xdotool windowfocus --sync "$weekly"; xdotool key ctrl+m; sleep 1.5
+month=$(xdotool search --onlyvisible --name '^月間メモ$' | head -n1)
+import -window "$month" "$OUT/monthly.png"
+xdotool windowfocus --sync "$month"; xdotool key ctrl+c; sleep 1.5
+help=$(xdotool search --onlyvisible --name '使い方' | head -n1)
+import -window "$help" "$OUT/help.png"
+echo "made: $(ls "$OUT")"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+
+// Japan's national holidays as the law on national holidays (in force from 20 July 1948)
+// and its amendments and special laws give them, computed for any year.
+namespace diary {
+
+struct NationalHoliday {
+    Date date;
+    // The name as the Cabinet Office's list of national holidays gives it, in UTF-8:
+    // a substitute holiday and a day between two holidays are both "休日".
+    std::string name;
+};
+
+// The national holidays of `year`, sorted by date: empty before 1948 (and after 9999, past
+// the diary's dates); 1948 from 20 July on. The equinox days follow the formula of the
+// official announcements, exact from 1900 to 2150; later years take the mean equinox, an
+// approximation that may be a day off.
+std::vector<NationalHoliday> nationalHolidays(int year);
+
+// The date of the vernal (March) and autumnal (September) equinox day of `year` in
+// Japan Standard Time, by the rule above.
+Date vernalEquinoxDay(int year);
+Date autumnalEquinoxDay(int year);
+
+}  // namespace diary

@@ -8,7 +8,7 @@
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
 #include "storage/week_file.h"
-#include "support/fakes.h"
+#include "support_qt/qt_fakes.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
 

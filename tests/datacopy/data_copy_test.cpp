@@ -18,9 +18,9 @@
 #include "datacopy/form6.h"
 #include "datacopy/form7.h"
 #include "datacopy/qt_directory_list.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
-#include "support/qt_input.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
+#include "support_qt/qt_input.h"
 #include "week/form1.h"
 
 namespace diary {

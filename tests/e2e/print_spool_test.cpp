@@ -17,9 +17,9 @@
 
 #include "platform/qt_printer.h"
 #include "storage/week_file.h"
-#include "support/fakes.h"
-#include "support/pdf_tools.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/pdf_tools.h"
+#include "support_qt/qt_app.h"
 #include "week/form1.h"
 
 namespace diary {

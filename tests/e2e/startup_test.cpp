@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/fakes.h"
+#include "support_qt/qt_fakes.h"
 
 #ifndef _WIN32
 #include <signal.h>

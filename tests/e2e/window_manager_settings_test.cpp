@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/fakes.h"
+#include "support_qt/qt_fakes.h"
 
 #ifndef _WIN32
 #include <signal.h>

@@ -15,9 +15,9 @@
 #include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/week_file.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
-#include "support/week_window.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
+#include "support_qt/week_window.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
 

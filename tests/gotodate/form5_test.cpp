@@ -15,10 +15,10 @@
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"
 #include "support/dates_errors.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
-#include "support/qt_controls.h"
-#include "support/qt_input.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
+#include "support_qt/qt_controls.h"
+#include "support_qt/qt_input.h"
 
 namespace diary {
 namespace {

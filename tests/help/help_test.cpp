@@ -23,8 +23,8 @@
 #include "help/qt_help_window.h"
 #include "memo/form8.h"
 #include "platform/qt_program_launcher.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
 #include "week/form1.h"
 
 namespace diary {

@@ -11,8 +11,8 @@
 
 #include "holidays/form4.h"
 #include "platform/qt_canvas.h"
-#include "support/qt_input.h"
-#include "support/week_window.h"
+#include "support_qt/qt_input.h"
+#include "support_qt/week_window.h"
 
 namespace diary::testing {
 namespace {

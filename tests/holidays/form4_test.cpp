@@ -14,10 +14,10 @@
 #include "app/qt_error_report.h"
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
-#include "support/qt_controls.h"
-#include "support/qt_input.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
+#include "support_qt/qt_controls.h"
+#include "support_qt/qt_input.h"
 #include "support/write_protect.h"
 
 namespace diary {

@@ -9,7 +9,7 @@
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
-#include "support/qt_input.h"
+#include "support_qt/qt_input.h"
 
 namespace diary::testing {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "memo/form8.h"
 #include "memo/form9.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
 #include "week/form1.h"
 
 namespace diary::testing {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "support/qt_app.h"
+#include "support_qt/qt_app.h"
 
 namespace diary {
 namespace {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "support/qt_app.h"
+#include "support_qt/qt_app.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <filesystem>
 
-#include "support/fakes.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
 
 namespace diary {
 namespace {

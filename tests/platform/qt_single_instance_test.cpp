@@ -5,7 +5,7 @@
 #include <QLockFile>
 #include <filesystem>
 
-#include "support/fakes.h"
+#include "support_qt/qt_fakes.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

@@ -12,15 +12,6 @@ FixedClock::FixedClock(int y, int m, int d, int hour, int minute)
                    std::chrono::day{static_cast<unsigned>(d)}},
               hour, minute, 0} {}
 
-MsgAnswer ScriptedBoxes::show(QWidget*, const QString& text, const QString& title, MsgIcon icon,
-                              MsgButtons buttons) {
-    shown.push_back({text, title, icon, buttons});
-    if (answers.empty()) return MsgAnswer::Ok;
-    const MsgAnswer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
 TempHome::TempHome() {
     std::random_device rd;
     const auto base = std::filesystem::temp_directory_path();

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <deque>
+// Fixtures without Qt: a pinned clock, a temporary folder and file bytes written as hex.
+
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "app/qt_app_context.h"
 #include "platform/clock.h"
-#include "platform/qt_message_boxes.h"
 
 namespace diary::testing {
 
@@ -19,23 +17,6 @@ public:
     FixedClock(int y, int m, int d, int hour = 12, int minute = 0);
     LocalDateTime now() const override { return current; }
     LocalDateTime current;
-};
-
-// Message boxes that record every box and answer from a script (OK when the script is
-// empty).
-class ScriptedBoxes final : public MessageBoxes {
-public:
-    struct Shown {
-        QString text;
-        QString title;
-        MsgIcon icon;
-        MsgButtons buttons;
-    };
-    MsgAnswer show(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
-                   MsgButtons buttons) override;
-
-    std::vector<Shown> shown;
-    std::deque<MsgAnswer> answers;
 };
 
 // A temporary folder removed with the object.
@@ -49,16 +30,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes.
-struct TestWorld {
-    explicit TestWorld(int y = 2003, int m = 12, int d = 31, int hour = 12, int minute = 0)
-        : clock(y, m, d, hour, minute), context{home.path(), clock, boxes} {}
-    TempHome home;
-    FixedClock clock;
-    ScriptedBoxes boxes;
-    AppContext context;
 };
 
 // Bytes from hex text ("89 EF 8B 63"); blanks are ignored.

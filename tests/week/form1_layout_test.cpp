@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
-#include "support/week_window.h"
+#include "support_qt/week_window.h"
 #include "week/tool_button_image.h"
 
 namespace diary::testing {

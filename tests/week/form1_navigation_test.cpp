@@ -6,7 +6,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "support/week_window.h"
+#include "support_qt/week_window.h"
 #include "week/tool_button_image.h"
 
 namespace diary::testing {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "storage/settings_file.h"
-#include "support/week_window.h"
+#include "support_qt/week_window.h"
 
 namespace diary::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "base/diary_error.h"
-#include "support/week_window.h"
+#include "support_qt/week_window.h"
 
 namespace diary::testing {
 namespace {

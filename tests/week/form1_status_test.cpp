@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/week_window.h"
+#include "support_qt/week_window.h"
 
 namespace diary::testing {
 namespace {

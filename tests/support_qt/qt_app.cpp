@@ -1,4 +1,4 @@
-#include "support/qt_app.h"
+#include "support_qt/qt_app.h"
 
 #include <QApplication>
 

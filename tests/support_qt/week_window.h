@@ -12,8 +12,8 @@
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
 

@@ -1,10 +1,10 @@
-#include "support/qt_input.h"
+#include "support_qt/qt_input.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
-#include "support/fakes.h"
+#include "support_qt/qt_fakes.h"
 
 namespace diary::testing {
 

@@ -1,4 +1,4 @@
-#include "support/qt_controls.h"
+#include "support_qt/qt_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,208 @@
+#include "search/diary_search.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+#include "base/diary_error.h"
+#include "platform/cp932.h"
+#include "search/text_fold.h"
+#include "storage/memo_file.h"
+#include "storage/record_file.h"
+#include "storage/week_file.h"
+
+namespace diary::search {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<int> digitsValue(std::string_view text) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The Monday named by a week file "<year><mm><dd>.dat" in the folder of `year`.
+std::optional<Date> weekOfFileName(std::string_view name, int year, std::string_view yearText) {
+    if (name.size() != yearText.size() + 8 || !name.starts_with(yearText) ||
+        !name.ends_with(".dat")) {
+        return std::nullopt;
+    }
+    const auto month = digitsValue(name.substr(yearText.size(), 2));
+    const auto day = digitsValue(name.substr(yearText.size() + 2, 2));
+    if (!month || !day) return std::nullopt;
+    const Date date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(*month)),
+                    std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok() || weekdaySunday1(date) != 2) return std::nullopt;
+    return date;
+}
+
+// The month (1..12) of a memo file "<year><mm>.dat1" in the folder of `year`.
+std::optional<int> monthOfFileName(std::string_view name, std::string_view yearText) {
+    if (name.size() != yearText.size() + 7 || !name.starts_with(yearText) ||
+        !name.ends_with(".dat1")) {
+        return std::nullopt;
+    }
+    const auto month = digitsValue(name.substr(yearText.size(), 2));
+    if (!month || *month < 1 || *month > 12) return std::nullopt;
+    return month;
+}
+
+// The whole records of a file, the partial tail cut off; none when the file cannot be
+// read at all.
+class RecordsOf {
+  public:
+    RecordsOf(const fs::path& file, std::size_t size) : size_(size) {
+        try {
+            bytes_ = storage::readWholeFile(file);
+        } catch (const DiaryError&) {
+            bytes_.clear();
+        }
+    }
+    std::size_t count() const { return bytes_.size() / size_; }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes_).substr(i * size_, size_);
+    }
+
+  private:
+    std::size_t size_;
+    std::string bytes_;
+};
+
+// A stored text field without its padding. The blank 0x20 is never the second byte of a
+// double-byte character, so the bytes can be cut before they are decoded.
+std::string_view storedText(std::string_view field) {
+    const auto last = field.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
+}
+
+struct Reader {
+    std::vector<std::pair<Hit, std::string>>& out;
+
+    void addWeek(const fs::path& file, Date monday) {
+        const RecordsOf records(file, storage::ScheduleRecord::kSize);
+        for (std::size_t i = 0; i < records.count(); ++i) {
+            const std::string_view raw = records[i];
+            const std::string_view text =
+                storedText(raw.substr(10, storage::ScheduleRecord::kTextBytes));
+            if (text.empty()) continue;  // a blank text holds no word
+            Hit hit;
+            hit.kind = HitKind::Entry;
+            hit.x = storage::getI16(raw, 0);
+            hit.y1 = storage::getI16(raw, 2);
+            hit.y2 = storage::getI16(raw, 4);
+            // The day is the column of x, as the week shows it; a damaged x outside the
+            // columns still belongs to the week, on its Monday.
+            hit.date = addDays(monday, week::columnOfX(hit.x).value_or(1) - 1);
+            hit.start = week::timeOfY(hit.y1);
+            hit.end = week::timeOfY(hit.y2);
+            hit.text = cp932::decode(text);
+            hit.week = monday;
+            hit.record = i + 1;
+            add(std::move(hit));
+        }
+    }
+
+    void addMonth(const fs::path& file, int year, int month) {
+        const RecordsOf records(file, storage::MemoRecord::kSize);
+        const int days = daysInMonth(year, month);
+        for (std::size_t i = 0; i < records.count(); ++i) {
+            const std::string_view raw = records[i];
+            const int day = storage::getI16(raw, 0);
+            if (day < 1 || day > days) continue;
+            bool later = false;
+            for (std::size_t k = i + 1; k < records.count() && !later; ++k) {
+                later = storage::getI16(records[k], 0) == day;
+            }
+            if (later) continue;
+            const std::string_view text =
+                storedText(raw.substr(2, storage::MemoRecord::kTextBytes));
+            if (text.empty()) continue;  // an emptied memo
+            Hit hit;
+            hit.kind = HitKind::Memo;
+            hit.date =
+                Date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                     std::chrono::day(static_cast<unsigned>(day))};
+            hit.text = cp932::decode(text);
+            hit.record = i + 1;
+            add(std::move(hit));
+        }
+    }
+
+    void add(Hit hit) {
+        std::string folded = foldText(hit.text);
+        out.emplace_back(std::move(hit), std::move(folded));
+    }
+};
+
+// The place of a hit in the list as two numbers, the smaller first: newest day first;
+// on one day the entries before the memo, later start first, then (for equal starts) the
+// record added last first.
+struct OrderKey {
+    std::int64_t day = 0;
+    std::int64_t within = 0;
+    auto operator<=>(const OrderKey&) const = default;
+};
+
+OrderKey orderKey(const Hit& h) {
+    const std::int64_t days = std::chrono::sys_days(h.date).time_since_epoch().count();
+    const std::int64_t kind = h.kind == HitKind::Entry ? 0 : 1;
+    return {-days, (kind << 48) - (std::int64_t{h.y1} << 32) - static_cast<std::int64_t>(h.record)};
+}
+
+}  // namespace
+
+DiaryText DiaryText::read(const fs::path& home) {
+    DiaryText text;
+    text.items_.reserve(1 << 17);
+    Reader reader{text.items_};
+    std::error_code ec;
+    const fs::path data = home / "Data";
+    for (fs::directory_iterator years(data, ec), end; !ec && years != end; years.increment(ec)) {
+        const std::string yearText = years->path().filename().string();
+        const auto year = digitsValue(yearText);
+        // A year folder is the year as a plain number, 100 to 9999, without leading zeros.
+        if (!year || *year < 100 || *year > 9999 || yearText.front() == '0') continue;
+        std::error_code ecYear;
+        if (!years->is_directory(ecYear)) continue;
+        for (fs::directory_iterator files(years->path(), ecYear), fend; !ecYear && files != fend;
+             files.increment(ecYear)) {
+            const std::string name = files->path().filename().string();
+            if (const auto monday = weekOfFileName(name, *year, yearText)) {
+                reader.addWeek(files->path(), *monday);
+            } else if (const auto month = monthOfFileName(name, yearText)) {
+                reader.addMonth(files->path(), *year, *month);
+            }
+        }
+    }
+    // Sorting places, not the hits themselves, leaves the texts where they were made.
+    std::vector<std::pair<OrderKey, std::size_t>> order;
+    order.reserve(text.items_.size());
+    for (std::size_t i = 0; i < text.items_.size(); ++i)
+        order.emplace_back(orderKey(text.items_[i].first), i);
+    std::sort(order.begin(), order.end());
+    text.order_.reserve(order.size());
+    for (const auto& [key, i] : order) text.order_.push_back(i);
+    return text;
+}
+
+std::vector<Hit> DiaryText::find(std::string_view query) const {
+    const auto words = queryWords(query);
+    std::vector<Hit> hits;
+    if (words.empty()) return hits;
+    for (const std::size_t i : order_) {
+        if (containsAll(items_[i].second, words)) hits.push_back(items_[i].first);
+    }
+    return hits;
+}
+
+std::vector<Hit> searchDiary(const fs::path& home, std::string_view query) {
+    return DiaryText::read(home).find(query);
+}
+
+}  // namespace diary::search

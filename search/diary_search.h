@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/dates.h"
+#include "week/week_geometry.h"
+
+// Search over the whole diary of a home: every week file Data/<yyyy>/<yyyy><mm><dd>.dat
+// and every month memo file Data/<yyyy>/<yyyy><mm>.dat1.
+namespace diary::search {
+
+enum class HitKind { Entry, Memo };
+
+// One entry or one day's memo that a query found.
+struct Hit {
+    HitKind kind = HitKind::Entry;
+    Date date;              // the entry's day (the column of its x), the memo's day
+    week::TimeOfDay start;  // entries only: the times of y1 and y2
+    week::TimeOfDay end;
+    std::string text;        // UTF-8 as stored, without its trailing blanks
+    Date week;               // entries only: the Monday that names the week file
+    std::size_t record = 0;  // the record number in its file, from 1
+    std::int16_t x = 0;      // entries only: the block as stored, in view units
+    std::int16_t y1 = 0;
+    std::int16_t y2 = 0;
+    bool operator==(const Hit&) const = default;
+};
+
+// The searchable text of a diary, read once from its files; queries are then answered
+// from memory, so a dialog can search again at every key press.
+//
+// Only the files the windows would show are read: a week file whose name is the Monday of
+// a week in the folder of that Monday's year, a memo file of a month 1..12 in the folder
+// of its year. A file is read as far as it goes: its whole records, each text decoded as
+// the windows decode it. A file or folder that cannot be read is left out and never stops
+// the search. Of two memo records of one day only the later counts (the month window shows
+// that one); a memo of a day its month does not have is left out.
+class DiaryText {
+  public:
+    static DiaryText read(const std::filesystem::path& home);
+
+    // The hits whose text holds every word of the query (see queryWords), newest first:
+    // by day, latest first; on one day the entries by start time, latest first, then the
+    // day's memo; entries with equal start times by record number, highest (added last)
+    // first. A query without words finds nothing.
+    std::vector<Hit> find(std::string_view query) const;
+
+    // Number of entries and memos read.
+    std::size_t size() const { return items_.size(); }
+
+  private:
+    std::vector<std::pair<Hit, std::string>> items_;  // each hit with its folded text
+    std::vector<std::size_t> order_;                  // items_ in the order find() returns
+};
+
+// Reads the diary and answers one query.
+std::vector<Hit> searchDiary(const std::filesystem::path& home, std::string_view query);
+
+}  // namespace diary::search

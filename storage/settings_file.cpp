@@ -42,7 +42,13 @@ std::optional<WindowSettings> readSettings(const fs::path& home) {
     const fs::path file = settingsFilePath(home);
     std::error_code ec;
     if (!fs::exists(file, ec)) return std::nullopt;
-    const std::string text = cp932::decode(readWholeFile(file));
+    const std::string bytes = readWholeFile(file);
+    // A text editor that saved the file as UTF-8 may have put a byte order mark before
+    // the first line; it is no part of that line's key.
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    std::string_view raw = bytes;
+    if (raw.starts_with(kUtf8Bom)) raw.remove_prefix(kUtf8Bom.size());
+    const std::string text = cp932::decode(raw);
 
     WindowSettings s;
     std::size_t begin = 0;

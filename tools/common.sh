@@ -5,7 +5,7 @@
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
     fonts-ipafont-mincho)
 # What the tests and benchmarks need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev)
 
 missing_packages() {
     local pkg

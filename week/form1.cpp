@@ -4,14 +4,15 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
 
-#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
 #include "datacopy/form6.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas_view.h"
@@ -22,13 +23,13 @@
 #include "week/tool_button_image.h"
 #include "week/toolbar_pictures.h"
 #include "week/week_geometry.h"
+#include "week/window_size.h"
 
 namespace diary {
 namespace {
 
-// The built-in client area of the window, in twips.
-constexpr int kClientWidthTw = 7176;
-constexpr int kClientHeightTw = 5688;
+using week::kClientHeightTw;
+using week::kClientWidthTw;
 constexpr int kToolbarHeightTw = 360;
 constexpr int kStatusHeightTw = 288;
 
@@ -104,8 +105,10 @@ Form1::Form1(AppContext& context, QWidget* parent) : QMainWindow(parent), contex
     setWindowIcon(programIcon());
     buildMenus();
     buildControls();
-    resize(twipsToPixels(kClientWidthTw),
-           twipsToPixels(kClientHeightTw) + menuBar()->sizeHint().height());
+    appliedClientWidth_ = {kClientWidthTw, twipsToPixels(kClientWidthTw)};
+    appliedClientHeight_ = {kClientHeightTw, twipsToPixels(kClientHeightTw)};
+    resize(appliedClientWidth_.pixels,
+           appliedClientHeight_.pixels + menuBar()->sizeHint().height());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -321,16 +324,6 @@ void Form1::followWidth() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Resize) followWidth();
-    if (watched == this && event->type() == QEvent::Move && pendingOuterSize_) {
-        const int extraW = frameGeometry().width() - geometry().width();
-        const int extraH = frameGeometry().height() - geometry().height();
-        if (extraW > 0 || extraH > 0) {
-            const QSize outer = *pendingOuterSize_;
-            pendingOuterSize_.reset();
-            removeEventFilter(this);
-            resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -342,7 +335,9 @@ void Form1::startUp() {
         drawGrid();
         // The toolbar's edge lines end at the window's inside width at start-up and keep
         // that length when the window is resized later.
-        for (int i : {7, 8}) Line[i]->resize(surface->width(), 1);
+        // The window's width is already the applied one (the central area is laid out
+        // only when the window is shown).
+        for (int i : {7, 8}) Line[i]->resize(width(), 1);
         showWeekDays(mondayOf(context_.clock.today()), holidayList_, true);
     });
 }
@@ -355,52 +350,42 @@ void Form1::applySettings() {
         storage::writeDefaultSettings(context_.home);
         return;
     }
-    // A damaged line leaves its value unset: that value keeps the built-in one.
+    // A damaged or missing line leaves its value unset: that value keeps the built-in one.
     const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const int extraW = frame.width() - inner.width();
-    const int extraH = frame.height() - inner.height();
     const QPoint pos(settings->left ? twipsToPixels(*settings->left) : frame.x(),
                      settings->top ? twipsToPixels(*settings->top) : frame.y());
-    const QSize outer(settings->width ? twipsToPixels(*settings->width) : frame.width(),
-                      settings->height ? twipsToPixels(*settings->height) : frame.height());
-    resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
-    if (settings->width || settings->height) pendingOuterSize_ = outer;
+    QScreen* screen = QGuiApplication::screenAt(pos);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
 
-    QPoint place = pos;
-    if (settings->left || settings->top) {
-        // A place on a screen that is gone would hide the window: put it on the primary one.
-        const QRect wanted(pos, outer);
-        bool onScreen = false;
-        for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen->geometry().intersects(wanted)) onScreen = true;
-        }
-        if (!onScreen) {
-            if (QScreen* primary = QGuiApplication::primaryScreen()) {
-                place = primary->availableGeometry().topLeft();
-            }
-        }
-        move(place);
+    // The stored size is the outer size with the Windows frame: what lies inside that
+    // frame is the client area below the menu bar, whatever frame this desktop draws.
+    const int clientW =
+        week::clientWidthFor(settings->width, static_cast<int>(pixelsToTwips(available.width())));
+    const int clientH = week::clientHeightFor(settings->height,
+                                              static_cast<int>(pixelsToTwips(available.height())));
+    appliedClientWidth_ = {clientW, twipsToPixels(clientW)};
+    appliedClientHeight_ = {clientH, twipsToPixels(clientH)};
+    resize(appliedClientWidth_.pixels,
+           appliedClientHeight_.pixels + menuBar()->sizeHint().height());
+
+    if (!settings->left && !settings->top) return;
+    // A place on a screen that is gone would hide the window: put it on the primary one.
+    const QRect wanted(pos, size());
+    bool onScreen = false;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->geometry().intersects(wanted)) onScreen = true;
     }
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!pendingOuterSize_) return;
-    // Under an X11 window manager the frame comes later, when the window manager has put
-    // it round the window and moved the inside: the move event then takes the frame off.
-    installEventFilter(this);
-    // The stored size is the outer size: once the frame is known, take it off.
-    QTimer::singleShot(0, this, [this] {
-        if (!pendingOuterSize_) return;
-        const QSize outer = *pendingOuterSize_;
-        const int extraW = frameGeometry().width() - geometry().width();
-        const int extraH = frameGeometry().height() - geometry().height();
-        if (extraW > 0 || extraH > 0) {
-            resize(std::max(1, outer.width() - extraW), std::max(1, outer.height() - extraH));
-            pendingOuterSize_.reset();
+    QPoint place = pos;
+    if (!onScreen) {
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            place = primary->availableGeometry().topLeft();
         }
-    });
+    } else {
+        if (settings->top) appliedTop_ = AppliedSetting{*settings->top, pos.y()};
+        if (settings->left) appliedLeft_ = AppliedSetting{*settings->left, pos.x()};
+    }
+    move(place);
 }
 
 void Form1::drawGrid() {
@@ -564,12 +549,21 @@ void Form1::showTimeHint(QPointF view) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    const QRect frame = frameGeometry();
+    // The place is the outer corner, frame included; the size is the client area below
+    // the menu bar with the stored frame added back.
+    const QPoint corner = frameGeometry().topLeft();
+    // The central area follows the window's size only once laid out.
+    if (QLayout* l = layout()) l->activate();
+    const QSize client = surface->size();
+    const auto written = [](std::optional<AppliedSetting> applied, int nowPixels) {
+        if (applied && applied->pixels == nowPixels) return applied->twips;
+        return static_cast<int>(pixelsToTwips(nowPixels));
+    };
     reportErrors(this, context_.boxes, [&] {
-        storage::writeSettingsIfExists(context_.home, static_cast<int>(pixelsToTwips(frame.y())),
-                                       static_cast<int>(pixelsToTwips(frame.x())),
-                                       static_cast<int>(pixelsToTwips(frame.height())),
-                                       static_cast<int>(pixelsToTwips(frame.width())));
+        storage::writeSettingsIfExists(
+            context_.home, written(appliedTop_, corner.y()), written(appliedLeft_, corner.x()),
+            written(appliedClientHeight_, client.height()) + week::kStoredFrameHeightTw,
+            written(appliedClientWidth_, client.width()) + week::kStoredFrameWidthTw);
     });
     // The other windows close and the program ends even when the settings failed.
     closeMonthWindow();

@@ -123,7 +123,6 @@ class Form1 : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -139,9 +138,18 @@ class Form1 : public QMainWindow {
     void followWidth();
 
     AppContext& context_;
-    // The outer size read from the settings file, applied again once the window frame is
-    // known (the frame's size is known only after the window is shown).
-    std::optional<QSize> pendingOuterSize_;
+    // One value of the settings as the start-up gave it to the window: in twips as
+    // stored (the client extent for a size) and in the pixels it became. While the window
+    // still has those pixels at shutdown, the twips are written back unchanged, so that
+    // pixel rounding does not move a window that did not move (Top =100 stays 100).
+    struct AppliedSetting {
+        int twips = 0;
+        int pixels = 0;
+    };
+    std::optional<AppliedSetting> appliedTop_;
+    std::optional<AppliedSetting> appliedLeft_;
+    AppliedSetting appliedClientWidth_;
+    AppliedSetting appliedClientHeight_;
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
 

@@ -1,6 +1,7 @@
 // The program on a real X server with a window manager, which frames a window only after
-// it is shown: the stored outer size must come back as it was, start after start. Skipped
-// where Xvfb or a window manager (openbox) is not installed.
+// it is shown: the stored outer size must come back as it was, start after start, and it
+// must give the client area that the same file gives on Windows, whatever frame the window
+// manager draws. Skipped where Xvfb or a window manager (openbox) is not installed.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -11,11 +12,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support_qt/qt_fakes.h"
 
 #ifndef _WIN32
 #include <signal.h>
+#endif
+#ifdef HAVE_XLIB
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace diary::testing {
@@ -34,9 +40,9 @@ class DesktopDisplay {
         }
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         // -displayfd 1: the server writes its display number on standard output.
-        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1280x1024x24")});
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24")});
         if (!xvfb_.waitForStarted(10000)) return;
         QByteArray out;
         for (int i = 0; i < 200 && !out.contains('\n'); ++i) {
@@ -63,6 +69,7 @@ class DesktopDisplay {
         }
     }
     bool ready() const { return !display_.isEmpty(); }
+    const QString& display() const { return display_; }
     const QProcessEnvironment& environment() const { return env_; }
 
   private:
@@ -100,6 +107,142 @@ TEST(WindowManagerSettings, StoredOuterSizeAndPlaceComeBackUnchanged) {
             << "the window did not come back with its stored outer size and place";
     }
 }
+
+#ifdef HAVE_XLIB
+// What the window shows on the screen, read while the program runs.
+struct WindowLook {
+    int width = 0;  // of the program's own window: menu bar and client area
+    int height = 0;
+    int menuBarHeight = -1;         // rows above the client area's first row
+    bool frameBottomShown = false;  // the header frame's bottom line above the status bar
+};
+
+// The column x = 470 of the window (right of the clock, left of the frame's right edge):
+// the toolbar's upper edge lines lie in the client area's rows 0 (shadow grey) and 1
+// (white) there, with nothing white above them in the menu bar.
+WindowLook lookAt(Display* x, Window w) {
+    WindowLook look;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x, w, &attributes)) return look;
+    look.width = attributes.width;
+    look.height = attributes.height;
+    XImage* column =
+        XGetImage(x, w, 470, 0, 1, static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!column) return look;
+    std::vector<unsigned long> rgb(static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y) {
+        rgb[static_cast<std::size_t>(y)] = XGetPixel(column, 0, y) & 0xFFFFFF;
+    }
+    XDestroyImage(column);
+    for (int y = 1; y < attributes.height; ++y) {
+        if (rgb[static_cast<std::size_t>(y)] != 0xFFFFFF) continue;
+        if ((rgb[static_cast<std::size_t>(y - 1)] & 0xFF) < 200) look.menuBarHeight = y - 1;
+        break;
+    }
+    if (look.menuBarHeight < 0) return look;
+    // The frame's bottom line is 3 pixels wide about y = 5320 twips (row 354.7), the
+    // status bar begins 288 twips above the client area's bottom.
+    for (int y = look.menuBarHeight + 352; y <= look.menuBarHeight + 357; ++y) {
+        if (y < attributes.height && rgb[static_cast<std::size_t>(y)] == 0) {
+            look.frameBottomShown = true;
+        }
+    }
+    return look;
+}
+
+// One start of the program, looked at once it is framed and settled, then ended by SIGTERM.
+bool runAndLook(const DesktopDisplay& desktop, const fs::path& home, WindowLook& look) {
+    Display* x = XOpenDisplay(desktop.display().toLocal8Bit().constData());
+    if (!x) return false;
+    QProcess p;
+    p.setProcessEnvironment(desktop.environment());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(RUKANOTE_EXE),
+            {QStringLiteral("--home"), QString::fromStdString(home.string())});
+    bool ok = p.waitForStarted(10000);
+    QThread::msleep(2500);  // shown, framed by the window manager, settled
+    if (ok) {
+        QProcess search;
+        search.setProcessEnvironment(desktop.environment());
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(p.processId()),
+                      QStringLiteral("--name"), QStringLiteral("^ルカノート$")});
+        search.waitForFinished(10000);
+        const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+        const Window w = ids.isEmpty() ? 0 : ids.first().toULong();
+        ok = w != 0;
+        if (ok) look = lookAt(x, w);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ok = p.waitForFinished(20000) && p.exitCode() == 0 && ok;
+    }
+    XCloseDisplay(x);
+    return ok;
+}
+
+std::string settingsText(const std::string& top, const std::string& left, const std::string& height,
+                         const std::string& width) {
+    return hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D 0A") + "Top =" + top +
+           "\r\nLeft =" + left + "\r\nHeight =" + height + "\r\nWidth =" + width + "\r\n";
+}
+
+// The stored size less 124 x 612 twips (the Windows frame with its title and menu bars) is
+// the client area below the menu bar under this window manager's frame too; the file
+// written back at the end is that client area plus the same, and values that did not
+// change come back as they were read.
+TEST(WindowManagerSettings, StoredSizeIsTheClientAreaInsideTheWindowsFrame) {
+    DesktopDisplay desktop;
+    if (!desktop.ready()) GTEST_SKIP() << "Xvfb with openbox is not available here";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        int clientWidth;  // pixels, below the menu bar
+        int clientHeight;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"the default file shows the built-in area whole",
+         settingsText("100", "100", "6300", "7300"), 478, 379,
+         settingsText("100", "100", "6300", "7300")},
+        {"sizes and places that are no whole pixels", settingsText("101", "1507", "7512", "9130"),
+         600, 460, settingsText("101", "1507", "7512", "9130")},
+        {"no Height and Width lines",
+         hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D 0A") + "Top =300\r\nLeft =450\r\n",
+         478, 379, settingsText("300", "450", "6300", "7300")},
+        {"a byte order mark before the Top line",
+         hexBytes("EF BB BF") + "Top =1500\r\nLeft =3000\r\nHeight =6300\r\nWidth =7300\r\n", 478,
+         379, settingsText("1500", "3000", "6300", "7300")},
+        {"zero and negative sizes", settingsText("100", "100", "0", "-7300"), 478, 379,
+         settingsText("100", "100", "6300", "7300")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        writeFileBytes(home.path() / "RukaNote.ini", c.file);
+        WindowLook look;
+        ASSERT_TRUE(runAndLook(desktop, home.path(), look));
+        ASSERT_GE(look.menuBarHeight, 10) << "the client area's first row was not found";
+        EXPECT_EQ(look.width, c.clientWidth);
+        EXPECT_EQ(look.height - look.menuBarHeight, c.clientHeight);
+        EXPECT_TRUE(look.frameBottomShown) << "the status bar covers the last row";
+        EXPECT_EQ(readFileBytes(home.path() / "RukaNote.ini"), c.written);
+    }
+
+    // A size beyond the screen is limited to the screen's available area (all of it under
+    // a bare openbox), and that is what is written back.
+    TempHome home;
+    writeFileBytes(home.path() / "RukaNote.ini", settingsText("0", "0", "99999", "99999"));
+    WindowLook look;
+    ASSERT_TRUE(runAndLook(desktop, home.path(), look));
+    EXPECT_EQ(look.width, 1272);
+    EXPECT_EQ(look.height - look.menuBarHeight, 983);
+    EXPECT_EQ(readFileBytes(home.path() / "RukaNote.ini"),
+              settingsText("0", "0", std::to_string(1024 * 15), std::to_string(1280 * 15)));
+}
+#endif
 #endif
 
 }  // namespace

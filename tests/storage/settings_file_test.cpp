@@ -87,6 +87,13 @@ TEST(SettingsFile, ReadingLineByLine) {
         {"empty file", "", values({}, {}, {}, {})},
         {"bytes that are no text", hexBytes("81 00 FF 0D 0A 54 6F 70 20 3D 39 0D 0A"),
          values(9, {}, {}, {})},
+        {"UTF-8 byte order mark before the first line",
+         hexBytes("EF BB BF") + "Top =1500\r\nLeft =30\r\n", values(1500, 30, {}, {})},
+        {"byte order mark before the section line of a UTF-8 file",
+         hexBytes("EF BB BF 5B 77 69 6E 64 6F 77 E3 81 AE 73 69 7A 65 5D 0D 0A") + "Top =8\r\n",
+         values(8, {}, {}, {})},
+        {"a byte order mark inside the file is no mark",
+         "Top =1\r\n" + hexBytes("EF BB BF") + "Left =2\r\n", values(1, {}, {}, {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

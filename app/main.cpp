@@ -2,8 +2,8 @@
 #include <QDir>
 #include <cstdio>
 
-#include "base/diary_error.h"
 #include "app/qt_app_context.h"
+#include "base/diary_error.h"
 #include "platform/clock.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
@@ -12,12 +12,14 @@
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
 #include "platform/qt_single_instance.h"
+#include "platform/qt_translations.h"
 #include "week/form1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rukanote"));
     diary::installFontSubstitutions();
+    diary::installQtTranslations(app);
 
     std::filesystem::path home;
     try {

@@ -3,7 +3,7 @@
 
 # What the program itself needs to build and run.
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
-    fonts-ipafont-mincho)
+    fonts-ipafont-mincho qt6-translations-l10n)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev)
 

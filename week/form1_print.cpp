@@ -1,9 +1,9 @@
 // Printing the shown week (toolbar button: compact layout; menu bar: enlarged layout).
 #include <QLabel>
 
-#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_printer.h"
 #include "storage/week_file.h"
@@ -32,8 +32,10 @@ void Form1::printWeek(PrintLayout layout) {
         // reaches the printer.
         std::unique_ptr<PrintJob> job = ctx.printer->begin(title);
         drawPrintOps(job->page(), week::printFrameOps(layout, captions));
+        // A week without a file (or a year without a folder, as when a week of next year is
+        // printed to plan ahead) prints as the empty week; printing makes no file.
         const std::vector<storage::ScheduleRecord> records =
-            storage::readWeek(currentWeekFile(), storage::IfMissing::CreateEmpty);
+            storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
         drawPrintOps(job->page(), week::printEntryOps(layout, records));
         job->end();
     });

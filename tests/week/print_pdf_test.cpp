@@ -2,6 +2,7 @@
 // it holds, and what the print commands of the weekly window do with the printer.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "base/diary_error.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
 #include "gotodate/form5.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_printer.h"
@@ -243,25 +244,50 @@ TEST_F(PrintCommandTest, APrinterThatRefusesTheDocumentIsReportedWithItsMessage)
     EXPECT_FALSE(printed());
 }
 
-TEST_F(PrintCommandTest, AWeekWithoutItsYearFolderFailsAndSendsNoPartialPage) {
-    // A week reached by navigation in a year that has no folder yet.
-    form->ShowWeek(Date{std::chrono::year{2007}, std::chrono::May, std::chrono::day{7}}, {});
-    ASSERT_FALSE(std::filesystem::exists(form->currentWeekFile().parent_path()));
+// A week that has no file, or whose year has no folder yet (a week of next year printed to
+// plan ahead), prints its frame and texts without entries, and printing makes neither.
+TEST_F(PrintCommandTest, AWeekWithoutItsFileOrYearFolderPrintsEmptyAndMakesNothing) {
+    const struct {
+        const char* name;
+        Date monday;
+        bool hasFolder;
+    } weeks[] = {
+        {"week file missing",
+         Date{std::chrono::year{2003}, std::chrono::December, std::chrono::day{29}}, true},
+        {"year folder missing",
+         Date{std::chrono::year{2007}, std::chrono::May, std::chrono::day{7}}, false},
+    };
+    for (const auto& w : weeks) {
+        SCOPED_TRACE(w.name);
+        form->ShowWeek(w.monday, {});
+        const auto file = form->currentWeekFile();
+        ASSERT_EQ(std::filesystem::exists(file.parent_path()), w.hasFolder);
+        ASSERT_FALSE(std::filesystem::exists(file));
+        world.boxes.shown.clear();
+        QFile::remove(pdfPath);
+        form->printWeek(PrintLayout::Enlarged);
+        EXPECT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
+        EXPECT_TRUE(printed());
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::exists(file.parent_path()), w.hasFolder);
+        if (testing::havePopplerTools()) {
+            const QSet<QString> found = testing::pdfWords(pdfPath);
+            for (const char* word : {"MON", "SUN"})
+                EXPECT_TRUE(found.contains(QString::fromUtf8(word))) << word;
+            EXPECT_TRUE(found.contains(form->Label8->text()));
+        }
+    }
+}
+
+TEST_F(PrintCommandTest, AWeekFileThatCannotBeReadFailsAndSendsNoPartialPage) {
+    // A folder where the week file should be: the page has begun when the read fails.
+    std::filesystem::create_directories(form->currentWeekFile());
     form->printWeek(PrintLayout::Enlarged);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
-    EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号76\n")))
+    EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号")))
         << world.boxes.shown[1].text.toStdString();
     EXPECT_EQ(counting.begun, 1);
     EXPECT_FALSE(printed());
-}
-
-TEST_F(PrintCommandTest, AWeekWithoutAFileLeavesAnEmptyWeekFile) {
-    ASSERT_FALSE(std::filesystem::exists(form->currentWeekFile()));
-    form->printWeek(PrintLayout::Compact);
-    EXPECT_EQ(world.boxes.shown.size(), 1u);
-    EXPECT_TRUE(printed());
-    ASSERT_TRUE(std::filesystem::exists(form->currentWeekFile()));
-    EXPECT_EQ(std::filesystem::file_size(form->currentWeekFile()), 0u);
 }
 
 TEST_F(PrintCommandTest, TwoCommandsInARowGiveTwoPagesEachInItsLayout) {

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "base/diary_error.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_command.h"
 
 namespace diary {
 namespace {
@@ -82,22 +82,46 @@ class QtPrintJob final : public PrintJob {
 };
 
 #ifndef _WIN32
+// Asks the print server for its default destination: a server that accepts the connection
+// but never answers would otherwise hold the printer lookup (inside Qt, which cannot be
+// interrupted) for minutes. Without the lpstat client nothing is asked here.
+void requireAnsweringServer(std::chrono::milliseconds limit) {
+    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    if (lpstat.isEmpty()) return;
+    if (runCommand(lpstat, {QStringLiteral("-d")}, limit).outcome !=
+        CommandResult::Outcome::TimedOut)
+        return;
+    // The server's name is the client's own setting, told at once without asking the server.
+    const QString server =
+        QString::fromLocal8Bit(
+            runCommand(lpstat, {QStringLiteral("-H")}, std::chrono::seconds(2)).standardOutput)
+            .trimmed();
+    fail(QStringLiteral("印刷サーバー「%1」が応答しません。"
+                        "印刷サーバーが動いているか確かめてから、もう一度印刷してください。")
+             .arg(server));
+}
+
 // Hands a finished document to the CUPS spooler. The lp client is CUPS's own and takes an
 // argument list (no shell); its message is the printer's own error.
-void spool(const QString& queue, const QString& title, const QString& file) {
+void spool(const QString& queue, const QString& title, const QString& file,
+           std::chrono::milliseconds limit) {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty()) fail(QStringLiteral("印刷スプーラーのコマンド lp が見つかりません。"));
-    QProcess process;
-    process.start(lp, {QStringLiteral("-d"), queue, QStringLiteral("-t"), title, file});
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        fail(QStringLiteral("プリンタ「%1」が応答しません。").arg(queue));
+    const CommandResult r =
+        runCommand(lp, {QStringLiteral("-d"), queue, QStringLiteral("-t"), title, file}, limit);
+    switch (r.outcome) {
+        case CommandResult::Outcome::Finished:
+            if (r.exitCode == 0) return;
+            break;
+        case CommandResult::Outcome::TimedOut:
+            fail(QStringLiteral("プリンタ「%1」が応答しません。").arg(queue));
+        case CommandResult::Outcome::NotStarted:
+            fail(QStringLiteral("印刷スプーラーのコマンド lp を起動できません。"));
+        case CommandResult::Outcome::Crashed:
+            break;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString message = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        fail(QStringLiteral("プリンタ「%1」に送れませんでした。%2").arg(queue, message));
-    }
+    const QString message = QString::fromLocal8Bit(r.standardError).trimmed();
+    fail(QStringLiteral("プリンタ「%1」に送れませんでした。%2").arg(queue, message));
 }
 #endif
 
@@ -107,9 +131,13 @@ QString noPrinterDescription() {
     return QStringLiteral("プリンタがインストールされていません。");
 }
 
-SystemPrinter::SystemPrinter(QString printerName) : printerName_(std::move(printerName)) {}
+SystemPrinter::SystemPrinter(QString printerName, std::chrono::milliseconds answerLimit)
+    : printerName_(std::move(printerName)), answerLimit_(answerLimit) {}
 
 std::unique_ptr<PrintJob> SystemPrinter::begin(const QString& documentName) {
+#ifndef _WIN32
+    requireAnsweringServer(answerLimit_);
+#endif
     const QPrinterInfo info = printerName_.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                      : QPrinterInfo::printerInfo(printerName_);
     if (info.isNull()) fail(noPrinterDescription());
@@ -119,6 +147,7 @@ std::unique_ptr<PrintJob> SystemPrinter::begin(const QString& documentName) {
     printer->setFullPage(false);
     const QString queue = info.printerName();
 #ifdef _WIN32
+    (void)answerLimit_;  // the Windows spooler takes the page in the engine itself
     return std::make_unique<QtPrintJob>(
         std::move(printer), queue, [] {}, [] {});
 #else
@@ -131,7 +160,9 @@ std::unique_ptr<PrintJob> SystemPrinter::begin(const QString& documentName) {
     printer->setOutputFileName(staged->fileName());
     return std::make_unique<QtPrintJob>(
         std::move(printer), queue,
-        [staged, queue, documentName] { spool(queue, documentName, staged->fileName()); },
+        [staged, queue, documentName, limit = answerLimit_] {
+            spool(queue, documentName, staged->fileName(), limit);
+        },
         [staged] { staged->remove(); });
 #endif
 }

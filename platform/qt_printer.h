@@ -3,6 +3,7 @@
 #include <QMarginsF>
 #include <QPageSize>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace diary {
@@ -39,14 +40,20 @@ class PrinterProvider {
 // empty (looked up at each document, so a printer installed while the program runs is
 // found), else the named queue. The page size and printable area are the printer's own.
 // On CUPS systems the page is first written in full and handed to the spooler only when
-// the document ends, so an aborted document never reaches the printer.
+// the document ends, so an aborted document never reaches the printer. Every question to
+// the print server and the hand-over to the spooler wait at most `answerLimit` each, with
+// the windows still drawing (see runCommand); a server that does not answer in time is
+// reported with its own message.
 class SystemPrinter final : public PrinterProvider {
   public:
-    explicit SystemPrinter(QString printerName = {});
+    static constexpr std::chrono::milliseconds kAnswerLimit{20000};
+    explicit SystemPrinter(QString printerName = {},
+                           std::chrono::milliseconds answerLimit = kAnswerLimit);
     std::unique_ptr<PrintJob> begin(const QString& documentName) override;
 
   private:
     QString printerName_;
+    std::chrono::milliseconds answerLimit_;
 };
 
 // Pages written to a PDF file (tests, and a look at the page without a printer). The file

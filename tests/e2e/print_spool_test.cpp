@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
 #include <memory>
@@ -184,6 +185,40 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
         EXPECT_TRUE(pendingJobs().isEmpty());
         EXPECT_TRUE(waitForNewPdf(out, beforeRefusal, 3000).isEmpty());
     }
+}
+
+// A spooler client that never returns (a queue on a server that stopped answering) is
+// given up at the time limit: the printer's own message, and no job left behind.
+TEST(PrintSpool, AHandOverThatNeverEndsIsGivenUpAtTheLimit) {
+    testing::qtApp();
+    if (!queueReady())
+        GTEST_SKIP() << "no print spooler with the queue PDF (run tools/printer-setup.sh as root)";
+    ASSERT_TRUE(pendingJobs().isEmpty()) << "jobs already waiting: " << pendingJobs().toStdString();
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    {
+        QFile lp(bin.filePath(QStringLiteral("lp")));
+        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+        lp.write("#!/bin/sh\nexec sleep 60\n");
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    struct RestorePath {
+        QByteArray path;
+        ~RestorePath() { qputenv("PATH", path); }
+    } restore{path};
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+
+    testing::TestWorld world;
+    SystemPrinter printer(kQueue, std::chrono::milliseconds(2000));
+    world.context.printer = &printer;
+    Form1 form(world.context);
+    form.startUp();
+    form.printWeek(PrintLayout::Compact);
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_EQ(world.boxes.shown[1].text,
+              QStringLiteral("エラー番号482\nプリンタ「PDF」が応答しません。\n"));
+    EXPECT_TRUE(pendingJobs().isEmpty());
 }
 
 }  // namespace

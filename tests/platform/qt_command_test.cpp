@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "support/qt_app.h"
+#include "support_qt/qt_app.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "support/qt_app.h"
+#include "support_qt/qt_app.h"
 
 namespace {
 

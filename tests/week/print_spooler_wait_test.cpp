@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include "platform/qt_printer.h"
-#include "support/fakes.h"
-#include "support/qt_app.h"
+#include "support_qt/qt_fakes.h"
+#include "support_qt/qt_app.h"
 #include "week/form1.h"
 
 namespace diary {

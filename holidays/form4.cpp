@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "base/diary_error.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
 #include "holidays/qt_date_field_guard.h"
-#include "platform/qt_dialog_place.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_message_boxes.h"
 #include "storage/holiday_file.h"
 
@@ -69,6 +69,7 @@ Form4::Form4(AppContext& context, QWidget* parent)
     guard_ = new DateFieldGuard(this, context_.boxes);
     guard_->watch(Text1, holidays::kMonthRule);
     guard_->watch(Text2, holidays::kDayRule);
+    guard_->passFocusTo(Command4);
 
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::selectionChanged);

@@ -1,10 +1,12 @@
 #include "holidays/qt_date_field_guard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/qt_message_boxes.h"
 
@@ -59,6 +61,8 @@ bool DateFieldGuard::eventFilter(QObject* watched, QEvent* event) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // Leaving the window (another window, a menu, a message box) is no leaving the box.
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            // The focus has already moved on when the box hears that it lost it.
+            if (std::ranges::find(passes_, QApplication::focusWidget()) != passes_.end()) break;
             if (!check(box)) dropPressesUntilIdle();
             break;
         }

@@ -23,6 +23,9 @@ class DateFieldGuard : public QObject {
     DateFieldGuard(QWidget* dialog, MessageBoxes& boxes);
 
     void watch(QLineEdit* box, const holidays::DateFieldRule& rule);
+    // A control that takes the focus from a box without the check: the dialog's cancel
+    // button, which closes the dialog whatever the boxes hold.
+    void passFocusTo(QWidget* control) { passes_.push_back(control); }
 
     // Checks one box now, as when it loses the focus; false when it was refused.
     bool check(QLineEdit* box);
@@ -41,6 +44,7 @@ class DateFieldGuard : public QObject {
     QWidget* dialog_;
     MessageBoxes& boxes_;
     std::vector<Watched> watched_;
+    std::vector<QWidget*> passes_;
     bool refusing_ = false;
     bool dropPresses_ = false;
 };

@@ -14,11 +14,11 @@
 #include "app/qt_error_report.h"
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"
-#include "support_qt/qt_fakes.h"
+#include "support/write_protect.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_controls.h"
+#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
-#include "support/write_protect.h"
 
 namespace diary {
 namespace {
@@ -457,18 +457,28 @@ TEST_F(Form4Test, CancelAfterAnAdd_ClosesAndTheHolidayStays) {
     EXPECT_EQ(fileBytes(), kDate0503 + "Kenpo     ");
 }
 
-TEST_F(Form4Test, CloseBoxAndEscape_CloseWithoutCheckingTheBoxLeft) {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Escape" : "close box");
+TEST_F(Form4Test, CancelCloseBoxAndEscape_CloseWithoutCheckingTheBoxLeft) {
+    enum class Way { Cancel, Escape, CloseBox };
+    for (const Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
+        SCOPED_TRACE(way == Way::Cancel   ? "キャンセル"
+                     : way == Way::Escape ? "Escape"
+                                          : "close box");
         open();
         form->Text1->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(form->Text1, "13");
-        if (escape) {
-            QTest::keyClick(form->Text1, Qt::Key_Escape);
-        } else {
-            form->close();
+        switch (way) {
+            case Way::Cancel:
+                QTest::mouseClick(form->Command4, Qt::LeftButton);
+                break;
+            case Way::Escape:
+                QTest::keyClick(form->Text1, Qt::Key_Escape);
+                break;
+            case Way::CloseBox:
+                form->close();
+                break;
         }
         EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Rejected);
         EXPECT_TRUE(world.boxes.shown.empty());
     }
 }

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/qt_app_context.h"
@@ -45,6 +47,10 @@ Form4::Form4(AppContext& context, QWidget* parent)
     Text3 = placeControl(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
     List1 = placeControl(new QListWidget(this), "List1", 252, 864, 1584, 768);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every entry shows whole (fitListFont): no sideways scrolling, nothing elided.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setTextElideMode(Qt::ElideNone);
+    listFont_ = List1->font();
     Command1 = placeControl(new QPushButton(QStringLiteral("追加"), this), "Command1", 2160, 84,
                             1116, 312);
     Command2 = placeControl(new QPushButton(QStringLiteral("変更"), this), "Command2", 2160, 492,
@@ -114,8 +120,39 @@ void Form4::rebuildList() {
     auto list = holidays::readHolidayList(context_.home);
     for (const auto& entry : list) List1->addItem(QString::fromStdString(entry.text));
     entries_ = std::move(list);
+    fitListFont();
     List1->setCurrentRow(-1);
     List1->clearSelection();
+}
+
+// The list is narrow for its longest entries, a key and a name of ten bytes such as
+// "12/24クリスマス": the font is narrowed just enough that the widest entry (without its
+// trailing blanks) fits beside the vertical scroll bar.
+void Form4::fitListFont() {
+    QFont font = listFont_;
+    QStringList texts{QStringLiteral("00/00祝祝祝祝祝")};
+    for (int i = 0; i < List1->count(); ++i) {
+        QString text = List1->item(i)->text();
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        texts << text;
+    }
+    const auto widest = [&texts](const QFont& f) {
+        const QFontMetricsF metrics(f);
+        double w = 0;
+        for (const QString& t : texts) w = std::max(w, metrics.horizontalAdvance(t));
+        return w;
+    };
+    const int textMargins = 2 * (List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const double room = List1->width() - 2 * List1->frameWidth() -
+                        List1->verticalScrollBar()->sizeHint().width() - textMargins;
+    double w = widest(font);
+    if (w > room && room > 0) {
+        int stretch = static_cast<int>(100.0 * room / w);
+        font.setStretch(stretch);
+        // Glyph advances are whole pixels after scaling: narrow on until it really fits.
+        while (widest(font) > room && stretch > 50) font.setStretch(--stretch);
+    }
+    List1->setFont(font);
 }
 
 void Form4::selectionChanged() {

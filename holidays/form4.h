@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -49,6 +50,7 @@ class Form4 : public QDialog {
   private:
     void load();
     void rebuildList();
+    void fitListFont();
     void selectionChanged();
     // The empty-field test of the three commands: false after its message.
     bool boxesFilled();
@@ -59,6 +61,7 @@ class Form4 : public QDialog {
 
     AppContext& context_;
     DateFieldGuard* guard_ = nullptr;
+    QFont listFont_;  // the list's font before it is narrowed to fit
     std::vector<holidays::HolidayEntry> entries_;
 };
 

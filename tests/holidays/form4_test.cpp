@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
 #include "app/qt_error_report.h"
+#include "platform/cp932.h"
 #include "platform/qt_canvas.h"
 #include "storage/holiday_file.h"
 #include "support/write_protect.h"
@@ -432,6 +435,32 @@ TEST_F(Form4Test, TwentyNinthOfFebruary_OutsideALeapYear_IsStoredInTheNextLeapYe
     EXPECT_TRUE(world.boxes.shown.empty());
     EXPECT_EQ(fileBytes(), kDate0229 + "Leap      ");
     EXPECT_EQ(listTexts(), QStringList{"02/29Leap      "});
+}
+
+// The list is narrower than its longest entries in the stand-in fonts; each still shows
+// whole, beside the vertical scroll bar of a list longer than the box, with no sideways
+// scrolling.
+TEST_F(Form4Test, EveryEntryShowsWholeWithoutAHorizontalScrollBar) {
+    std::string bytes;
+    for (const char* name :
+         {"クリスマス", "WWWWWWWWWW", "元日", "建国記念日", "振替休日", "みどりの日"}) {
+        bytes += kDate0503 + cp932::toField(name, 10);
+    }
+    writeFileBytes(file(), bytes);
+    open();
+    ASSERT_EQ(form->List1->count(), 6);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->List1->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(form->List1->verticalScrollBar()->isVisible());
+    const QFontMetrics metrics(form->List1->font());
+    // An item's text stands inside a margin on either side.
+    const int margin = form->List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int room = form->List1->viewport()->width() - 2 * margin;
+    for (int i = 0; i < form->List1->count(); ++i) {
+        const QString text = form->List1->item(i)->text().trimmed();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(text), room);
+    }
 }
 
 TEST_F(Form4Test, NoCapacity_MoreThanAHundredRecordsAreListedAndAddable) {

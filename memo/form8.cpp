@@ -19,6 +19,7 @@
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
+#include "platform/qt_flash_mark.h"
 #include "platform/qt_window_place.h"
 #include "week/form1.h"
 #include "week/tool_button_image.h"
@@ -299,15 +300,26 @@ void Form8::load() {
     });
 }
 
+void Form8::goToMonth(Date first) {
+    setMonth(first);
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        setNumberRed(d, false);
+        Label5[static_cast<std::size_t>(d)]->clear();
+    }
+    monthFill();
+}
+
 void Form8::moveMonth(int months) {
-    reportErrors(this, context().boxes, [&] {
-        setMonth(addMonths(firstOfMonth(), months));
-        for (int d = 1; d <= memo::kDayRows; ++d) {
-            setNumberRed(d, false);
-            Label5[static_cast<std::size_t>(d)]->clear();
-        }
-        monthFill();
-    });
+    reportErrors(this, context().boxes, [&] { goToMonth(addMonths(firstOfMonth(), months)); });
+}
+
+void Form8::showMonthOf(Date day) {
+    const bool filled = reportErrors(this, context().boxes,
+                                     [&] { goToMonth(makeDate(yearOf(day), monthOf(day), 1)); });
+    if (!filled) return;
+    QLabel* line = Label5[static_cast<std::size_t>(dayOf(day))];
+    if (!memoMark_) memoMark_ = new FlashMark(line->parentWidget(), QStringLiteral("MemoMark"));
+    memoMark_->flash(line->geometry().adjusted(-2, -2, 2, 2));
 }
 
 void Form8::previousMonth() {

@@ -20,6 +20,7 @@ namespace diary {
 
 struct AppContext;
 class CanvasView;
+class FlashMark;
 class Form1;
 class ToolButtonImage;
 
@@ -85,6 +86,10 @@ class Form8 : public QMainWindow {
     // with the holiday file read afresh.
     void jumpToWeek(int d);
 
+    // Shows the month that holds `day`, as month navigation does (under the common error
+    // report), and marks that day's memo line for a moment (about two seconds).
+    void showMonthOf(Date day);
+
     // Sets the memo line of each record's day in file order, the later record of a day
     // winning; records of a day outside 1..31 are skipped; other lines keep their text.
     void showMemoRecords(const std::vector<storage::MemoRecord>& records);
@@ -103,6 +108,7 @@ class Form8 : public QMainWindow {
     void buildControls();
     void load();
     void moveMonth(int months);
+    void goToMonth(Date first);  // navigation's steps for the month of `first`
     void setMonth(Date first);
     void monthFill();
     void drawGrid();
@@ -111,6 +117,7 @@ class Form8 : public QMainWindow {
     void setNumberRed(int d, bool red);
 
     Form1& weekly_;
+    FlashMark* memoMark_ = nullptr;  // made at the first showMonthOf
 };
 
 // Memo text as stored (line breaks as CR LF, as typed on Windows) <-> as Qt shows and

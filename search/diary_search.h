@@ -21,7 +21,8 @@ enum class HitKind { Entry, Memo };
 struct Hit {
     HitKind kind = HitKind::Entry;
     Date date;              // the entry's day (the column of its x), the memo's day
-    week::TimeOfDay start;  // entries only: the times of y1 and y2
+    week::TimeOfDay start;  // entries only: the times typed for y1 and y2 (0:00 .. 23:59
+                            // for a span inside a day; y = 1050 + 300 * (h - 7) + 5 * m)
     week::TimeOfDay end;
     std::string text;        // UTF-8 as stored, without its trailing blanks
     Date week;               // entries only: the Monday that names the week file

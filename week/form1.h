@@ -23,6 +23,7 @@ struct AppContext;
 class CanvasView;
 class ToolButtonImage;
 class Form8;
+class FlashMark;
 
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
 class Form1 : public QMainWindow {
@@ -56,6 +57,10 @@ class Form1 : public QMainWindow {
     // code and the first five characters of its text beside it, then the fill colour back
     // to light grey and the text colour to black. Call Picture1->update() afterwards.
     void drawEntry(const storage::ScheduleRecord& record);
+    // Points at one entry of the shown week for a moment (about two seconds): a marked band
+    // over its day column from its top to its bottom, label included. The drawing of
+    // Picture1 is not touched.
+    void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);
     // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
     // steps of ShowWeek; Sunday's number keeps its colour).
     void clearWeekArea();
@@ -152,6 +157,7 @@ class Form1 : public QMainWindow {
     AppliedSetting appliedClientHeight_;
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
+    FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
 
   public:
     // Pick state of span picking (between the first and the second click).

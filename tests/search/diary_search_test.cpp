@@ -111,6 +111,14 @@ TEST_F(DiarySearchTest, AnEntryHitCarriesItsWeekRecordAndBlock) {
     EXPECT_EQ(h.text, "ＡＢＣ商事 打合せ");  // as stored, without the field's blanks
 }
 
+TEST_F(DiarySearchTest, TimesReadAsTheyWereTypedAlsoBeforeSeven) {
+    addEntries(ymd(2003, 12, 29),
+               {entry(1, 6, 30, 7, 5, "早朝 ジョギング"), entry(2, 0, 0, 23, 55, "早朝 終日")});
+    EXPECT_EQ(describeAll(searchDiary(home.path(), "早朝")),
+              (std::vector<std::string>{"2003/12/30 0:0-23:55 早朝 終日",
+                                        "2003/12/29 6:30-7:5 早朝 ジョギング"}));
+}
+
 TEST_F(DiarySearchTest, MemosAsTheMonthWindowShowsThem) {
     addMemo(2004, 4, 5, "旧い 歯医者");
     addMemo(2004, 4, 6, "歯医者 六日");

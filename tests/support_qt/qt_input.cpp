@@ -8,9 +8,7 @@
 
 namespace diary::testing {
 
-void typeAndTab(QLineEdit* box, const QString& text) {
-    box->setFocus(Qt::MouseFocusReason);
-    box->selectAll();
+void typeText(QWidget* box, const QString& text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80) {
             QTest::keyClick(box, ch.toLatin1());
@@ -19,6 +17,12 @@ void typeAndTab(QLineEdit* box, const QString& text) {
             QApplication::sendEvent(box, &press);
         }
     }
+}
+
+void typeAndTab(QLineEdit* box, const QString& text) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    typeText(box, text);
     if (text.isEmpty()) box->clear();
     QTest::keyClick(box, Qt::Key_Tab);
 }

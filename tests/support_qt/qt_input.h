@@ -17,6 +17,10 @@ namespace diary::testing {
 
 class ScriptedBoxes;
 
+// Types `text` into `box` key by key, at its cursor (characters outside ASCII arrive as an
+// input method delivers them, such as full-width digits or kana).
+void typeText(QWidget* box, const QString& text);
+
 // Gives `box` the focus, replaces its text by `text` typed key by key (characters outside
 // ASCII arrive as an input method delivers them, such as full-width digits) and leaves the
 // box with Tab, so that its leave check runs. An empty `text` empties the box.

@@ -9,13 +9,14 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include "base/diary_error.h"
-#include "base/numbers.h"
 #include "app/qt_app_context.h"
 #include "app/qt_error_report.h"
+#include "base/diary_error.h"
+#include "base/numbers.h"
 #include "memo/form9.h"
 #include "memo/month_fill.h"
 #include "memo/small_calendar.h"
+#include "platform/cp932.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
@@ -364,18 +365,29 @@ void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
     label->setText(QString::number(m));
     Canvas& c = picture->canvas();
     c.cls();
+    // Every character stands in its own text column, a full-width one in two, placed by
+    // its column rather than after the advance of what was printed before it: the stand-in
+    // face's blanks and digits are not exactly one column wide, so a row that begins with
+    // the tab to the 1st would otherwise stand apart from the header above it.
+    const double cell = c.textWidth(QStringLiteral("0"));
     double lineTop = 30;
-    c.moveTo(0, lineTop);
+    int column = 1;
     for (const auto& step : memo::smallCalendarSteps(y, m, memo::holidayDaysOf(holidays, y, m))) {
         if (step.kind == memo::CalendarStep::Kind::Tab) {
-            c.tab(step.column);
+            column = step.column;
             continue;
         }
         c.setForeColor(step.red ? kBrightRed : QColor(Qt::black));
-        c.print(QString::fromStdString(step.text));
+        for (const QChar ch : QString::fromStdString(step.text)) {
+            if (ch != QLatin1Char(' ')) {
+                c.moveTo((column - 1) * cell, lineTop);
+                c.print(QString(ch));
+            }
+            column += cp932::encode(QString(ch).toStdString()).size() == 2 ? 2 : 1;
+        }
         if (step.endLine) {
             lineTop += kCalendarLineStep;
-            c.moveTo(0, lineTop);
+            column = 1;
         }
         c.setForeColor(Qt::black);
     }

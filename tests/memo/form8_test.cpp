@@ -329,6 +329,56 @@ TEST(MonthWindow, SmallCalendarsMarkSundaysAndHolidaysInRed) {
     }
 }
 
+// The left and right ends (pixels) of the ink within a band of text columns and rows of
+// a small calendar; {-1, -1} when there is none.
+std::pair<int, int> inkSpan(const Canvas& c, double x1, double x2, double y1, double y2) {
+    const QImage& image = c.image();
+    const QPointF a = c.toDevice(x1, y1);
+    const QPointF b = c.toDevice(x2, y2);
+    std::pair<int, int> span{-1, -1};
+    for (int py = std::max(0, int(a.y())); py < int(b.y()) && py < image.height(); ++py) {
+        for (int px = std::max(0, int(a.x())); px < int(b.x()) && px < image.width(); ++px) {
+            if (qGray(image.pixel(px, py)) > 200) continue;
+            if (span.first < 0 || px < span.first) span.first = px;
+            span.second = std::max(span.second, px);
+        }
+    }
+    return span;
+}
+
+// Each number of the first week row stands under the right half of its weekday's
+// character, whichever weekday the 1st falls on (the row that begins with a tab as well
+// as the rows that begin with blanks).
+TEST(MonthWindow, SmallCalendarNumbersStandUnderTheirWeekdays) {
+    struct Case {
+        int y, m;     // shown in Picture4 as the month after the one on show
+        int weekday;  // of the 1st, 1 = Monday .. 7 = Sunday
+    } cases[] = {{2026, 6, 1}, {2026, 9, 2}, {2026, 7, 3}, {2026, 10, 4},
+                 {2027, 1, 5}, {2026, 8, 6}, {2026, 11, 7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.y << "/" << k.m);
+        MemoWorld w(k.m == 1 ? k.y - 1 : k.y, k.m == 1 ? 12 : k.m - 1, 15);
+        Form8& f = w.openMonth();
+        const Canvas& c = f.Picture4->canvas();
+        const double cell = c.textWidth(QStringLiteral("0"));
+        const double header = 30;
+        const double row1 = 30 + Form8::kCalendarLineStep;
+        const double row2 = row1 + Form8::kCalendarLineStep;
+        // The weekday's character takes the two columns after its blank; its number is
+        // right-aligned in the three columns from the blank on.
+        const double x1 = 3 * (k.weekday - 1) * cell;
+        const double x2 = 3 * k.weekday * cell;
+        const auto nameInk = inkSpan(c, x1 + cell * 0.5, x2 + cell * 0.5, header, row1);
+        // Below the header characters, which reach a little into the next line.
+        const auto oneInk = inkSpan(c, x1, x2 + cell * 0.5, row1 + 45, row2);
+        ASSERT_GE(nameInk.first, 0);
+        ASSERT_GE(oneInk.first, 0);
+        const int middle = (nameInk.first + nameInk.second) / 2;
+        EXPECT_GE(oneInk.first, middle - 1) << "the 1 stands left of its weekday's right half";
+        EXPECT_LE(oneInk.second, nameInk.second) << "the 1 stands right of its weekday";
+    }
+}
+
 TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {
     MemoWorld w(2000, 2, 10);
     Form1& week = *w.form1;

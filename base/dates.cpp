@@ -112,8 +112,9 @@ int expandTwoDigitYear(int y) {
 
 Date makeDate(int y, int m, int d) {
     y = expandTwoDigitYear(y);
-    // Months counted from year 0; floor division keeps month 0 and below in the year before.
-    const long long totalMonths = static_cast<long long>(y) * 12 + (m - 1);
+    // Months counted from year 0, in a type wide enough for any int year and month; floor
+    // division keeps month 0 and below in the year before.
+    const long long totalMonths = static_cast<long long>(y) * 12 + (static_cast<long long>(m) - 1);
     long long yy = totalMonths / 12;
     long long mm = totalMonths % 12;
     if (mm < 0) {

@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <share.h>
+#include <stdio.h>
 #else
 #include <unistd.h>
 #endif
@@ -16,8 +17,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "base/diary_error.h"
+#include "storage/file_faults.h"
 
 namespace diary::storage {
 namespace fs = std::filesystem;
@@ -26,19 +30,40 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "record files are little-endian; add byte swapping for this platform");
 
+FileFaultHook& faultHook() {
+    static FileFaultHook hook;
+    return hook;
+}
+
+// The errno that the seam makes this call fail with; 0 lets the call run.
+int injectedFault(FileCall call, const fs::path& path) {
+    const FileFaultHook& hook = faultHook();
+    return hook ? hook(call, path) : 0;
+}
+
+// "No such file": the name is missing, or a folder on its way is (or is no folder).
+bool meansMissing(int errnoValue) {
+    return errnoValue == ENOENT || errnoValue == ENOTDIR;
+}
+
 enum class Open {
-    Read,                 // existing file, read only
-    ReadWrite,            // existing file; fails when it may not be written
-    ReadWriteCreate,      // created empty when missing
-    WriteCreateTruncate,  // created when missing, emptied when present
-    WriteTruncate,        // existing file, emptied
+    Read,       // an existing file, read only
+    ReadWrite,  // an existing file; fails when it may not be written
+    CreateNew,  // a new empty file made by this very open; anything already bearing the
+                // name, a symbolic link included, makes it fail (EEXIST), so no link can
+                // redirect what is written and "made by us" is never a guess
 };
 
 // One open file, closed on every path out of an operation. Offsets and sizes are in bytes
 // from the start of the file.
 class File {
   public:
-    File(const fs::path& path, Open mode) : path_(path) {
+    // On failure isOpen() is false and error() holds the errno.
+    File(const fs::path& path, Open mode, std::nothrow_t) noexcept : path_(path) {
+        if (const int e = injectedFault(FileCall::Open, path)) {
+            error_ = e;
+            return;
+        }
 #ifdef _WIN32
         int flags = _O_BINARY | _O_NOINHERIT;
         switch (mode) {
@@ -48,19 +73,13 @@ class File {
             case Open::ReadWrite:
                 flags |= _O_RDWR;
                 break;
-            case Open::ReadWriteCreate:
-                flags |= _O_RDWR | _O_CREAT;
-                break;
-            case Open::WriteCreateTruncate:
-                flags |= _O_WRONLY | _O_CREAT | _O_TRUNC;
-                break;
-            case Open::WriteTruncate:
-                flags |= _O_WRONLY | _O_TRUNC;
+            case Open::CreateNew:
+                flags |= _O_RDWR | _O_CREAT | _O_EXCL;
                 break;
         }
         if (_wsopen_s(&fd_, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
             fd_ = -1;
-            throw fileError(errno, path);
+            error_ = errno;
         }
 #else
         int flags = O_CLOEXEC;
@@ -71,40 +90,46 @@ class File {
             case Open::ReadWrite:
                 flags |= O_RDWR;
                 break;
-            case Open::ReadWriteCreate:
-                flags |= O_RDWR | O_CREAT;
-                break;
-            case Open::WriteCreateTruncate:
-                flags |= O_WRONLY | O_CREAT | O_TRUNC;
-                break;
-            case Open::WriteTruncate:
-                flags |= O_WRONLY | O_TRUNC;
+            case Open::CreateNew:
+                flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
                 break;
         }
         fd_ = ::open(path.c_str(), flags, 0666);
-        if (fd_ < 0) throw fileError(errno, path);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
         // A folder opens for reading on POSIX; it is no record file.
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd_);
             fd_ = -1;
-            throw fileError(EISDIR, path);
+            error_ = EISDIR;
         }
 #endif
     }
-    ~File() {
-        if (fd_ >= 0) {
-#ifdef _WIN32
-            _close(fd_);
-#else
-            ::close(fd_);
-#endif
-        }
+    // Throws the failure as a DiaryError.
+    File(const fs::path& path, Open mode) : File(path, mode, std::nothrow) {
+        if (fd_ < 0) throw fileError(error_, path_);
     }
+    File(File&& other) noexcept
+        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+    File& operator=(File&&) = delete;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+    ~File() {
+        close();
+    }
+
+    bool isOpen() const {
+        return fd_ >= 0;
+    }
+    int error() const {
+        return error_;
+    }
 
     std::size_t size() const {
+        if (const int e = injectedFault(FileCall::Stat, path_)) throw fileError(e, path_);
 #ifdef _WIN32
         const long long n = _filelengthi64(fd_);
         if (n < 0) throw fileError(errno, path_);
@@ -126,6 +151,12 @@ class File {
         }
     }
 
+    std::string readRange(std::size_t offset, std::size_t n) const {
+        std::string bytes(n, '\0');
+        if (n > 0) readAt(bytes.data(), n, offset);
+        return bytes;
+    }
+
     void writeAt(std::string_view data, std::size_t offset) const {
         const char* src = data.data();
         std::size_t n = data.size();
@@ -138,22 +169,35 @@ class File {
         }
     }
 
-    // Cuts the file back to `length` bytes after a failed write; a second failure here is
-    // not reported over the first.
-    void truncateQuietly(std::size_t length) const noexcept {
-#ifdef _WIN32
-        (void)_chsize_s(fd_, static_cast<long long>(length));
-#else
-        (void)::ftruncate(fd_, static_cast<off_t>(length));
-#endif
-    }
-
     void sync() const {
+        if (const int e = injectedFault(FileCall::Sync, path_)) throw fileError(e, path_);
 #ifdef _WIN32
         if (_commit(fd_) != 0) throw fileError(errno, path_);
 #else
         if (::fsync(fd_) != 0) throw fileError(errno, path_);
 #endif
+    }
+
+    // Puts the bytes that stood at `offset` back, cuts the file to its former `length` and
+    // flushes it, after a write that failed. This runs while an error is already on its
+    // way, so a second failure here is not reported over the first.
+    void restoreQuietly(std::string_view oldBytes, std::size_t offset,
+                        std::size_t length) const noexcept {
+        try {
+            writeAt(oldBytes, offset);
+        } catch (...) {
+        }
+        if (injectedFault(FileCall::Truncate, path_) == 0) {
+#ifdef _WIN32
+            (void)_chsize_s(fd_, static_cast<long long>(length));
+#else
+            (void)::ftruncate(fd_, static_cast<off_t>(length));
+#endif
+        }
+        try {
+            sync();
+        } catch (...) {
+        }
     }
 
     // The access rights of this file given to another, so a rewritten file keeps them.
@@ -166,18 +210,23 @@ class File {
 #endif
     }
 
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
+    // A failing close is never an error of the operation: whatever was written has been
+    // flushed by then (or the operation has failed already), and the descriptor is gone
+    // either way. Reporting it would make a user repeat an append that is on disk.
+    void close() noexcept {
+        if (fd_ < 0) return;
 #ifdef _WIN32
-        if (_close(fd) != 0) throw fileError(errno, path_);
+        (void)_close(fd_);
 #else
-        if (::close(fd) != 0) throw fileError(errno, path_);
+        (void)::close(fd_);
 #endif
+        fd_ = -1;
+        (void)injectedFault(FileCall::Close, path_);
     }
 
   private:
     long long readSome(char* dst, std::size_t n, std::size_t offset) const {
+        if (const int e = injectedFault(FileCall::Read, path_)) return errno = e, -1;
 #ifdef _WIN32
         if (_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0) return -1;
         return _read(fd_, dst, static_cast<unsigned>(std::min<std::size_t>(n, INT_MAX)));
@@ -186,6 +235,7 @@ class File {
 #endif
     }
     long long writeSome(const char* src, std::size_t n, std::size_t offset) const {
+        if (const int e = injectedFault(FileCall::Write, path_)) return errno = e, -1;
 #ifdef _WIN32
         if (_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0) return -1;
         return _write(fd_, src, static_cast<unsigned>(std::min<std::size_t>(n, INT_MAX)));
@@ -196,15 +246,52 @@ class File {
 
     fs::path path_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
-bool fileExists(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(file, ec);
+// An existing file opened for reading and writing, or a new one made by this open.
+struct UpdateTarget {
+    File file;
+    bool created;
+};
+
+UpdateTarget openForUpdate(const fs::path& path) {
+    // Two rounds cover a file that appears or vanishes between the two opens.
+    for (int round = 0; round < 2; ++round) {
+        File existing(path, Open::ReadWrite, std::nothrow);
+        if (existing.isOpen()) return {std::move(existing), false};
+        if (existing.error() != ENOENT) throw fileError(existing.error(), path);
+        File made(path, Open::CreateNew, std::nothrow);
+        if (made.isOpen()) return {std::move(made), true};
+        if (made.error() != EEXIST) throw fileError(made.error(), path);
+    }
+    throw fileError(EEXIST, path);
 }
 
 void requireRecordSize(std::size_t recordSize) {
     if (recordSize == 0) throw DiaryError(err::InvalidArgument);
+}
+
+// Removes a file; true when it is gone or was never there.
+bool unlinkFile(const fs::path& path, int* error = nullptr) noexcept {
+    int e = injectedFault(FileCall::Unlink, path);
+    if (e == 0) {
+#ifdef _WIN32
+        if (_wunlink(path.c_str()) != 0) e = errno;
+#else
+        if (::unlink(path.c_str()) != 0) e = errno;
+#endif
+    }
+    if (error) *error = e;
+    return e == 0 || meansMissing(e);
+}
+
+// Renames `from` over `to` in one step.
+void renameOver(const fs::path& from, const fs::path& to) {
+    if (const int e = injectedFault(FileCall::Rename, to)) throw fileError(e, to);
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) throw fileError(ec, to);
 }
 
 // Makes a rename durable: the folder entry itself is flushed (POSIX only; NTFS journals
@@ -222,37 +309,100 @@ void syncFolderOf(const fs::path& file) noexcept {
 #endif
 }
 
-// Writes `data` at `offset` and flushes it; on failure the file is cut back to
-// `restoreLength` bytes (or removed when the operation created it) before the error goes on.
-void writeOrRestore(File& f, const fs::path& file, std::string_view data, std::size_t offset,
-                    std::size_t restoreLength, bool created) {
+// Writes `data` at the offset that `placeFor(length)` gives for the file's length, and
+// flushes it. On any failure the file is put back as it was before the error goes on: the
+// bytes that were overwritten are written back and the length is restored, or the file is
+// removed when this operation made it. Once the flush has succeeded the operation has
+// succeeded.
+template <class PlaceFor>
+void writeOrRestore(UpdateTarget& target, const fs::path& path, std::string_view data,
+                    PlaceFor placeFor) {
+    File& f = target.file;
+    std::size_t length = 0;
+    std::size_t offset = 0;
+    std::string old;
+    bool written = false;
     try {
+        length = f.size();
+        offset = placeFor(length);
+        if (offset < length) old = f.readRange(offset, std::min(length - offset, data.size()));
+        written = true;
         f.writeAt(data, offset);
         f.sync();
     } catch (...) {
-        f.truncateQuietly(restoreLength);
-        if (created) {
+        if (target.created) {
             f.close();
-            std::error_code ec;
-            fs::remove(file, ec);
+            (void)unlinkFile(path);
+        } else if (written) {
+            f.restoreQuietly(old, offset, length);
         }
         throw;
     }
     f.close();
 }
 
+// A new file `temp` with `bytes`, flushed and then renamed over `file`; `like`, when
+// given (the file being replaced), lends it its access rights and is closed before the
+// rename, as Windows renames nothing over an open file. On any failure the temporary
+// file is removed again.
+// A stale temporary file of an earlier failure is removed first; a link or a folder of
+// that name is never written through.
+void writeThroughTemp(const fs::path& file, const fs::path& temp, std::string_view bytes,
+                      File* like) {
+    int stale = 0;
+    if (!unlinkFile(temp, &stale)) throw fileError(stale, temp);
+    File t(temp, Open::CreateNew);
+    try {
+        if (like) {
+            like->givePermissionsTo(t);
+            like->close();
+        }
+        t.writeAt(bytes, 0);
+        t.sync();
+        t.close();
+        renameOver(temp, file);
+    } catch (...) {
+        t.close();
+        (void)unlinkFile(temp);
+        throw;
+    }
+    syncFolderOf(file);
+}
+
 }  // namespace
+
+void setFileFaultHook(FileFaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
+bool filePresent(const fs::path& file) {
+    if (const int e = injectedFault(FileCall::Stat, file)) {
+        if (meansMissing(e)) return false;
+        throw fileError(e, file);
+    }
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return false;
+    if (ec) throw fileError(ec, file);
+    return true;
+}
 
 std::vector<std::string> readRecords(const fs::path& file, std::size_t recordSize,
                                      IfMissing ifMissing) {
     requireRecordSize(recordSize);
-    const bool present = fileExists(file);
-    if (!present && ifMissing == IfMissing::ReadEmpty) return {};
     // An existing file is only read, so a read-only file still reads.
-    File f(file, present ? Open::Read : Open::ReadWriteCreate);
+    File f(file, Open::Read, std::nothrow);
+    if (!f.isOpen()) {
+        if (!meansMissing(f.error())) throw fileError(f.error(), file);
+        if (ifMissing == IfMissing::ReadEmpty) return {};
+        File made(file, Open::CreateNew, std::nothrow);
+        if (made.isOpen()) return {};
+        if (made.error() != EEXIST) throw fileError(made.error(), file);
+        // Made by someone else in between: it is read like any existing file.
+        return readRecords(file, recordSize, IfMissing::ReadEmpty);
+    }
     const std::size_t count = f.size() / recordSize;
-    std::string all(count * recordSize, '\0');
-    if (!all.empty()) f.readAt(all.data(), all.size(), 0);
+    const std::string all = f.readRange(0, count * recordSize);
     f.close();
     std::vector<std::string> records;
     records.reserve(count);
@@ -263,35 +413,32 @@ std::vector<std::string> readRecords(const fs::path& file, std::size_t recordSiz
 
 std::size_t recordCount(const fs::path& file, std::size_t recordSize) {
     requireRecordSize(recordSize);
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) return 0;
-    if (ec) throw fileError(ec, file);
-    if (status.type() == fs::file_type::directory) throw fileError(EISDIR, file);
-    const auto length = fs::file_size(file, ec);
-    if (ec) throw fileError(ec, file);
-    return static_cast<std::size_t>(length) / recordSize;
+    File f(file, Open::Read, std::nothrow);
+    if (!f.isOpen()) {
+        if (meansMissing(f.error())) return 0;
+        throw fileError(f.error(), file);
+    }
+    return f.size() / recordSize;
 }
 
 void appendRecord(const fs::path& file, std::string_view record) {
     requireRecordSize(record.size());
-    const bool existed = fileExists(file);
-    File f(file, Open::ReadWriteCreate);
-    const std::size_t length = f.size();
-    const std::size_t count = length / record.size();
-    writeOrRestore(f, file, record, count * record.size(), length, !existed);
+    UpdateTarget target = openForUpdate(file);
+    writeOrRestore(target, file, record,
+                   [&](std::size_t length) { return length / record.size() * record.size(); });
 }
 
 void replaceRecord(const fs::path& file, std::size_t n, std::string_view record) {
     requireRecordSize(record.size());
-    // The number is checked before anything is opened, so a bad number changes nothing.
-    if (n < 1 || n > recordCount(file, record.size()) + 1) throw DiaryError(err::InvalidArgument);
-    const bool existed = fileExists(file);
-    File f(file, Open::ReadWriteCreate);
-    const std::size_t length = f.size();
-    const std::size_t count = length / record.size();
-    if (n > count + 1) throw DiaryError(err::InvalidArgument);  // shrank in between
-    writeOrRestore(f, file, record, (n - 1) * record.size(), length, !existed);
+    // A bad number is refused before anything is made or written: n = 1 may make a
+    // missing file (an append to it), any other number needs the records before it.
+    if (n < 1) throw DiaryError(err::InvalidArgument);
+    if (n > 1 && n > recordCount(file, record.size()) + 1) throw DiaryError(err::InvalidArgument);
+    UpdateTarget target = openForUpdate(file);
+    writeOrRestore(target, file, record, [&](std::size_t length) {
+        if (n > length / record.size() + 1) throw DiaryError(err::InvalidArgument);  // shrank
+        return (n - 1) * record.size();
+    });
 }
 
 void deleteRecord(const fs::path& file, const fs::path& temp, std::size_t recordSize,
@@ -302,33 +449,10 @@ void deleteRecord(const fs::path& file, const fs::path& temp, std::size_t record
     File source(file, Open::ReadWrite);
     const std::size_t count = source.size() / recordSize;
     if (n < 1 || n > count) throw DiaryError(err::InvalidArgument);
-    std::string kept((count - 1) * recordSize, '\0');
     const std::size_t before = (n - 1) * recordSize;
-    if (before > 0) source.readAt(kept.data(), before, 0);
-    if (kept.size() > before) {
-        source.readAt(kept.data() + before, kept.size() - before, n * recordSize);
-    }
-
-    bool tempMade = false;
-    try {
-        File t(temp, Open::WriteCreateTruncate);
-        tempMade = true;
-        source.givePermissionsTo(t);
-        t.writeAt(kept, 0);
-        t.sync();
-        t.close();
-        source.close();
-        std::error_code ec;
-        fs::rename(temp, file, ec);  // replaces the old file in one step
-        if (ec) throw fileError(ec, file);
-    } catch (...) {
-        if (tempMade) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-        }
-        throw;
-    }
-    syncFolderOf(file);
+    std::string kept = source.readRange(0, before);
+    kept += source.readRange(n * recordSize, (count - n) * recordSize);
+    writeThroughTemp(file, temp, kept, &source);
 }
 
 void makeFolder(const fs::path& folder) {
@@ -337,25 +461,21 @@ void makeFolder(const fs::path& folder) {
     if (!fs::create_directory(folder, ec) && ec) throw fileError(ec, folder);
 }
 
-void touchFile(const fs::path& file) {
-    if (fileExists(file)) return;
-    File f(file, Open::ReadWriteCreate);
-    f.close();
-}
-
 std::string readWholeFile(const fs::path& file) {
     File f(file, Open::Read);
-    std::string bytes(f.size(), '\0');
-    if (!bytes.empty()) f.readAt(bytes.data(), bytes.size(), 0);
+    std::string bytes = f.readRange(0, f.size());
     f.close();
     return bytes;
 }
 
-void rewriteFile(const fs::path& file, std::string_view bytes, bool createWhenMissing) {
-    File f(file, createWhenMissing ? Open::WriteCreateTruncate : Open::WriteTruncate);
-    f.writeAt(bytes, 0);
-    f.sync();
-    f.close();
+void replaceWholeFile(const fs::path& file, const fs::path& temp, std::string_view bytes,
+                      WhenMissing whenMissing) {
+    // An existing file must be one that may be written: a rename would replace a
+    // read-only file as well, and a file kept read-only is meant to stay as it is.
+    File current(file, Open::ReadWrite, std::nothrow);
+    if (!current.isOpen() && !(meansMissing(current.error()) && whenMissing == WhenMissing::Create))
+        throw fileError(current.error(), file);
+    writeThroughTemp(file, temp, bytes, current.isOpen() ? &current : nullptr);
 }
 
 void putI16(std::string& out, std::int16_t v) {

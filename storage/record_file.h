@@ -21,32 +21,45 @@ std::vector<std::string> readRecords(const std::filesystem::path& file, std::siz
 // Number of whole records in the file (0 for a missing file).
 std::size_t recordCount(const std::filesystem::path& file, std::size_t recordSize);
 
+// Whether something bears the name. Only "no such file" counts as missing: any other
+// failure to look (a folder that may not be searched, an I/O error) is an error, never
+// taken for a missing file.
+bool filePresent(const std::filesystem::path& file);
+
+// An operation that reports an error has changed no file: what it overwrote is written
+// back, a length it changed is restored, and a file is removed again only when the
+// operation's own exclusive create made it. Once the data is flushed to disk the
+// operation has succeeded; a failing close after that is not reported.
+
 // Writes one record at number count + 1 (over a partial tail) with one write, then flushes;
-// creates a missing file. A failed write cuts the file back to its former length.
+// creates a missing file.
 void appendRecord(const std::filesystem::path& file, std::string_view record);
 
-// Writes record n (from 1) in place; n = count + 1 appends. Error 5 for n < 1 or beyond,
-// raised before the file is touched.
+// Writes record n (from 1) in place with one write, then flushes; n = count + 1 appends.
+// Error 5 for n < 1 or beyond, raised before the file is touched.
 void replaceRecord(const std::filesystem::path& file, std::size_t n, std::string_view record);
 
 // Removes record n (1 <= n <= count; error 5 otherwise): the remaining whole records are
-// written, byte for byte, to `temp`, flushed to disk and renamed over `file` in one step,
-// so the file on disk always holds either the old or the new records. A file that may not
-// be written is refused; on any failure the temporary file is removed again.
+// written, byte for byte, to a new `temp` (a stale one is removed first, and a link in its
+// place is never followed), flushed to disk and renamed over `file` in one step, so the
+// file on disk always holds either the old or the new records. A file that may not be
+// written is refused; on any failure the temporary file is removed again.
 void deleteRecord(const std::filesystem::path& file, const std::filesystem::path& temp,
                   std::size_t recordSize, std::size_t n);
 
 // Makes the folder when it is missing (one level; its parent must exist).
 void makeFolder(const std::filesystem::path& folder);
 
-// Creates an empty file when none exists.
-void touchFile(const std::filesystem::path& file);
-
 // The whole content of an existing file.
 std::string readWholeFile(const std::filesystem::path& file);
-// Replaces the whole content of a file in place and flushes it. Without createWhenMissing
-// the file must exist (error 53 otherwise).
-void rewriteFile(const std::filesystem::path& file, std::string_view bytes, bool createWhenMissing);
+
+enum class WhenMissing { Refuse, Create };
+// Replaces the whole content of a file in one step, like a delete: a new `temp` is written,
+// flushed and renamed over `file`, so a failure leaves the old content whole. An existing
+// file must be one that may be written (error 70 otherwise, also where a rename could
+// replace it); a missing one is error 53 with Refuse.
+void replaceWholeFile(const std::filesystem::path& file, const std::filesystem::path& temp,
+                      std::string_view bytes, WhenMissing whenMissing);
 
 // Little-endian field access for record codecs; a read past the end of `in` is error 5.
 void putI16(std::string& out, std::int16_t v);

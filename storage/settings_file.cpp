@@ -40,8 +40,7 @@ fs::path settingsFilePath(const fs::path& home) {
 
 std::optional<WindowSettings> readSettings(const fs::path& home) {
     const fs::path file = settingsFilePath(home);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return std::nullopt;
+    if (!filePresent(file)) return std::nullopt;
     const std::string bytes = readWholeFile(file);
     // A text editor that saved the file as UTF-8 may have put a byte order mark before
     // the first line; it is no part of that line's key.
@@ -71,16 +70,20 @@ std::optional<WindowSettings> readSettings(const fs::path& home) {
     return s;
 }
 
+fs::path settingsTempPath(const fs::path& home) {
+    return home / "RukaNote.ini.new";
+}
+
 void writeDefaultSettings(const fs::path& home) {
-    rewriteFile(settingsFilePath(home), settingsText(100, 100, 6300, 7300), true);
+    replaceWholeFile(settingsFilePath(home), settingsTempPath(home),
+                     settingsText(100, 100, 6300, 7300), WhenMissing::Create);
 }
 
 bool writeSettingsIfExists(const fs::path& home, int top, int left, int height, int width) {
     const fs::path file = settingsFilePath(home);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return false;
-    // In place, never through a new file: a file that may not be written stays refused.
-    rewriteFile(file, settingsText(top, left, height, width), false);
+    if (!filePresent(file)) return false;
+    replaceWholeFile(file, settingsTempPath(home), settingsText(top, left, height, width),
+                     WhenMissing::Refuse);
     return true;
 }
 

@@ -222,5 +222,32 @@ TEST(MakeDate, ResultOutsideYears100To9999IsAnInvalidArgument) {
     EXPECT_EQ(makeDate(9999, 12, 31), ymd(9999, 12, 31));
 }
 
+TEST(MakeDate, ExtremeNumbersAreAnInvalidArgumentNeverAWrappedDate) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int year, month, day;
+    };
+    const std::vector<Case> cases = {
+        {"smallest month", 2000, kMin, 1},
+        {"largest month", 2000, kMax, 1},
+        {"smallest day", 2000, 1, kMin},
+        {"largest day", 2000, 1, kMax},
+        {"smallest year", kMin, 1, 1},
+        {"largest year", kMax, 12, 31},
+        {"all three smallest", kMin, kMin, kMin},
+        {"all three largest", kMax, kMax, kMax},
+        // Counted in int, month - 1 would wrap to the largest int and this year's months
+        // would land in August 2000.
+        {"a year that a wrapped month would bring back", -178'954'970, kMin, 1},
+        {"a month that brings an extreme year back", kMax, kMin, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorNumberOf([&] { makeDate(c.year, c.month, c.day); }), err::InvalidArgument);
+    }
+}
+
 }  // namespace
 }  // namespace diary

@@ -244,29 +244,67 @@ TEST(LookFault, AFailedLookAndAFailedWriteNeverRemoveTheFile) {
 }
 
 #ifndef _WIN32
+struct WholeFileCase {
+    const char* name;
+    std::function<fs::path(const fs::path& home)> file;
+    std::function<fs::path(const fs::path& home)> temp;
+    std::function<void(const fs::path& home)> run;
+    std::string expected;  // the file's bytes afterwards
+};
+
+std::vector<WholeFileCase> wholeFileCases() {
+    return {
+        {"week delete", weekFile, [](const fs::path& h) { return weekTempPath(weekFile(h)); },
+         [](const fs::path& h) { deleteWeekRecord(weekFile(h), 1); },
+         entry(2).encode() + entry(3).encode()},
+        {"holiday delete", holidayFilePath, holidayTempPath,
+         [](const fs::path& h) { deleteHoliday(h, 2); }, HolidayRecord{37986.0, "大晦日"}.encode()},
+        {"settings", settingsFilePath, settingsTempPath,
+         [](const fs::path& h) { writeSettingsIfExists(h, 1, 2, 3, 4); },
+         cp932::encode("[windowのsize]\r\nTop =1\r\nLeft =2\r\nHeight =3\r\nWidth =4\r\n")},
+    };
+}
+
+// A delete and the settings write replace the whole file in one step: until the new file,
+// complete and flushed, is renamed over it, the file under its name is the old one, whole.
+// A hard link kept to the old file shows that it was never written in place.
+TEST(WholeFileReplace, TheOldFileStaysWholeUntilTheNewOneIsRenamedOverIt) {
+    for (const WholeFileCase& c : wholeFileCases()) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        fillDiary(home.path());
+        const fs::path file = c.file(home.path());
+        const fs::path kept = home.path() / "kept by a hard link";
+        const std::string old = readFileBytes(file);
+        fs::create_hard_link(file, kept);
+
+        bool renamed = false;
+        {
+            FileCallHook hook([&](FileCall call, const fs::path&) {
+                if (renamed) return 0;
+                EXPECT_EQ(readFileBytes(file), old) << "before the rename, at a " << nameOf(call);
+                if (call == FileCall::Rename) {
+                    renamed = true;
+                    EXPECT_EQ(readFileBytes(c.temp(home.path())), c.expected);
+                }
+                return 0;
+            });
+            c.run(home.path());
+        }
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(readFileBytes(file), c.expected);
+        EXPECT_EQ(readFileBytes(kept), old);
+        EXPECT_EQ(fs::hard_link_count(kept), 1u);
+        EXPECT_FALSE(fs::equivalent(file, kept));
+        EXPECT_FALSE(fs::exists(c.temp(home.path())));
+    }
+}
+
 // The temporary file of a delete or of the settings is made by an exclusive create that
 // follows no link: a symbolic link planted under its name (to a file of the user's, or to
 // a name that does not exist yet) never receives the records.
 TEST(TemporaryFile, ALinkPlantedInItsPlaceRedirectsNothing) {
-    struct Case {
-        const char* name;
-        std::function<fs::path(const fs::path& home)> temp;
-        std::function<void(const fs::path& home)> run;
-        std::function<fs::path(const fs::path& home)> file;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"week delete", [](const fs::path& h) { return weekTempPath(weekFile(h)); },
-         [](const fs::path& h) { deleteWeekRecord(weekFile(h), 1); }, weekFile,
-         entry(2).encode() + entry(3).encode()},
-        {"holiday delete", [](const fs::path& h) { return holidayTempPath(h); },
-         [](const fs::path& h) { deleteHoliday(h, 2); }, holidayFilePath,
-         HolidayRecord{37986.0, "大晦日"}.encode()},
-        {"settings", [](const fs::path& h) { return settingsTempPath(h); },
-         [](const fs::path& h) { writeSettingsIfExists(h, 1, 2, 3, 4); }, settingsFilePath,
-         cp932::encode("[windowのsize]\r\nTop =1\r\nLeft =2\r\nHeight =3\r\nWidth =4\r\n")},
-    };
-    for (const Case& c : cases) {
+    for (const WholeFileCase& c : wholeFileCases()) {
         for (const bool dangling : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (dangling ? ", dangling link" : ", link to a file"));
             TempHome home;

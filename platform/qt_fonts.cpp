@@ -9,25 +9,6 @@
 
 namespace diary {
 
-void installFontSubstitutions() {
-    static constexpr const char* kPairs[][2] = {
-        {"ＭＳ ゴシック", "IPAGothic"},
-        {"ＭＳ Ｐゴシック", "IPAPGothic"},
-        {"ＭＳ 明朝", "IPAMincho"},
-        {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    };
-    for (const auto& pair : kPairs) {
-        QFont::insertSubstitution(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
-    }
-    // Text is drawn from the outlines as they are. Hinting them makes the font engine fit
-    // every face at every size before its first glyph (for the CJK faces a sweep over
-    // thousands of glyphs: most of the start-up's font work and megabytes of the font
-    // files read), for no visible gain at these sizes on a grey-scale screen.
-    QFont appFont = QApplication::font();
-    appFont.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(appFont);
-}
-
 namespace {
 
 // The family a face is asked for by: its substitute when that is installed, else the face
@@ -46,13 +27,44 @@ QString familyFor(const QString& face) {
 
 }  // namespace
 
+void installFontSubstitutions() {
+    static constexpr const char* kPairs[][2] = {
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    };
+    for (const auto& pair : kPairs) {
+        QFont::insertSubstitution(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
+    }
+    // Text is drawn from the outlines as they are. Hinting them makes the font engine fit
+    // every face at every size before its first glyph (for the CJK faces a sweep over
+    // thousands of glyphs: most of the start-up's font work and megabytes of the font
+    // files read), for no visible gain at these sizes on a grey-scale screen.
+    QFont appFont = QApplication::font();
+    appFont.setHintingPreference(QFont::PreferNoHinting);
+    // Menus, the status bar and Qt's own dialogs are Japanese text: in the stand-in of
+    // ＭＳ Ｐゴシック they need no fallback font (whose lookup sorts every installed font),
+    // and one face serves them and the windows' own 9-point text alike. Where no stand-in
+    // is installed (Windows), the system's own interface font stays.
+    const QString face = QString::fromUtf8("ＭＳ Ｐゴシック");
+    const QString family = familyFor(face);
+    if (family != face) appFont.setFamilies({family});
+    QApplication::setFont(appFont);
+}
+
 QFont windowsFont(const QString& face, double points, bool bold) {
+    // One font object per face, size and weight, shared by every window that shows it.
+    static QHash<QString, QFont> made;
+    const QString key = QStringLiteral("%1/%2/%3").arg(face).arg(points).arg(bold);
+    auto it = made.constFind(key);
+    if (it != made.constEnd()) return *it;
     QFont f;
     f.setFamily(familyFor(face));
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);  // as the application's font
-    return f;
+    return *made.insert(key, f);
 }
 
 }  // namespace diary

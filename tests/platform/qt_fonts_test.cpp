@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,30 @@ TEST(FontSubstitution, WindowsFontAsksForTheSubstituteFirst) {
     // A face with no substitute is asked for as it is.
     EXPECT_EQ(diary::windowsFont(QStringLiteral("IPAGothic"), 9).family(),
               QStringLiteral("IPAGothic"));
+}
+
+// One font object per face, size and weight: asking again hands out the same font.
+TEST(FontSubstitution, WindowsFontsAreSharedPerFaceSizeAndWeight) {
+    diary::testing::qtApp();
+    const QString face = QStringLiteral("ＭＳ Ｐゴシック");
+    const QFont seven = diary::windowsFont(face, 7);
+    EXPECT_TRUE(diary::windowsFont(face, 7).isCopyOf(seven));
+    EXPECT_FALSE(diary::windowsFont(face, 6).isCopyOf(seven));
+    EXPECT_FALSE(diary::windowsFont(face, 7, true).isCopyOf(seven));
+    EXPECT_FALSE(diary::windowsFont(QStringLiteral("ＭＳ ゴシック"), 7).isCopyOf(seven));
+}
+
+// Menus and the status bar are Japanese: the application's font is the ＭＳ Ｐゴシック
+// stand-in, which holds their glyphs itself (no fallback font), unhinted like the rest.
+TEST(FontSubstitution, TheApplicationFontIsThePGothicStandIn) {
+    diary::testing::qtApp();
+    const QFont app = QApplication::font();
+    EXPECT_EQ(QFontInfo(app).family(), QStringLiteral("IPAPGothic"));
+    ASSERT_EQ(app.families().size(), 1);
+    EXPECT_EQ(app.hintingPreference(), QFont::PreferNoHinting);
+    const QFontMetrics metrics(app);
+    for (const char32_t c : {U'フ', U'ァ', U'イ', U'ル', U'印', U'刷', U'日', U'F'})
+        EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
 }
 
 }  // namespace

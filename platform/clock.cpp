@@ -4,18 +4,24 @@
 
 namespace diary {
 
-LocalDateTime SystemClock::now() const {
-    const std::time_t t = std::time(nullptr);
+LocalDateTime localDateTimeOf(std::int64_t unixSeconds) {
+    const auto t = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &t);
 #else
+    tzset();  // localtime_r, unlike localtime, need not read the time zone settings first
     localtime_r(&t, &local);
 #endif
     using namespace std::chrono;
-    return LocalDateTime{Date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
-                              day{static_cast<unsigned>(local.tm_mday)}},
-                         local.tm_hour, local.tm_min, local.tm_sec};
+    return LocalDateTime{
+        Date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+             day{static_cast<unsigned>(local.tm_mday)}},
+        local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+LocalDateTime SystemClock::now() const {
+    return localDateTimeOf(std::time(nullptr));
 }
 
 }  // namespace diary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/dates.h"
 
 namespace diary {
@@ -12,16 +14,20 @@ struct LocalDateTime {
     int second = 0;  // 0..59
 };
 
+// The local date and time of a moment given in seconds since 1970-01-01 00:00 UTC, by
+// the computer's time zone (its daylight-saving rules included).
+LocalDateTime localDateTimeOf(std::int64_t unixSeconds);
+
 // Today and now. Production reads the local time (not UTC); tests pin it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
     Date today() const { return now().date; }
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     LocalDateTime now() const override;
 };
 

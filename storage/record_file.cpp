@@ -428,6 +428,15 @@ void appendRecord(const fs::path& file, std::string_view record) {
                    [&](std::size_t length) { return length / record.size() * record.size(); });
 }
 
+void appendRecords(const fs::path& file, std::size_t recordSize, std::string_view records) {
+    requireRecordSize(recordSize);
+    if (records.size() % recordSize != 0) throw DiaryError(err::InvalidArgument);
+    if (records.empty()) return;
+    UpdateTarget target = openForUpdate(file);
+    writeOrRestore(target, file, records,
+                   [&](std::size_t length) { return length / recordSize * recordSize; });
+}
+
 void replaceRecord(const fs::path& file, std::size_t n, std::string_view record) {
     requireRecordSize(record.size());
     // A bad number is refused before anything is made or written: n = 1 may make a

@@ -35,6 +35,11 @@ bool filePresent(const std::filesystem::path& file);
 // creates a missing file.
 void appendRecord(const std::filesystem::path& file, std::string_view record);
 
+// The same for several whole records at once (`records` holds a multiple of `recordSize`
+// bytes): one write from record count + 1 on, then one flush.
+void appendRecords(const std::filesystem::path& file, std::size_t recordSize,
+                   std::string_view records);
+
 // Writes record n (from 1) in place with one write, then flushes; n = count + 1 appends.
 // Error 5 for n < 1 or beyond, raised before the file is touched.
 void replaceRecord(const std::filesystem::path& file, std::size_t n, std::string_view record);

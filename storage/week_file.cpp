@@ -63,6 +63,13 @@ void appendWeekRecord(const fs::path& weekFile, const ScheduleRecord& record) {
     appendRecord(weekFile, record.encode());
 }
 
+void appendWeekRecords(const fs::path& weekFile, const std::vector<ScheduleRecord>& records) {
+    std::string bytes;
+    bytes.reserve(records.size() * ScheduleRecord::kSize);
+    for (const auto& r : records) bytes += r.encode();
+    appendRecords(weekFile, ScheduleRecord::kSize, bytes);
+}
+
 void replaceWeekRecord(const fs::path& weekFile, std::size_t n, const ScheduleRecord& record) {
     replaceRecord(weekFile, n, record.encode());
 }

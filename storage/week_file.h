@@ -41,6 +41,9 @@ void makeWeekFolders(const std::filesystem::path& home, Date monday);
 // CreateEmpty: a missing file is created empty (its folder must exist).
 std::vector<ScheduleRecord> readWeek(const std::filesystem::path& weekFile, IfMissing ifMissing);
 void appendWeekRecord(const std::filesystem::path& weekFile, const ScheduleRecord& record);
+// Appends the records in their order with one write (an import of many entries).
+void appendWeekRecords(const std::filesystem::path& weekFile,
+                       const std::vector<ScheduleRecord>& records);
 void replaceWeekRecord(const std::filesystem::path& weekFile, std::size_t n,
                        const ScheduleRecord& record);
 void deleteWeekRecord(const std::filesystem::path& weekFile, std::size_t n);

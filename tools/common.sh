@@ -2,10 +2,11 @@
 # Sourced, not run; expects ROOT to be the project's root.
 
 # What the program itself needs to build and run.
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
-    fonts-ipafont-mincho qt6-translations-l10n)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libical-dev tzdata
+    fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 # What the tests and benchmarks need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3
+    python3-icalendar)
 
 missing_packages() {
     local pkg

@@ -235,6 +235,16 @@ TEST_F(WeekFileTest, AppendOverAPartialTailStartsAtItsFirstByte) {
     EXPECT_EQ(bytes.substr(116), hexBytes(kMeetingHex));
 }
 
+TEST_F(WeekFileTest, AppendingSeveralWritesThemInOrderOverAPartialTail) {
+    appendWeekRecords(file, {});
+    EXPECT_FALSE(fs::exists(file)) << "nothing to append creates no file";
+    writeFileBytes(file, rawRecords(1) + std::string(20, '\x7F'));
+    ScheduleRecord second = meeting();
+    second.text = "ランチ";
+    appendWeekRecords(file, {meeting(), second});
+    EXPECT_EQ(readFileBytes(file), rawRecords(1) + hexBytes(kMeetingHex) + second.encode());
+}
+
 TEST_F(WeekFileTest, ReplaceRewritesOneRecordInPlace) {
     writeFileBytes(file, rawRecords(3));
     replaceWeekRecord(file, 2, meeting());

@@ -1,0 +1,116 @@
+// iCalendar exchange at the size of a long-kept diary: the export of 20 years of weeks
+// with 50 entries each (52,000 entries, 1,040 week files), and the import of a calendar
+// of 10,000 events (read, planned and written into a fresh home, flushes to disk
+// included). Times are wall-clock per whole run.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "base/dates.h"
+#include "ical/icalendar.h"
+#include "storage/week_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace diary;
+
+fs::path freshFolder() {
+    std::random_device rd;
+    fs::path p = fs::temp_directory_path() / ("rukanote-bench-" + std::to_string(rd()));
+    fs::create_directories(p);
+    return p;
+}
+
+const Date kFirstMonday = makeDate(2006, 1, 2);
+constexpr int kWeeks = 1040;
+constexpr int kPerWeek = 50;
+
+class TwentyYears {
+  public:
+    TwentyYears() : home_(freshFolder()) {
+        for (int w = 0; w < kWeeks; ++w) {
+            const Date monday = addDays(kFirstMonday, 7 * w);
+            std::vector<storage::ScheduleRecord> week;
+            for (int i = 0; i < kPerWeek; ++i) {
+                storage::ScheduleRecord r;
+                r.x = static_cast<std::int16_t>(330 + 1000 * (i % 7));
+                r.y1 = static_cast<std::int16_t>(1350 + 150 * (i % 25));
+                r.y2 = static_cast<std::int16_t>(r.y1 + 300);
+                r.color = static_cast<float>(i % 3 == 0 ? 4 : 0);
+                r.text = "打ち合わせ" + std::to_string(i) + " 会議室B";
+                r.date = toOleDate(addDays(monday, i % 7));
+                week.push_back(r);
+            }
+            storage::makeWeekFolders(home_, monday);
+            storage::appendWeekRecords(storage::weekFilePath(home_, monday), week);
+        }
+    }
+    ~TwentyYears() {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    const fs::path& home() const { return home_; }
+
+  private:
+    fs::path home_;
+};
+
+void BM_Export20Years(benchmark::State& state) {
+    static const TwentyYears diary;
+    const ical::ExportOptions options{*ical::storedWeeksRange(diary.home()), true, true};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto result = ical::exportCalendar(diary.home(), options, 1779278400);
+        bytes = result->text.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["entries"] = kWeeks * kPerWeek;
+    state.counters["MB"] = static_cast<double>(bytes) / (1024 * 1024);
+}
+BENCHMARK(BM_Export20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10,000 single events over three years, in UTC as calendar services write them.
+std::string tenThousandEvents() {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
+    char line[512];
+    for (int i = 0; i < 10000; ++i) {
+        const Date day = addDays(makeDate(2025, 1, 1), i / 9);
+        const int hour = i % 9 + 1;  // 10:00 to 18:00 in Tokyo
+        std::snprintf(line, sizeof line,
+                      "BEGIN:VEVENT\r\nUID:event-%d@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
+                      "DTSTART:%04d%02d%02dT%02d0000Z\r\nDTEND:%04d%02d%02dT%02d3000Z\r\n"
+                      "SUMMARY:定例ミーティング %d\r\nEND:VEVENT\r\n",
+                      i, yearOf(day), monthOf(day), dayOf(day), hour, yearOf(day), monthOf(day),
+                      dayOf(day), hour, i);
+        text += line;
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+void BM_Import10000Events(benchmark::State& state) {
+    const std::string text = tenThousandEvents();
+    std::size_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path home = freshFolder();
+        state.ResumeTiming();
+        const auto calendar = ical::ParsedCalendar::parse(text);
+        const auto plan =
+            ical::planImport(calendar, home, ical::defaultExpansionRange(makeDate(2026, 1, 1)));
+        ical::applyImport(home, *plan);
+        added = plan->entries.size();
+        state.PauseTiming();
+        fs::remove_all(home);
+        state.ResumeTiming();
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_Import10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

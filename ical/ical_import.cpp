@@ -1,0 +1,606 @@
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <system_error>
+#include <tuple>
+
+#include "base/diary_error.h"
+#include "ical/icalendar.h"
+#include "ical/libical_support.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "storage/memo_file.h"
+#include "week/week_geometry.h"
+
+namespace diary::ical {
+namespace fs = std::filesystem;
+using namespace detail;
+
+namespace {
+
+// Expansion of recurring events stops here: a rule every minute for three years would
+// otherwise fill the memory before the user sees the summary.
+constexpr std::size_t kMaxOccurrences = 200000;
+// An all-day event longer than this fills no more days than a year.
+constexpr int kMaxAllDayDays = 366;
+
+std::string eventName(const std::string& summary) {
+    return "「" + (summary.empty() ? std::string("（件名なし）") : summary) + "」";
+}
+
+// A time read from the calendar with the zone it belongs to; zone null for a floating
+// time (local wherever it is read) and for a date.
+struct ZonedTime {
+    icaltimetype time = icaltime_null_time();
+    icaltimezone* zone = nullptr;
+};
+
+// A moment in the computer's local time, to the second.
+struct LocalTime {
+    Date date;
+    int secondsOfDay = 0;
+    auto operator<=>(const LocalTime&) const = default;
+};
+
+std::int64_t absoluteSeconds(const ZonedTime& t) {
+    // A floating time is counted as if it were UTC; only differences of it are used.
+    return static_cast<std::int64_t>(
+        icaltime_as_timet_with_zone(t.time, t.zone ? t.zone : icaltimezone_get_utc_timezone()));
+}
+
+LocalTime localOf(const icaltimetype& fields) {
+    return {dateOf(fields), fields.hour * 3600 + fields.minute * 60 + fields.second};
+}
+
+// The local time of a calendar time `offsetSeconds` after it.
+LocalTime localOf(const ZonedTime& t, std::int64_t offsetSeconds = 0) {
+    if (t.time.is_date && offsetSeconds == 0) return {dateOf(t.time), 0};
+    const std::int64_t at = absoluteSeconds(t) + offsetSeconds;
+    if (t.zone == nullptr) {
+        return localOf(icaltime_from_timet_with_zone(static_cast<time_t>(at), 0,
+                                                     icaltimezone_get_utc_timezone()));
+    }
+    const LocalDateTime local = localDateTimeOf(at);
+    return {local.date, local.hour * 3600 + local.minute * 60 + local.second};
+}
+
+}  // namespace
+
+struct ParsedCalendar::Impl {
+    struct Event {
+        std::string uid;
+        std::string summary;
+        std::string description;
+        int colourCode = 0;
+        bool cancelled = false;
+        ZonedTime start;
+        std::int64_t durationSeconds = 0;  // timed events
+        int days = 1;                      // all-day events
+        std::vector<icalrecurrencetype> rules;
+        std::vector<ZonedTime> rdates;
+        std::vector<ZonedTime> exdates;
+        std::optional<ZonedTime> recurrenceId;
+        bool allDay() const { return start.time.is_date != 0; }
+        bool recurring() const { return !rules.empty() || !rdates.empty(); }
+    };
+
+    Component root;
+    std::vector<Event> events;
+};
+
+namespace {
+
+using Event = ParsedCalendar::Impl::Event;
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80           ? 0
+                        : (c >> 5) == 0x6  ? 1
+                        : (c >> 4) == 0xE  ? 2
+                        : (c >> 3) == 0x1E ? 3
+                                           : 9;
+        if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size() + (n ? 0 : 1)) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// The text with its folds undone: a fold may fall inside a multi-byte character.
+std::string unfolded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void checkText(std::string_view text) {
+    if (text.size() > kMaxCalendarBytes) {
+        throw BadCalendar("ファイルが大きすぎます。読み込めるのは " +
+                          std::to_string(kMaxCalendarBytes / (1024 * 1024)) + " MB までです。");
+    }
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::string_view body = trimmed(text);
+    if (text.find('\0') != std::string_view::npos || !isValidUtf8(unfolded(text)) ||
+        !startsWithNoCase(body, "BEGIN:VCALENDAR")) {
+        throw BadCalendar("iCalendar形式のファイルではありません。");
+    }
+    const std::size_t lastLine = body.find_last_of('\n');
+    const std::string_view last =
+        trimmed(lastLine == std::string_view::npos ? body : body.substr(lastLine + 1));
+    if (!startsWithNoCase(last, "END:VCALENDAR")) {
+        throw BadCalendar("ファイルが途中で切れています（END:VCALENDAR がありません）。");
+    }
+}
+
+class EventReader {
+  public:
+    explicit EventReader(icalcomponent* calendar) : calendar_(calendar) {}
+
+    Event read(icalcomponent* c) {
+        Event e;
+        if (const char* s = icalcomponent_get_summary(c)) e.summary = s;
+        if (const char* s = icalcomponent_get_description(c)) e.description = s;
+        if (const char* s = icalcomponent_get_uid(c)) e.uid = s;
+        checkParseErrors(c, e.summary);
+        e.cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_COLOR_PROPERTY)) {
+            std::string css = icalproperty_get_color(p) ? icalproperty_get_color(p) : "";
+            std::transform(css.begin(), css.end(), css.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            for (const DiaryColour& colour : kDiaryColours) {
+                if (css == colour.cssName) e.colourCode = colour.code;
+            }
+        }
+
+        icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        if (dtstart == nullptr) {
+            throw BadCalendar("開始日時（DTSTART）のない予定があります：" + eventName(e.summary));
+        }
+        e.start = zoned(dtstart, icalproperty_get_dtstart(dtstart), e.summary);
+        checkYear(e.start.time, e.summary);
+
+        if (icalproperty* dtend = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+            const ZonedTime end = zoned(dtend, icalproperty_get_dtend(dtend), e.summary);
+            checkYear(end.time, e.summary);
+            setLength(e, end);
+        } else if (icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+            const int seconds = icaldurationtype_as_int(icalproperty_get_duration(d));
+            e.durationSeconds = std::max(0, seconds);
+            e.days = std::clamp(seconds / 86400, 1, kMaxAllDayDays);
+        }
+
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (rule.freq == ICAL_NO_RECURRENCE) {
+                throw BadCalendar("予定" + eventName(e.summary) +
+                                  "の繰り返し（RRULE）を読み取れません。");
+            }
+            e.rules.push_back(rule);
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
+            const icaltimetype t = icaltime_is_null_time(v.time) ? v.period.start : v.time;
+            e.rdates.push_back(zoned(p, t, e.summary));
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+            e.exdates.push_back(zoned(p, icalproperty_get_exdate(p), e.summary));
+        }
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            e.recurrenceId = zoned(p, icalproperty_get_recurrenceid(p), e.summary);
+        }
+        return e;
+    }
+
+  private:
+    static void checkParseErrors(icalcomponent* c, const std::string& summary) {
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+            icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+            const icalparameter_xlicerrortype kind =
+                type ? icalparameter_get_xlicerrortype(type) : ICAL_XLICERRORTYPE_NONE;
+            if (kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
+                kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) {
+                const char* detail = icalproperty_get_xlicerror(p);
+                throw BadCalendar("予定" + eventName(summary) + "に読み取れない行があります。\n" +
+                                  (detail ? detail : ""));
+            }
+        }
+    }
+
+    static void checkYear(const icaltimetype& t, const std::string& summary) {
+        if (icaltime_is_null_time(t) || t.year < 1900 || t.year > 9998) {
+            throw BadCalendar("予定" + eventName(summary) +
+                              "の日付が扱える範囲（1900年〜9998年）を外れています。");
+        }
+    }
+
+    static void setLength(Event& e, const ZonedTime& end) {
+        if (e.allDay()) {
+            const auto from = std::chrono::sys_days{dateOf(e.start.time)};
+            const auto to = std::chrono::sys_days{dateOf(end.time)};
+            e.days = std::clamp(static_cast<int>((to - from).count()), 1, kMaxAllDayDays);
+        } else {
+            e.durationSeconds =
+                std::max<std::int64_t>(0, absoluteSeconds(end) - absoluteSeconds(e.start));
+        }
+    }
+
+    ZonedTime zoned(icalproperty* p, icaltimetype t, const std::string& summary) {
+        ZonedTime out{t, nullptr};
+        if (t.is_date) return out;
+        if (icaltime_is_utc(t)) {
+            out.zone = icaltimezone_get_utc_timezone();
+            return out;
+        }
+        icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+        if (tzid == nullptr) return out;  // floating: the computer's local time
+        const char* name = icalparameter_get_tzid(tzid);
+        out.zone = findZone(name ? name : "");
+        if (out.zone == nullptr) {
+            throw BadCalendar("予定" + eventName(summary) + "のタイムゾーン「" +
+                              std::string(name ? name : "") + "」が分かりません。");
+        }
+        out.time.zone = out.zone;
+        return out;
+    }
+
+    icaltimezone* findZone(const std::string& name) {
+        if (auto it = zones_.find(name); it != zones_.end()) return it->second;
+        icaltimezone* zone = icalcomponent_get_timezone(calendar_, name.c_str());
+        if (zone == nullptr && !name.empty()) {
+            zone = name.front() == '/' ? icaltimezone_get_builtin_timezone_from_tzid(name.c_str())
+                                       : icaltimezone_get_builtin_timezone(name.c_str());
+        }
+        if (zone == nullptr && (name == "UTC" || name == "GMT" || name == "Etc/UTC"))
+            zone = icaltimezone_get_utc_timezone();
+        zones_[name] = zone;
+        return zone;
+    }
+
+    icalcomponent* calendar_;
+    std::map<std::string, icaltimezone*> zones_;
+};
+
+}  // namespace
+
+ParsedCalendar::ParsedCalendar(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ParsedCalendar::ParsedCalendar(ParsedCalendar&&) noexcept = default;
+ParsedCalendar& ParsedCalendar::operator=(ParsedCalendar&&) noexcept = default;
+ParsedCalendar::~ParsedCalendar() = default;
+
+std::size_t ParsedCalendar::eventCount() const {
+    return impl_->events.size();
+}
+
+ParsedCalendar ParsedCalendar::parse(std::string_view text) {
+    checkText(text);
+    auto impl = std::make_unique<Impl>();
+    impl->root.reset(icalparser_parse_string(std::string(text).c_str()));
+    if (!impl->root) throw BadCalendar("iCalendar形式のファイルではありません。");
+
+    std::vector<icalcomponent*> calendars;
+    if (icalcomponent_isa(impl->root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(impl->root.get());
+    } else {
+        for (icalcomponent* c =
+                 icalcomponent_get_first_component(impl->root.get(), ICAL_VCALENDAR_COMPONENT);
+             c; c = icalcomponent_get_next_component(impl->root.get(), ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
+    }
+    if (calendars.empty()) throw BadCalendar("iCalendar形式のファイルではありません。");
+    for (icalcomponent* calendar : calendars) {
+        EventReader reader(calendar);
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             c; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            impl->events.push_back(reader.read(c));
+        }
+    }
+    return ParsedCalendar(std::move(impl));
+}
+
+std::string readCalendarFile(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) throw fileError(ec, file);
+    if (size > kMaxCalendarBytes) {
+        throw BadCalendar("ファイルが大きすぎます。読み込めるのは " +
+                          std::to_string(kMaxCalendarBytes / (1024 * 1024)) + " MB までです。");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw fileError(errno, file);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw fileError(errno, file);
+    return text;
+}
+
+DateRange defaultExpansionRange(Date today) {
+    return {addMonths(today, -12), addMonths(today, 24)};
+}
+
+namespace {
+
+// The entries and memos that the diary holds, read once per file while a plan is made.
+class DiaryView {
+  public:
+    explicit DiaryView(const fs::path& home) : home_(home) {}
+
+    // How many records of the week have these bytes from x to the end of the text.
+    std::map<std::string, int>& entriesOf(Date monday) {
+        auto [it, fresh] = weeks_.try_emplace(monday);
+        if (fresh) {
+            for (const auto& r : storage::readWeek(storage::weekFilePath(home_, monday),
+                                                   storage::IfMissing::ReadEmpty))
+                ++it->second[entryKey(r)];
+        }
+        return it->second;
+    }
+
+    // The memo text of each day of a month as the month window shows it (last record).
+    std::map<int, std::string>& memosOf(int year, int month) {
+        auto [it, fresh] = months_.try_emplace(std::make_pair(year, month));
+        if (fresh) {
+            for (const auto& r : storage::readMemos(storage::memoFilePath(home_, year, month)))
+                it->second[r.day] = r.text;
+        }
+        return it->second;
+    }
+
+    static std::string entryKey(const storage::ScheduleRecord& r) {
+        // Day (x), times and text; colour and the stored date do not make an entry another.
+        return r.encode().substr(0, 6) + r.encode().substr(10, storage::ScheduleRecord::kTextBytes);
+    }
+
+  private:
+    const fs::path& home_;
+    std::map<Date, std::map<std::string, int>> weeks_;
+    std::map<std::pair<int, int>, std::map<int, std::string>> months_;
+};
+
+std::string memoTextOf(const Event& e) {
+    std::string text = e.summary;
+    // A memo that the diary wrote out whole has its first line as the summary.
+    if (!e.description.empty() && e.description.rfind(e.summary, 0) == 0) text = e.description;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') out += '\r';
+        out += text[i];
+    }
+    return cp932::decode(cp932::toField(out, storage::MemoRecord::kTextBytes));
+}
+
+class Planner {
+  public:
+    Planner(const ParsedCalendar::Impl& calendar, const fs::path& home, DateRange range)
+        : calendar_(calendar), diary_(home), range_(range) {}
+
+    std::optional<ImportPlan> run(const Progress& progress) {
+        for (const Event& e : calendar_.events) {
+            if (e.recurrenceId) overridden_.insert({e.uid, localOf(*e.recurrenceId)});
+        }
+        const std::size_t total = calendar_.events.size();
+        std::size_t done = 0;
+        for (const Event& e : calendar_.events) {
+            take(e);
+            ++done;
+            if (progress && (done % 256 == 0 || done == total) && !progress(done, total))
+                return std::nullopt;
+        }
+        return std::move(plan_);
+    }
+
+  private:
+    void take(const Event& e) {
+        for (const ZonedTime& start : occurrences(e)) {
+            const LocalTime at = localOf(start);
+            if (!e.recurrenceId && overridden_.count({e.uid, at})) continue;
+            if (!taken_.insert({e.uid, at}).second) continue;  // the same occurrence twice
+            if (e.cancelled) {
+                ++plan_.skippedCancelled;
+                continue;
+            }
+            if (e.allDay()) {
+                takeAllDay(e, at.date);
+            } else {
+                takeTimed(e, start, at);
+            }
+        }
+    }
+
+    // Every start of the event: its DTSTART, and for a recurring one the starts of its
+    // rules and RDATEs within the expansion span, without its EXDATEs.
+    std::vector<ZonedTime> occurrences(const Event& e) {
+        std::vector<ZonedTime> out;
+        if (!e.recurring()) {
+            out.push_back(e.start);
+            return out;
+        }
+        auto inRange = [&](const ZonedTime& t) {
+            const Date d = localOf(t).date;
+            return d >= range_.first && d <= range_.last;
+        };
+        std::set<LocalTime> excluded;
+        std::set<Date> excludedDays;
+        for (const ZonedTime& x : e.exdates) {
+            if (x.time.is_date && !e.allDay()) {
+                excludedDays.insert(dateOf(x.time));
+            } else {
+                excluded.insert(localOf(x));
+            }
+        }
+        auto add = [&](const ZonedTime& t) {
+            if (!inRange(t)) return;
+            const LocalTime at = localOf(t);
+            if (excluded.count(at) || excludedDays.count(at.date)) return;
+            out.push_back(t);
+            if (++occurrences_ > kMaxOccurrences) {
+                throw BadCalendar("繰り返しの予定が多すぎます（" + std::to_string(kMaxOccurrences) +
+                                  " 件まで）。展開する期間を短くしてください。");
+            }
+        };
+        add(e.start);
+        // The iteration runs in the event's own wall-clock time, which differs from the
+        // local one by less than a day.
+        const icaltimetype from = dateValue(addDays(range_.first, -1));
+        const icaltimetype to = dateValue(addDays(range_.last, 2));
+        for (const icalrecurrencetype& rule : e.rules) {
+            icalrecur_iterator* it = icalrecur_iterator_new(rule, e.start.time);
+            if (it == nullptr) continue;
+            if (rule.count == 0 && icaltime_compare_date_only(e.start.time, from) < 0) {
+                icaltimetype skipTo = e.start.time;
+                skipTo.year = from.year;
+                skipTo.month = from.month;
+                skipTo.day = from.day;
+                icalrecur_iterator_set_start(it, skipTo);
+            }
+            for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+                 t = icalrecur_iterator_next(it)) {
+                if (icaltime_compare_date_only(t, to) > 0) break;
+                t.zone = e.start.zone;
+                add({t, e.start.zone});
+            }
+            icalrecur_iterator_free(it);
+        }
+        for (const ZonedTime& r : e.rdates) add(r);
+        // One start given by a rule and again by an RDATE is one occurrence.
+        std::sort(out.begin(), out.end(),
+                  [](const ZonedTime& a, const ZonedTime& b) { return localOf(a) < localOf(b); });
+        out.erase(std::unique(out.begin(), out.end(),
+                              [](const ZonedTime& a, const ZonedTime& b) {
+                                  return localOf(a) == localOf(b);
+                              }),
+                  out.end());
+        return out;
+    }
+
+    void takeTimed(const Event& e, const ZonedTime& start, const LocalTime& at) {
+        const LocalTime end = localOf(start, e.durationSeconds);
+        int endMinutes = end.secondsOfDay / 60;
+        if (end.date != at.date) {
+            // Ending at the next midnight is ending at 24:00 of the day.
+            if (end.date == addDays(at.date, 1) && end.secondsOfDay == 0) {
+                endMinutes = 24 * 60;
+            } else {
+                ++plan_.skippedMidnight;
+                return;
+            }
+        }
+        const int startMinutes = at.secondsOfDay / 60;
+        const Date day = at.date;
+        storage::ScheduleRecord r;
+        r.x = static_cast<std::int16_t>(
+            week::columnX(weekdaySunday1(day) == 1 ? 7 : weekdaySunday1(day) - 1));
+        r.y1 = static_cast<std::int16_t>(week::yOfTime(startMinutes / 60, startMinutes % 60));
+        r.y2 = static_cast<std::int16_t>(week::yOfTime(endMinutes / 60, endMinutes % 60));
+        r.color = static_cast<float>(e.colourCode);
+        r.text = cp932::decode(cp932::toField(e.summary, storage::ScheduleRecord::kTextBytes));
+        r.date = toOleDate(day);
+        const Date monday = mondayOf(day);
+        int& inDiary = diary_.entriesOf(monday)[DiaryView::entryKey(r)];
+        if (inDiary > 0) {
+            --inDiary;
+            ++plan_.skippedDuplicate;
+            return;
+        }
+        plan_.entries.push_back({monday, std::move(r)});
+    }
+
+    void takeAllDay(const Event& e, Date first) {
+        const std::string text = memoTextOf(e);
+        for (int i = 0; i < e.days; ++i) {
+            const Date day = addDays(first, i);
+            std::string& memo = diary_.memosOf(yearOf(day), monthOf(day))[dayOf(day)];
+            if (cp932::trimRight(memo).find_first_not_of(" \r\n") == std::string::npos) {
+                memo = text;
+                plan_.memos.push_back({day, text});
+            } else if (cp932::trimRight(memo) == cp932::trimRight(text)) {
+                ++plan_.skippedDuplicate;
+            } else {
+                ++plan_.skippedAllDay;
+            }
+        }
+    }
+
+    const ParsedCalendar::Impl& calendar_;
+    DiaryView diary_;
+    DateRange range_;
+    ImportPlan plan_;
+    std::set<std::pair<std::string, LocalTime>> overridden_;
+    std::set<std::pair<std::string, LocalTime>> taken_;
+    std::size_t occurrences_ = 0;
+};
+
+}  // namespace
+
+std::optional<ImportPlan> planImport(const ParsedCalendar& calendar, const fs::path& home,
+                                     DateRange expansion, const Progress& progress) {
+    return Planner(calendar.impl(), home, expansion).run(progress);
+}
+
+bool applyImport(const fs::path& home, const ImportPlan& plan, const Progress& progress) {
+    std::map<Date, std::vector<storage::ScheduleRecord>> weeks;
+    for (const PlannedEntry& e : plan.entries) weeks[e.monday].push_back(e.record);
+    std::map<std::pair<int, int>, std::vector<const PlannedMemo*>> months;
+    for (const PlannedMemo& m : plan.memos) months[{yearOf(m.day), monthOf(m.day)}].push_back(&m);
+
+    const std::size_t total = weeks.size() + months.size();
+    std::size_t done = 0;
+    for (const auto& [monday, records] : weeks) {
+        storage::makeWeekFolders(home, monday);
+        storage::appendWeekRecords(storage::weekFilePath(home, monday), records);
+        if (progress && !progress(++done, total)) return false;
+    }
+    for (const auto& [month, memos] : months) {
+        storage::makeMemoFolders(home, month.first);
+        const fs::path file = storage::memoFilePath(home, month.first, month.second);
+        for (const PlannedMemo* m : memos) {
+            // A day keeps one record: an emptied memo's record is written over.
+            const std::size_t n = storage::findDayRecord(storage::readMemos(file), dayOf(m->day));
+            const storage::MemoRecord record{static_cast<std::int16_t>(dayOf(m->day)), m->text};
+            if (n != 0) {
+                storage::rewriteMemo(file, n, record);
+            } else {
+                storage::appendMemo(file, record);
+            }
+        }
+        if (progress && !progress(++done, total)) return false;
+    }
+    return true;
+}
+
+}  // namespace diary::ical

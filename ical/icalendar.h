@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dates.h"
+#include "storage/week_file.h"
+
+// Exchange with other calendars in the iCalendar format (RFC 5545), written and read
+// through libical. Export turns stored weeks, month memos and the holiday list into one
+// calendar text; import turns a calendar text into a plan (what would be added, what is
+// skipped and why) that the user confirms before anything is written.
+namespace diary::ical {
+
+// Days from `first` to `last`, both included.
+struct DateRange {
+    Date first;
+    Date last;
+    bool operator==(const DateRange&) const = default;
+};
+
+// Called now and then during a long run with the work done so far and the whole amount.
+// Returning false asks the run to stop; a stopped export gives nothing, a stopped plan
+// gives nothing, and an import that is being written stops between two files.
+using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// ---- Export -------------------------------------------------------------------------
+
+// From the Monday of the first stored week to the Sunday of the last one; nullopt when
+// the diary holds no week file.
+std::optional<DateRange> storedWeeksRange(const std::filesystem::path& home);
+
+struct ExportOptions {
+    DateRange range;        // entries and memos of these days
+    bool memos = false;     // month memos as all-day events
+    bool holidays = false;  // the holiday list as yearly all-day events
+};
+
+struct ExportResult {
+    std::string text;  // the whole calendar, UTF-8 with CRLF line ends
+    std::size_t entries = 0;
+    std::size_t memos = 0;
+    std::size_t holidays = 0;
+    std::size_t skippedEntries = 0;  // damaged records whose x names no day column
+};
+
+// The calendar of the chosen days. Entries are events with local (floating) start and
+// end times, memos and holidays all-day events. `stampUtc` (seconds since 1970, UTC) is
+// the time written as every event's DTSTAMP. nullopt when `progress` stopped the run.
+// Week, memo and holiday files are only read; a missing one counts as empty.
+std::optional<ExportResult> exportCalendar(const std::filesystem::path& home,
+                                           const ExportOptions& options, std::int64_t stampUtc,
+                                           const Progress& progress = {});
+
+// An entry's UID: the same for the same entry on every export, different for two entries
+// of the diary. An entry is the same when it stands in the same week file with the same
+// 58 bytes; `occurrence` (from 1) tells apart identical records of one week in file order.
+// The record number is not used, so deleting another entry of the week keeps the UID.
+std::string entryUid(Date monday, const storage::ScheduleRecord& record, int occurrence);
+
+// ---- Import -------------------------------------------------------------------------
+
+// A calendar text that cannot be imported; what() is the message for the user
+// (Japanese, UTF-8). Nothing has been written when it is thrown.
+class BadCalendar : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Larger files are refused before they are read (a diary of 20 years exports to about
+// 16 MB).
+inline constexpr std::uintmax_t kMaxCalendarBytes = 32u * 1024 * 1024;
+
+// The text of a calendar file. BadCalendar for a file beyond kMaxCalendarBytes; a file
+// that cannot be read throws DiaryError.
+std::string readCalendarFile(const std::filesystem::path& file);
+
+// A calendar text that has been read and checked: every event has a start, every time
+// zone it names is known, its dates and rules can be read.
+class ParsedCalendar {
+  public:
+    // BadCalendar for text that is not iCalendar (binary, no VCALENDAR, truncated) or
+    // that holds an event that cannot be read.
+    static ParsedCalendar parse(std::string_view text);
+
+    ParsedCalendar(ParsedCalendar&&) noexcept;
+    ParsedCalendar& operator=(ParsedCalendar&&) noexcept;
+    ~ParsedCalendar();
+
+    std::size_t eventCount() const;
+
+    struct Impl;
+    const Impl& impl() const { return *impl_; }
+
+  private:
+    explicit ParsedCalendar(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+struct PlannedEntry {
+    Date monday;  // the week file it goes to
+    storage::ScheduleRecord record;
+    bool operator==(const PlannedEntry&) const = default;
+};
+
+struct PlannedMemo {
+    Date day;
+    std::string text;  // as the memo dialog stores it: CRLF line breaks, cut to 100 bytes
+    bool operator==(const PlannedMemo&) const = default;
+};
+
+struct ImportPlan {
+    std::vector<PlannedEntry> entries;  // in the order of the calendar
+    std::vector<PlannedMemo> memos;
+    std::size_t skippedAllDay = 0;     // all-day events on a day whose memo is not empty
+    std::size_t skippedMidnight = 0;   // timed events that run past midnight
+    std::size_t skippedDuplicate = 0;  // already in the diary (same day, times and text)
+    std::size_t skippedCancelled = 0;  // events and occurrences marked cancelled
+};
+
+// The default span in which recurring events are expanded: one year before `today` to
+// two years after it.
+DateRange defaultExpansionRange(Date today);
+
+// What an import into the diary at `home` would do. Timed events become black entries
+// of their local day (an event in the diary's own colours keeps its colour), with the
+// SUMMARY cut to 40 bytes of code page 932; UTC times and times of a time zone are
+// turned into the computer's local time. Recurring events are expanded within
+// `expansion`; single events are taken whatever their date. All-day events fill the
+// month memo of each of their days when it is empty. Reads the diary's files, writes
+// nothing. nullopt when `progress` stopped the run.
+std::optional<ImportPlan> planImport(const ParsedCalendar& calendar,
+                                     const std::filesystem::path& home, DateRange expansion,
+                                     const Progress& progress = {});
+
+// Writes a plan: entries are appended to their week files (folders made as a new entry
+// makes them), memos are written as the memo dialog writes them. Failures of the files
+// throw DiaryError; what was written before stays. Returns false when `progress` stopped it.
+bool applyImport(const std::filesystem::path& home, const ImportPlan& plan,
+                 const Progress& progress = {});
+
+}  // namespace diary::ical

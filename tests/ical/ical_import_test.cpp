@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ical/icalendar.h"
+#include "ical_fixture.h"
+#include "platform/cp932.h"
+
+namespace diary::ical {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::addEntries;
+using testing::addMemo;
+using testing::dataFiles;
+using testing::entryOf;
+using testing::fixtureWeek;
+using testing::kFixtureMonday;
+using testing::TempHome;
+using testing::ymd;
+
+const DateRange kYear2026{ymd(2026, 1, 1), ymd(2026, 12, 31)};
+
+// A calendar as a calendar service writes it: time zone definitions, UTC times, a weekly
+// rule with an exception and a moved occurrence, all-day and multi-day events, and long
+// Japanese text folded over lines, one fold inside a character. The tests run with the
+// computer's time zone Asia/Tokyo (UTC+9).
+const char* const kServiceCalendar =
+    "BEGIN:VCALENDAR\r\n"
+    "PRODID:-//Example Corp//Calendar 70.9054//EN\r\n"
+    "VERSION:2.0\r\n"
+    "CALSCALE:GREGORIAN\r\n"
+    "METHOD:PUBLISH\r\n"
+    "X-WR-CALNAME:仕事\r\n"
+    "X-WR-TIMEZONE:Asia/Tokyo\r\n"
+    "BEGIN:VTIMEZONE\r\n"
+    "TZID:America/New_York\r\n"
+    "X-LIC-LOCATION:America/New_York\r\n"
+    "BEGIN:DAYLIGHT\r\n"
+    "TZOFFSETFROM:-0500\r\n"
+    "TZOFFSETTO:-0400\r\n"
+    "TZNAME:EDT\r\n"
+    "DTSTART:19700308T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+    "END:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\n"
+    "TZOFFSETFROM:-0400\r\n"
+    "TZOFFSETTO:-0500\r\n"
+    "TZNAME:EST\r\n"
+    "DTSTART:19701101T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+    "END:STANDARD\r\n"
+    "END:VTIMEZONE\r\n"
+    "BEGIN:VTIMEZONE\r\n"
+    "TZID:Asia/Tokyo\r\n"
+    "X-LIC-LOCATION:Asia/Tokyo\r\n"
+    "BEGIN:STANDARD\r\n"
+    "TZOFFSETFROM:+0900\r\n"
+    "TZOFFSETTO:+0900\r\n"
+    "TZNAME:JST\r\n"
+    "DTSTART:19700101T000000\r\n"
+    "END:STANDARD\r\n"
+    "END:VTIMEZONE\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART:20260512T000000Z\r\n"
+    "DTEND:20260512T003000Z\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:utc-1@example.com\r\n"
+    "SUMMARY:朝会\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART;TZID=America/New_York:20260511T210000\r\n"
+    "DTEND;TZID=America/New_York:20260511T220000\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:ny-1@example.com\r\n"
+    // 東京オフィスとニューヨーク支社の定例会議について, folded inside "ニ" (E3 83 8B).
+    "SUMMARY:東京オフィスと\xE3\x83\r\n"
+    " \x8Bューヨーク支社の定例会議について\r\n"
+    "DESCRIPTION:議題は別紙\\, 資料は共有フォルダ\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART;TZID=Asia/Tokyo:20260504T093000\r\n"
+    "DTEND;TZID=Asia/Tokyo:20260504T100000\r\n"
+    "RRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=4\r\n"
+    "EXDATE;TZID=Asia/Tokyo:20260511T093000\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:weekly-1@example.com\r\n"
+    "SUMMARY:週次レビュー\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART;TZID=Asia/Tokyo:20260518T110000\r\n"
+    "DTEND;TZID=Asia/Tokyo:20260518T113000\r\n"
+    "RECURRENCE-ID;TZID=Asia/Tokyo:20260518T093000\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:weekly-1@example.com\r\n"
+    "SUMMARY:週次レビュー（時間変更）\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART;VALUE=DATE:20260513\r\n"
+    "DTEND;VALUE=DATE:20260514\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:allday-1@example.com\r\n"
+    "SUMMARY:創立記念日\r\n"
+    "TRANSP:TRANSPARENT\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART;VALUE=DATE:20260515\r\n"
+    "DTEND;VALUE=DATE:20260518\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:trip-1@example.com\r\n"
+    "SUMMARY:出張\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART:20260514T230000\r\n"
+    "DTEND:20260515T010000\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:bus-1@example.com\r\n"
+    "SUMMARY:夜行バス\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART:20260514T220000\r\n"
+    "DTEND:20260515T000000\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:late-1@example.com\r\n"
+    "SUMMARY:夜の作業\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "DTSTART:20260513T030000Z\r\n"
+    "DTEND:20260513T040000Z\r\n"
+    "DTSTAMP:20260501T000000Z\r\n"
+    "UID:red-1@example.com\r\n"
+    "SUMMARY:赤い予定\r\n"
+    "COLOR:maroon\r\n"
+    "END:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+struct Expected {
+    Date monday;
+    int d, h1, m1, h2, m2;
+    float colour;
+    std::string text;
+};
+
+std::vector<PlannedEntry> plannedOf(const std::vector<Expected>& list) {
+    std::vector<PlannedEntry> out;
+    for (const Expected& e : list) {
+        auto r = entryOf(e.monday, e.d, e.h1, e.m1, e.h2, e.m2, e.colour, e.text);
+        r.text = cp932::decode(cp932::toField(r.text, 40));
+        out.push_back({e.monday, r});
+    }
+    return out;
+}
+
+const Date kWeek0504 = ymd(2026, 5, 4);
+const Date kWeek0511 = ymd(2026, 5, 11);
+const Date kWeek0518 = ymd(2026, 5, 18);
+const Date kWeek0525 = ymd(2026, 5, 25);
+
+TEST(IcalImport, ACalendarServiceExportGivesTheExpectedEntriesAndMemos) {
+    TempHome home;
+    addMemo(home.path(), ymd(2026, 5, 16), "先約");
+    const ParsedCalendar calendar = ParsedCalendar::parse(kServiceCalendar);
+    EXPECT_EQ(calendar.eventCount(), 9u);
+    const auto plan = planImport(calendar, home.path(), kYear2026);
+    ASSERT_TRUE(plan);
+
+    const std::vector<PlannedEntry> expected = plannedOf({
+        {kWeek0511, 2, 9, 0, 9, 30, 0.0f, "朝会"},  // 00:00Z
+        // 21:00 in New York (EDT, -4) is 10:00 the next day in Tokyo; the text is cut
+        // at 40 bytes, 20 double-byte characters.
+        {kWeek0511, 2, 10, 0, 11, 0, 0.0f, "東京オフィスとニューヨーク支社の定例会議"},
+        {kWeek0504, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},  // 11 May excluded, 18 May moved
+        {kWeek0525, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},
+        {kWeek0518, 1, 11, 0, 11, 30, 0.0f, "週次レビュー（時間変更）"},
+        {kWeek0511, 4, 22, 0, 24, 0, 0.0f, "夜の作業"},  // ends at the next midnight
+        {kWeek0511, 3, 12, 0, 13, 0, 4.0f, "赤い予定"},  // the diary's red
+    });
+    ASSERT_EQ(plan->entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(plan->entries[i], expected[i])
+            << "entry " << i << ": " << expected[i].record.text;
+    }
+    EXPECT_EQ(plan->memos, (std::vector<PlannedMemo>{
+                               {ymd(2026, 5, 13), cp932::decode(cp932::toField("創立記念日", 100))},
+                               {ymd(2026, 5, 15), cp932::decode(cp932::toField("出張", 100))},
+                               {ymd(2026, 5, 17), cp932::decode(cp932::toField("出張", 100))},
+                           }));
+    EXPECT_EQ(plan->skippedAllDay, 1u);  // 16 May already has a memo
+    EXPECT_EQ(plan->skippedMidnight, 1u);
+    EXPECT_EQ(plan->skippedDuplicate, 0u);
+
+    ASSERT_TRUE(applyImport(home.path(), *plan));
+    const auto week = storage::readWeek(storage::weekFilePath(home.path(), kWeek0511),
+                                        storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(week.size(), 4u);
+    // 朝会 on Tuesday: x 1330, 9:00 = 1650, 9:30 = 1800, black, 2026-05-12 = 46154.
+    EXPECT_EQ(week[0].encode(),
+              testing::hexBytes("32 05 72 06 08 07 00 00 00 00 92 A9 89 EF"
+                                "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
+                                "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
+                                "00 00 00 00 40 89 E6 40"));
+    const auto memos = storage::readMemos(storage::memoFilePath(home.path(), 2026, 5));
+    ASSERT_EQ(memos.size(), 4u);
+    EXPECT_EQ(cp932::trimRight(memos[1].text), "創立記念日");
+    EXPECT_EQ(cp932::trimRight(memos[0].text), "先約");
+}
+
+TEST(IcalImport, ImportingTwiceAddsNothing) {
+    TempHome home;
+    const ParsedCalendar calendar = ParsedCalendar::parse(kServiceCalendar);
+    const auto first = planImport(calendar, home.path(), kYear2026);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(applyImport(home.path(), *first));
+    const auto files = dataFiles(home.path());
+
+    const auto again = planImport(calendar, home.path(), kYear2026);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->entries.empty());
+    EXPECT_TRUE(again->memos.empty());
+    EXPECT_EQ(again->skippedDuplicate, first->entries.size() + first->memos.size());
+    ASSERT_TRUE(applyImport(home.path(), *again));
+    EXPECT_EQ(dataFiles(home.path()), files);
+}
+
+TEST(IcalImport, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
+    TempHome source;
+    addEntries(source.path(), kFixtureMonday, fixtureWeek());
+    const Date nextMonday = addDays(kFixtureMonday, 7);
+    addEntries(source.path(), nextMonday, {entryOf(nextMonday, 1, 8, 0, 21, 0, 1.0f, "終日作業")});
+    addMemo(source.path(), ymd(2026, 5, 13), "会議資料\r\n準備する");
+    addMemo(source.path(), ymd(2026, 5, 20), "ゴミの日");
+
+    const auto range = storedWeeksRange(source.path());
+    ASSERT_TRUE(range);
+    const auto exported = exportCalendar(source.path(), {*range, true, false}, 0);
+    ASSERT_TRUE(exported);
+
+    TempHome target;
+    const auto plan = planImport(ParsedCalendar::parse(exported->text), target.path(),
+                                 defaultExpansionRange(ymd(2026, 5, 20)));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->entries.size(), 9u);
+    ASSERT_TRUE(applyImport(target.path(), *plan));
+    EXPECT_EQ(dataFiles(target.path()), dataFiles(source.path()));
+}
+
+TEST(IcalImport, RecurringEventsAreExpandedWithinTheChosenSpanOnly) {
+    TempHome home;
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        "BEGIN:VEVENT\r\nUID:daily\r\nDTSTART:20200106T080000\r\nDTEND:20200106T081500\r\n"
+        "RRULE:FREQ=DAILY\r\nSUMMARY:体操\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:extra\r\nDTSTART:20260301T120000\r\nDURATION:PT45M\r\n"
+        "RDATE:20260302T120000,20290101T120000\r\nSUMMARY:臨時\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:cancelled\r\nDTSTART:20260302T150000\r\nSTATUS:CANCELLED\r\n"
+        "SUMMARY:中止\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const auto plan = planImport(ParsedCalendar::parse(calendar), home.path(),
+                                 {ymd(2026, 3, 1), ymd(2026, 3, 7)});
+    ASSERT_TRUE(plan);
+    std::vector<std::pair<Date, std::string>> got;
+    for (const auto& e : plan->entries)
+        got.push_back({fromOleDate(e.record.date), cp932::trimRight(e.record.text)});
+    EXPECT_EQ(got, (std::vector<std::pair<Date, std::string>>{{ymd(2026, 3, 1), "体操"},
+                                                              {ymd(2026, 3, 2), "体操"},
+                                                              {ymd(2026, 3, 3), "体操"},
+                                                              {ymd(2026, 3, 4), "体操"},
+                                                              {ymd(2026, 3, 5), "体操"},
+                                                              {ymd(2026, 3, 6), "体操"},
+                                                              {ymd(2026, 3, 7), "体操"},
+                                                              {ymd(2026, 3, 1), "臨時"},
+                                                              {ymd(2026, 3, 2), "臨時"}}));
+    EXPECT_EQ(plan->entries[7].record.y2 - plan->entries[7].record.y1, 45 * 5);
+    EXPECT_EQ(plan->skippedCancelled, 1u);
+    EXPECT_EQ(defaultExpansionRange(ymd(2026, 5, 20)),
+              (DateRange{ymd(2025, 5, 20), ymd(2028, 5, 20)}));
+}
+
+TEST(IcalImport, TextsAreCutAtACharacterBoundaryAndMemosKeepTheirLineBreaks) {
+    TempHome home;
+    // An emptied memo stays as a record of blanks; the import writes over it.
+    addMemo(home.path(), ymd(2026, 6, 2), std::string(100, ' '));
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260601T090000\r\nDTEND:20260601T100000\r\n"
+        "SUMMARY:aあいうえおかきくけこさしすせそたちつてとな\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20260602\r\nSUMMARY:買い物\r\n"
+        "DESCRIPTION:買い物\\n牛乳\\nパン\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const auto plan = planImport(ParsedCalendar::parse(calendar), home.path(), kYear2026);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->entries.size(), 1u);
+    // 1 + 2 x 19 = 39 bytes: the 20th double-byte character does not fit and a blank pads.
+    EXPECT_EQ(cp932::encode(plan->entries[0].record.text),
+              cp932::encode("aあいうえおかきくけこさしすせそたちつて") + " ");
+    ASSERT_TRUE(applyImport(home.path(), *plan));
+    const auto memos = storage::readMemos(storage::memoFilePath(home.path(), 2026, 6));
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(cp932::trimRight(memos[0].text), "買い物\r\n牛乳\r\nパン");
+}
+
+std::string cutInHalf(std::string_view text) {
+    return std::string(text.substr(0, text.size() / 2));
+}
+
+TEST(IcalImport, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
+    const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n";
+    const std::string tail = "END:VCALENDAR\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;  // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {"plain text", "これはメモです\nBEGIN:VCALENDAR\n",
+         "iCalendar形式のファイルではありません"},
+        {"empty", "", "iCalendar形式のファイルではありません"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "iCalendar形式のファイルではありません"},
+        {"binary after a calendar head", head + std::string("\0\x01\x02", 3) + tail,
+         "iCalendar形式のファイルではありません"},
+        {"not UTF-8", head + "BEGIN:VEVENT\r\nSUMMARY:\x89\xEF\x8B\x63\r\nEND:VEVENT\r\n" + tail,
+         "iCalendar形式のファイルではありません"},
+        {"truncated", cutInHalf(kServiceCalendar), "途中で切れています"},
+        {"50 MB", head + std::string(50u * 1024 * 1024, 'X') + "\r\n" + tail, "大きすぎます"},
+        {"no DTSTART",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTEND:20260601T100000\r\nSUMMARY:開始なし\r\nEND:"
+             "VEVENT\r\n" +
+             tail,
+         "開始日時（DTSTART）のない予定があります：「開始なし」"},
+        {"unknown TZID",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Mars/"
+             "Olympus:20260601T090000\r\nSUMMARY:火星\r\nEND:VEVENT\r\n" +
+             tail,
+         "タイムゾーン「Mars/Olympus」が分かりません"},
+        {"unreadable DTSTART",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:2026-06-01 9時\r\nSUMMARY:壊れた\r\nEND:VEVENT\r\n" +
+             tail,
+         "予定「壊れた」に読み取れない行があります"},
+        {"unreadable RRULE",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260601T090000\r\nRRULE:FREQ=SOMETIMES\r\nSUMMARY:"
+             "謎\r\nEND:VEVENT\r\n" +
+             tail,
+         "予定「謎」"},
+        {"year out of range",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:00010101T090000\r\nSUMMARY:古代\r\nEND:VEVENT\r\n" +
+             tail,
+         "扱える範囲"},
+        {"a rule every minute",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY\r\nSUMMARY:"
+             "毎分\r\nEND:VEVENT\r\n" +
+             tail,
+         "繰り返しの予定が多すぎます"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        std::string message;
+        try {
+            const auto plan = planImport(ParsedCalendar::parse(c.text), home.path(), kYear2026);
+            if (plan) applyImport(home.path(), *plan);
+        } catch (const BadCalendar& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        EXPECT_TRUE(fs::is_empty(home.path())) << c.name << ": nothing is written";
+    }
+}
+
+TEST(IcalImport, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+    TempHome home;
+    const fs::path file = home.path() / "big.ics";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "BEGIN:VCALENDAR\r\n";
+    }
+    fs::resize_file(file, 50u * 1024 * 1024);  // sparse: nothing to read
+    try {
+        (void)readCalendarFile(file);
+        ADD_FAILURE() << "a 50 MB file is read";
+    } catch (const BadCalendar& e) {
+        EXPECT_NE(std::string(e.what()).find("大きすぎます"), std::string::npos);
+    }
+    testing::writeFileBytes(file, kServiceCalendar);
+    EXPECT_EQ(readCalendarFile(file), kServiceCalendar);
+    EXPECT_NE(testing::errorNumberOf([&] { (void)readCalendarFile(home.path() / "missing.ics"); }),
+              0);
+}
+
+}  // namespace
+}  // namespace diary::ical

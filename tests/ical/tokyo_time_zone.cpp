@@ -1,0 +1,20 @@
+// The iCalendar tests convert UTC and zoned times to the computer's local time; they
+// pin it to Asia/Tokyo (UTC+9, no daylight saving) whatever the machine is set to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+class TokyoTimeZone : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ::setenv("TZ", "Asia/Tokyo", 1);
+        ::tzset();
+    }
+};
+
+const auto* const kTokyo = ::testing::AddGlobalTestEnvironment(new TokyoTimeZone);
+
+}  // namespace

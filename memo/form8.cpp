@@ -21,6 +21,7 @@
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_flash_mark.h"
+#include "platform/qt_whole_text_label.h"
 #include "platform/qt_window_place.h"
 #include "week/form1.h"
 #include "week/tool_button_image.h"
@@ -55,13 +56,16 @@ QFont face(const char* family, const char* substitute, double points) {
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, QRect place, const QFont& font) {
-    auto* l = new QLabel(parent);
+QLabel* placeLabel(QLabel* l, const QString& name, QRect place, const QFont& font) {
     l->setObjectName(name);
     l->setGeometry(place);
     l->setFont(font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, QRect place, const QFont& font) {
+    return placeLabel(new QLabel(parent), name, place, font);
 }
 
 void setTextColor(QLabel* label, QColor color) {
@@ -205,10 +209,13 @@ void Form8::buildControls() {
         const int numberWidth = left && d != 1 ? 252 : 240;
         const int memoX = left ? 756 : 3672;
         const int memoWidth = d == 16 ? 2304 : 2300;
-        auto* number = makeLabel(client, arrayName("Label1", d),
-                                 twipsRect(numberX, top, numberWidth, 156), p9);
+        // The day numbers are lower than their font; the memo lines end in whole characters.
+        auto* number =
+            placeLabel(new WholeTextLabel(WholeTextLabel::Fit::DigitsInHeight, client),
+                       arrayName("Label1", d), twipsRect(numberX, top, numberWidth, 156), p9);
         auto* memoLine =
-            makeLabel(client, arrayName("Label5", d), twipsRect(memoX, top, memoWidth, 180), p9);
+            placeLabel(new WholeTextLabel(WholeTextLabel::Fit::FromTop, client),
+                       arrayName("Label5", d), twipsRect(memoX, top, memoWidth, 180), p9);
         for (QLabel* l : {number, memoLine}) {
             l->setAutoFillBackground(true);
             QPalette pal = l->palette();

@@ -11,6 +11,7 @@
 #include "memo_world.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_whole_text_label.h"
 #include "storage/holiday_file.h"
 #include "week/tool_button_image.h"
 
@@ -377,6 +378,61 @@ TEST(MonthWindow, SmallCalendarNumbersStandUnderTheirWeekdays) {
         EXPECT_GE(oneInk.first, middle - 1) << "the 1 stands left of its weekday's right half";
         EXPECT_LE(oneInk.second, nameInk.second) << "the 1 stands right of its weekday";
     }
+}
+
+// The rows and columns of a label's picture that hold ink, first and last; -1 when none.
+struct InkBox {
+    int top = -1, bottom = -1, left = -1, right = -1;
+};
+InkBox inkOfLabel(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    InkBox box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 200) continue;
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+            if (box.left < 0 || x < box.left) box.left = x;
+            box.right = std::max(box.right, x);
+        }
+    }
+    return box;
+}
+
+// The day numbers' labels are lower than their font: the digits stand whole inside them,
+// their base row above the label's bottom edge (a "2" keeps its foot).
+TEST(MonthWindow, DayNumbersStandWholeInsideTheirLabels) {
+    MemoWorld w(2003, 4, 16);
+    Form8& f = w.openMonth();
+    for (int d : {2, 12, 22, 28, 30}) {
+        SCOPED_TRACE(d);
+        QLabel* label = f.Label1[static_cast<std::size_t>(d)];
+        ASSERT_EQ(label->height(), 10);
+        const InkBox ink = inkOfLabel(label);
+        ASSERT_GE(ink.top, 0) << "the number is drawn";
+        EXPECT_GT(ink.top, 0) << "the digits' top is cut";
+        EXPECT_LT(ink.bottom, label->height() - 1) << "the digits' base is cut";
+        EXPECT_GE(ink.bottom - ink.top + 1, 7) << "the digits are still of a readable size";
+    }
+}
+
+// A memo line longer than its label ends with the last character that fits whole.
+TEST(MonthWindow, LongMemoLineShowsWholeCharactersOnly) {
+    MemoWorld w(2003, 4, 16);
+    Form8& f = w.openMonth();
+    QLabel* line = f.Label5[3];
+    const QString text = QStringLiteral("会議の準備と資料の印刷、午後は歯医者の予約、夕方に買い物");
+    line->setText(text);
+    EXPECT_EQ(line->text(), text) << "the caption keeps the whole memo";
+    const QString shown = WholeTextLabel::wholeCharacters(text, line->font(), line->width());
+    const QFontMetricsF metrics(line->font());
+    ASSERT_LT(shown.size(), text.size());
+    EXPECT_LE(metrics.horizontalAdvance(shown), line->width());
+    EXPECT_GT(metrics.horizontalAdvance(text.left(shown.size() + 1)), line->width());
+    // No half character at the edge: the ink ends where the whole characters end.
+    const InkBox ink = inkOfLabel(line);
+    EXPECT_LE(ink.right, std::ceil(metrics.horizontalAdvance(shown)));
+    EXPECT_LT(ink.right, line->width() - 2);
 }
 
 TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {

@@ -20,10 +20,9 @@ bool QtProgramLauncher::startCommandLine(const QString& commandLine) {
     // The line goes to CreateProcess as it stands: Qt would quote arguments itself.
     QProcess process;
     process.setProgram(commandLine.section(QLatin1Char(' '), 0, 0));  // Qt needs one set
-    const std::wstring line = commandLine.toStdWString();
-    // CreateProcess may write into the line, so it gets the lambda's own copy.
+    // CreateProcess may write into the line, so it gets the lambda's own, writable copy.
     process.setCreateProcessArgumentsModifier(
-        [line](QProcess::CreateProcessArguments* args) mutable {
+        [line = commandLine.toStdWString()](QProcess::CreateProcessArguments* args) mutable {
             args->applicationName = nullptr;
             args->arguments = line.data();
             args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
@@ -39,6 +38,8 @@ bool QtProgramLauncher::startCommandLine(const QString& commandLine) {
 QString defaultOpener() {
 #if defined(__APPLE__)
     return QStringLiteral("open");
+#elif defined(_WIN32)
+    return QStringLiteral("explorer.exe");
 #else
     return QStringLiteral("xdg-open");
 #endif

@@ -35,7 +35,8 @@ class QtProgramLauncher final : public ProgramLauncher {
 // the opener when nothing can be started.
 void openFileWithDesktop(ProgramLauncher& launcher, const QString& file);
 
-// The desktop's default opener of files on this system ("xdg-open" on Linux).
+// The desktop's default opener of files on this system ("xdg-open" on Linux, the
+// Explorer on Windows).
 QString defaultOpener();
 
 }  // namespace diary

@@ -78,8 +78,12 @@ class File {
                 break;
         }
         if (_wsopen_s(&fd_, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+            const int error = errno;
             fd_ = -1;
-            error_ = errno;
+            // Windows refuses to open a folder with "access denied"; it is no record file,
+            // which is another error than a file that may not be written.
+            std::error_code ec;
+            error_ = error == EACCES && fs::is_directory(path, ec) ? EISDIR : error;
         }
 #else
         int flags = O_CLOEXEC;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/diary_error.h"
+#include "support/environment.h"
 
 namespace diary {
 namespace {
@@ -84,6 +85,10 @@ TEST(ToInt16, DecimalPointDoesNotFollowTheCLocale) {
         ~RestoreLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
     } restore;
     bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+#ifdef _WIN32
+    // Windows names its locales differently and always has them.
+    if (!switched) switched = std::setlocale(LC_NUMERIC, "German_Germany.1252") != nullptr;
+#endif
     if (!switched) {
         // No compiled German locale: compile one into a private folder (needs the locale
         // sources of the "locales" package) and point glibc at it.
@@ -93,7 +98,7 @@ TEST(ToInt16, DecimalPointDoesNotFollowTheCLocale) {
             "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
         if (std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC") ||
             std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", dir.c_str(), 1);
+            testing::setEnvVar("LOCPATH", dir.string().c_str());
             switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
         }
     }

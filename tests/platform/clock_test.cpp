@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "support/environment.h"
+
 namespace diary {
 namespace {
 
@@ -16,14 +18,14 @@ class TimeZone {
     explicit TimeZone(const char* tz) {
         if (const char* old = std::getenv("TZ")) saved_ = old;
         hadOld_ = std::getenv("TZ") != nullptr;
-        setenv("TZ", tz, 1);
+        testing::setEnvVar("TZ", tz);
         tzset();
     }
     ~TimeZone() {
         if (hadOld_) {
-            setenv("TZ", saved_.c_str(), 1);
+            testing::setEnvVar("TZ", saved_.c_str());
         } else {
-            unsetenv("TZ");
+            testing::unsetEnvVar("TZ");
         }
         tzset();
     }

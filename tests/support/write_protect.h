@@ -31,8 +31,10 @@ class ImmutableFile {
 };
 
 // Makes a file or folder unwritable while it lives: an ordinary user loses the write
-// permission, root gets the immutable attribute. `active()` is false when neither works,
-// and `reason()` says why.
+// permission, root gets the immutable attribute. On Windows a file gets the read-only
+// attribute and a folder an access rule that denies everyone adding or removing entries
+// (Windows ignores the read-only attribute of folders). `active()` is false when nothing
+// works, and `reason()` says why.
 class WriteProtect {
   public:
     explicit WriteProtect(std::filesystem::path path);
@@ -46,6 +48,8 @@ class WriteProtect {
   private:
     std::filesystem::path path_;
     bool asRoot_ = false;
+    bool folderRule_ = false;  // Windows: the folder's access rules were changed
+    void* savedRules_ = nullptr;  // Windows: the folder's security descriptor before
     bool active_ = false;
     std::string reason_;
 };

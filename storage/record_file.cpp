@@ -46,6 +46,15 @@ bool meansMissing(int errnoValue) {
     return errnoValue == ENOENT || errnoValue == ENOTDIR;
 }
 
+#ifdef _WIN32
+// Windows answers an open or unlink of a folder with "access denied"; a folder in a file's
+// place is no record file, which is another error than a file that may not be written.
+int folderAwareError(int errnoValue, const fs::path& path) noexcept {
+    std::error_code ec;
+    return errnoValue == EACCES && fs::is_directory(path, ec) ? EISDIR : errnoValue;
+}
+#endif
+
 enum class Open {
     Read,       // an existing file, read only
     ReadWrite,  // an existing file; fails when it may not be written
@@ -80,10 +89,7 @@ class File {
         if (_wsopen_s(&fd_, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
             const int error = errno;
             fd_ = -1;
-            // Windows refuses to open a folder with "access denied"; it is no record file,
-            // which is another error than a file that may not be written.
-            std::error_code ec;
-            error_ = error == EACCES && fs::is_directory(path, ec) ? EISDIR : error;
+            error_ = folderAwareError(error, path);
         }
 #else
         int flags = O_CLOEXEC;
@@ -281,7 +287,7 @@ bool unlinkFile(const fs::path& path, int* error = nullptr) noexcept {
     int e = injectedFault(FileCall::Unlink, path);
     if (e == 0) {
 #ifdef _WIN32
-        if (_wunlink(path.c_str()) != 0) e = errno;
+        if (_wunlink(path.c_str()) != 0) e = folderAwareError(errno, path);
 #else
         if (::unlink(path.c_str()) != 0) e = errno;
 #endif

@@ -1,0 +1,174 @@
+// What the entry dialogs leave on the weekly area, as the user sees it: the white wipe over
+// an entry's place (700 units wide on store and change, 800 on delete) and the label of the
+// entry they draw (its first five characters).
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "entry/entry_world.h"
+#include "entry/form2.h"
+#include "entry/form3.h"
+
+namespace diary::testing {
+namespace {
+
+using week::columnX;
+using week::yOfTime;
+
+// Tuesday's column; the entries of these tests stand in it from 9:05 to 9:55.
+constexpr int kDay = 2;
+const double kX = columnX(kDay);
+const double kTop = yOfTime(9, 5);
+const double kBottom = yOfTime(9, 55);
+
+// Two left clicks that pick 9:05 to 9:55 on Tuesday; `drive` runs the Form2 they open.
+void pickAndDrive(EntryWorld& w, const std::function<void(Form2*)>& drive) {
+    w.clickTime(Qt::LeftButton, kDay, 9, 5);
+    ModalDriver driver([&](QWidget* dialog) {
+        auto* f = qobject_cast<Form2*>(dialog);
+        ASSERT_NE(f, nullptr) << "the dialog that opened is not Form2";
+        drive(f);
+    });
+    w.clickTime(Qt::LeftButton, kDay, 9, 55);
+    ASSERT_TRUE(driver.opened());
+}
+
+// A right click inside the entry at 9:05 to 9:55; `drive` runs the Form3 it opens.
+void rightClickAndDrive(EntryWorld& w, const std::function<void(Form3*)>& drive) {
+    ModalDriver driver([&](QWidget* dialog) {
+        auto* f = qobject_cast<Form3*>(dialog);
+        ASSERT_NE(f, nullptr) << "the dialog that opened is not Form3";
+        drive(f);
+    });
+    w.click(Qt::RightButton, kX + 25, yOfTime(9, 30));
+    ASSERT_TRUE(driver.opened());
+}
+
+// How many widget pixels of the band from x1 to x2 (inside the entry's span) differ between
+// two pictures of the area, or are not white in one.
+int changedPixels(const EntryWorld& w, const QImage& before, const QImage& after, double x1,
+                  double x2) {
+    const QPoint a = w.pixelOf(x1, kTop + 15);
+    const QPoint b = w.pixelOf(x2, kBottom - 15);
+    int changed = 0;
+    for (int py = a.y(); py <= b.y(); ++py)
+        for (int px = a.x(); px <= b.x(); ++px)
+            changed += before.pixel(px, py) != after.pixel(px, py);
+    return changed;
+}
+int nonWhitePixels(const EntryWorld& w, const QImage& after, double x1, double x2) {
+    const QPoint a = w.pixelOf(x1, kTop + 15);
+    const QPoint b = w.pixelOf(x2, kBottom - 15);
+    int dirty = 0;
+    for (int py = a.y(); py <= b.y(); ++py)
+        for (int px = a.x(); px <= b.x(); ++px) dirty += QColor(after.pixel(px, py)) != kWhite;
+    return dirty;
+}
+
+struct WipeCase {
+    const char* name;
+    double wipe;       // width from the column's x, in view units
+    bool entryStored;  // the entry that the dialog acts on is in the file before the start
+    std::function<void(EntryWorld&)> act;
+};
+
+// A neighbouring entry of the same column overlaps the acted-on place, and its label of five
+// full-width blocks runs from x + 50 to past x + 700. Inside the wipe everything turns white
+// (the neighbour's label with it; the dialog's own entry has no text); beyond the wipe's
+// edge nothing changes: the tail of that label and the next column's entry stay.
+TEST(EntryWipe, EachDialogWipesItsWidthAndNoMore) {
+    const std::vector<WipeCase> cases = {
+        {"new entry stored", 700, false,
+         [](EntryWorld& w) {
+             pickAndDrive(w, [](Form2* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+         }},
+        {"entry changed", 700, true,
+         [](EntryWorld& w) {
+             rightClickAndDrive(w,
+                                [](Form3* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+         }},
+        {"entry deleted", 800, true,
+         [](EntryWorld& w) {
+             rightClickAndDrive(w,
+                                [](Form3* f) { QTest::mouseClick(f->Command2, Qt::LeftButton); });
+         }},
+    };
+    for (const WipeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWorld w;
+        // The hit test opens the first stored of overlapping entries: the acted-on one.
+        if (c.entryStored) w.store(EntryWorld::record(kDay, 9, 5, 9, 55, 0, ""));
+        w.store(EntryWorld::record(kDay, 9, 0, 10, 0, 0, "■■■■■"));
+        w.store(EntryWorld::record(kDay + 1, 9, 0, 10, 0, 4, "next"));
+        w.start();
+        const QImage before = w.area();
+        ASSERT_TRUE(w.anyDarkPixel(kX + c.wipe - 100, kTop, kX + c.wipe - 15, kBottom))
+            << "the neighbour's label reaches the wipe's edge";
+        if (c.wipe == 700) {
+            ASSERT_TRUE(w.anyDarkPixel(kX + c.wipe + 15, kTop, kX + c.wipe + 100, kBottom))
+                << "the neighbour's label runs on past the wipe";
+        }
+
+        c.act(w);
+
+        const QImage after = w.area();
+        EXPECT_EQ(nonWhitePixels(w, after, kX + 60, kX + c.wipe - 15), 0) << "inside the wipe";
+        EXPECT_EQ(changedPixels(w, before, after, kX + c.wipe + 15, kX + 1100), 0)
+            << "beyond the wipe";
+    }
+}
+
+// The label that a dialog draws, and the week display, show the first five characters of
+// the text: a longer text draws the same picture as its first five alone, and a text that
+// differs in its fifth character draws another.
+TEST(EntryLabel, ShowsTheFirstFiveCharactersOnEveryPath) {
+    struct Path {
+        const char* name;
+        std::function<QImage(const QString& text)> draw;
+    };
+    const std::vector<Path> paths = {
+        {"new entry dialog",
+         [](const QString& text) {
+             EntryWorld w;
+             w.start();
+             pickAndDrive(w, [&](Form2* f) {
+                 f->Text5->setFocus();
+                 f->Text5->insertPlainText(text);
+                 QTest::mouseClick(f->Command1, Qt::LeftButton);
+             });
+             return w.area();
+         }},
+        {"change dialog",
+         [](const QString& text) {
+             EntryWorld w;
+             w.store(EntryWorld::record(kDay, 9, 5, 9, 55, 0, "x"));
+             w.start();
+             rightClickAndDrive(w, [&](Form3* f) {
+                 f->Text1->setPlainText(text);
+                 QTest::mouseClick(f->Command1, Qt::LeftButton);
+             });
+             return w.area();
+         }},
+        {"week display",
+         [](const QString& text) {
+             EntryWorld w;
+             w.store(EntryWorld::record(kDay, 9, 5, 9, 55, 0, text.toStdString()));
+             w.start();
+             return w.area();
+         }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const QImage longText = p.draw(QStringLiteral("会議の準備と資料"));
+        EXPECT_TRUE(longText == p.draw(QStringLiteral("会議の準備"))) << "no sixth character";
+        EXPECT_FALSE(longText == p.draw(QStringLiteral("会議の準会と資料"))) << "the fifth shows";
+    }
+}
+
+}  // namespace
+}  // namespace diary::testing

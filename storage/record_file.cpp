@@ -331,19 +331,19 @@ void writeOrRestore(UpdateTarget& target, const fs::path& path, std::string_view
     std::size_t length = 0;
     std::size_t offset = 0;
     std::string old;
-    bool written = false;
+    bool writing = false;  // from here on the file may hold part of the new bytes
     try {
         length = f.size();
         offset = placeFor(length);
         if (offset < length) old = f.readRange(offset, std::min(length - offset, data.size()));
-        written = true;
+        writing = true;
         f.writeAt(data, offset);
         f.sync();
     } catch (...) {
         if (target.created) {
             f.close();
             (void)unlinkFile(path);
-        } else if (written) {
+        } else if (writing) {
             f.restoreQuietly(old, offset, length);
         }
         throw;
@@ -353,10 +353,9 @@ void writeOrRestore(UpdateTarget& target, const fs::path& path, std::string_view
 
 // A new file `temp` with `bytes`, flushed and then renamed over `file`; `like`, when
 // given (the file being replaced), lends it its access rights and is closed before the
-// rename, as Windows renames nothing over an open file. On any failure the temporary
-// file is removed again.
-// A stale temporary file of an earlier failure is removed first; a link or a folder of
-// that name is never written through.
+// rename, as Windows renames nothing over an open file. A stale temporary file of an
+// earlier failure is removed first, and a link or a folder of that name is never written
+// through. On any failure the temporary file is removed again.
 void writeThroughTemp(const fs::path& file, const fs::path& temp, std::string_view bytes,
                       File* like) {
     int stale = 0;

@@ -1,9 +1,9 @@
 // A writer killed at random moments: a child process appends, replaces and deletes records
 // of a week file, the holiday file and a memo file in a loop, telling the test after each
-// operation that it has returned; the test kills it with SIGKILL after a random delay and
-// checks the files. Each must hold whole, valid records only, every operation that had
-// returned must be in it, and the operation that was running must have happened wholly or
-// not at all (a delete leaves the old file or the new one, never a mix).
+// operation that it has returned; once it is ready the test kills it with SIGKILL after a
+// random delay and checks the files. Each must hold whole, valid records only, every operation that
+// had returned must be in it, and the operation that was running must have happened wholly or not
+// at all (a delete leaves the old file or the new one, never a mix).
 
 #ifndef _WIN32
 
@@ -153,10 +153,15 @@ void perform(const Paths& paths, const Operation& op) {
     }
 }
 
+// Sent once before the child's first operation, so that the delay before a kill is spent
+// among the operations, not on starting the process.
+constexpr std::uint64_t kReady = ~std::uint64_t{0};
+
 // The child: operations from `next` on, for ever, each acknowledged by its number on the
 // pipe once it has returned. It never returns; a failure ends it with status 2.
 [[noreturn]] void runWriter(const Paths& paths, Model model, std::uint64_t next, int ackFd) {
     try {
+        if (::write(ackFd, &kReady, sizeof kReady) != static_cast<ssize_t>(sizeof kReady)) _exit(3);
         for (std::uint64_t i = next;; ++i) {
             const Operation op = operationFor(model, i);
             perform(paths, op);
@@ -218,9 +223,9 @@ TEST(CrashInjection, AWriterKilledAnywhereLeavesWholeRecordsAndLosesNothingItRep
     TempHome home;
     const Paths paths(home.path());
     makeWeekFolders(home.path(), ymd(2003, 12, 29));
-    // A kill comes at a random moment within the time of about four operations after the
-    // writer has been started.
-    const auto spread = std::max<long long>(4 * timeOfOneOperation().count(), 200);
+    // A kill comes at a random moment within the time of about four operations (at least
+    // half a millisecond) after the writer is ready.
+    const auto spread = std::max<long long>(4 * timeOfOneOperation().count(), 500);
 
     Model committed;         // what every returned operation together left
     std::uint64_t next = 0;  // the first operation that has not been found on disk
@@ -239,6 +244,9 @@ TEST(CrashInjection, AWriterKilledAnywhereLeavesWholeRecordsAndLosesNothingItRep
             runWriter(paths, committed, next, ack[1]);
         }
         ::close(ack[1]);
+        std::uint64_t ready = 0;
+        ASSERT_EQ(::read(ack[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+        ASSERT_EQ(ready, kReady);
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<long long>(0, spread)(delays)));
         ::kill(child, SIGKILL);

@@ -1,9 +1,9 @@
 // A writer killed at random moments: a child process appends, replaces and deletes records
 // of a week file, the holiday file and a memo file in a loop, telling the test after each
 // operation that it has returned; once it is ready the test kills it with SIGKILL after a
-// random delay and checks the files. Each must hold whole, valid records only, every operation that
-// had returned must be in it, and the operation that was running must have happened wholly or not
-// at all (a delete leaves the old file or the new one, never a mix).
+// random delay and checks the files. Each must hold whole, valid records only, every
+// operation that had returned must be in it, and the operation that was running must have
+// happened wholly or not at all (a delete leaves the old file or the new one, never a mix).
 
 #ifndef _WIN32
 

@@ -211,13 +211,13 @@ int main(int argc, char** argv) {
     std::printf("start-up, exec to window mapped (median of %d runs)\n", runs);
     std::printf("  rukanote (100 entries, 50 holidays): %8.1f ms\n", dMs);
     std::printf("  bare QMainWindow with one menu:      %8.1f ms\n", bMs);
-    std::printf("  ratio:                               %8.2f  (goal <= 1.25)\n", dMs / bMs);
+    std::printf("  ratio:                               %8.2f  (goal <= 1.20)\n", dMs / bMs);
     if (damageBase >= 0) {
         const double dP = median(diaryPaint), bP = median(barePaint);
         std::printf("start-up, exec to first frame drawn in the window (median)\n");
         std::printf("  rukanote:                            %8.1f ms\n", dP);
         std::printf("  bare QMainWindow:                    %8.1f ms\n", bP);
-        std::printf("  ratio:                               %8.2f  (goal <= 1.25)\n", dP / bP);
+        std::printf("  ratio:                               %8.2f  (goal <= 1.20)\n", dP / bP);
     } else {
         std::printf("(no DAMAGE extension: the first frame is not measured)\n");
     }
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     std::printf("peak resident memory (median)\n");
     std::printf("  rukanote:                            %8.0f KiB\n", dKb);
     std::printf("  bare QMainWindow:                    %8.0f KiB\n", bKb);
-    std::printf("  ratio:                               %8.2f  (goal <= 1.3)\n", dKb / bKb);
+    std::printf("  ratio:                               %8.2f  (goal <= 1.20)\n", dKb / bKb);
     XCloseDisplay(display);
     return 0;
 }

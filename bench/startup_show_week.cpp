@@ -1,10 +1,16 @@
-// ShowWeek with its repaint for a week of 100 entries (goal: at most 2 ms).
+// ShowWeek with its repaint for a week of 100 entries (goal: at most 1 ms), and the steps
+// through a diary of 1 and of 20 years (their cost independent of the diary's age).
+//
+//   cmake --build build --target show_week_bench && build/bench/show_week_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <map>
 #include <memory>
 
 #include "base/dates.h"
+#include "generated_diary.h"
+#include "memo/form8.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
 #include "storage/week_file.h"
@@ -50,6 +56,65 @@ BENCHMARK(BM_ShowWeekWithRepaint)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond);
+
+// The steps a user takes through a diary, on a generated diary of 1 and of 20 years (the
+// shown weeks lie in the diary's last year): each step reads only the files of the week or
+// month it shows, so its cost does not grow with the diary's age.
+//   step 0: a week back or forward (moveDays(-7), then 7)
+//   step 1: four weeks back or forward (moveDays(-28), then 28)
+//   step 2: to the month window and back, each drawn (showMonthWindow, backToWeek)
+//   step 3: in the month window, a month back or forward (previousMonth, then nextMonth)
+void BM_StepThroughDiary(benchmark::State& state) {
+    const int years = static_cast<int>(state.range(0));
+    const int step = static_cast<int>(state.range(1));
+    static std::map<int, std::unique_ptr<diary::bench::GeneratedDiary>> diaries;
+    auto& made = diaries[years];
+    if (!made) made = std::make_unique<diary::bench::GeneratedDiary>(years);
+    const diary::bench::GeneratedDiary& generated = *made;
+    const diary::Date shown = diary::addDays(generated.lastMonday(), -7 * 26 + 2);
+    TestWorld world(diary::yearOf(shown), diary::monthOf(shown), diary::dayOf(shown));
+    world.context.home = generated.home();
+    diary::Form1 form(world.context);
+    form.startUp();
+    form.show();
+    QApplication::processEvents();
+    if (step == 3) {
+        form.showMonthWindow();
+        QApplication::processEvents();
+    }
+    bool back = true;
+    for (auto _ : state) {
+        switch (step) {
+            case 0:
+                form.moveDays(back ? -7 : 7);
+                form.Picture1->repaint();
+                break;
+            case 1:
+                form.moveDays(back ? -28 : 28);
+                form.Picture1->repaint();
+                break;
+            case 2:
+                form.showMonthWindow();
+                QApplication::processEvents();
+                form.form8->backToWeek();
+                QApplication::processEvents();
+                break;
+            default:
+                if (back)
+                    form.form8->previousMonth();
+                else
+                    form.form8->nextMonth();
+                form.form8->repaint();
+                break;
+        }
+        back = !back;
+    }
+    if (!world.boxes.shown.empty()) state.SkipWithError("a step reported an error");
+}
+BENCHMARK(BM_StepThroughDiary)
+    ->ArgNames({"years", "step"})
+    ->ArgsProduct({{1, 20}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/qt_canvas.h"
+#include "platform/qt_fonts.h"
 
 namespace diary {
 namespace {
@@ -20,15 +21,11 @@ QRect twipsRect(int x, int y, int w, int h) {
 }  // namespace
 
 QFont dialogFont() {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPointSizeF(9);
-    return f;
+    return windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
 }
 
 QFont cancelFont() {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPointSizeF(6);
-    return f;
+    return windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 6);
 }
 
 QSize twipsSize(int width, int height) {

@@ -21,6 +21,7 @@
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_flash_mark.h"
+#include "platform/qt_fonts.h"
 #include "platform/qt_whole_text_label.h"
 #include "platform/qt_window_place.h"
 #include "week/form1.h"
@@ -49,11 +50,8 @@ QRect twipsRect(int x, int y, int w, int h) {
     return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
 }
 
-QFont face(const char* family, const char* substitute, double points) {
-    QFont f(QString::fromUtf8(family));
-    f.setFamilies({QString::fromUtf8(family), QString::fromUtf8(substitute)});
-    f.setPointSizeF(points);
-    return f;
+QFont face(const char* family, double points) {
+    return windowsFont(QString::fromUtf8(family), points);
 }
 
 QLabel* placeLabel(QLabel* l, const QString& name, QRect place, const QFont& font) {
@@ -195,10 +193,10 @@ void Form8::buildControls() {
     connect(toolButtons[2], &ToolButtonImage::clicked, this, &Form8::previousMonth);
     connect(toolButtons[3], &ToolButtonImage::clicked, this, &Form8::nextMonth);
 
-    const QFont p9 = face("ＭＳ Ｐゴシック", "IPAPGothic", 9);
+    const QFont p9 = face("ＭＳ Ｐゴシック", 9);
     Label6 = makeLabel(client, QStringLiteral("Label6"), twipsRect(288, 432, 444, 180), p9);
     Label4 = makeLabel(client, QStringLiteral("Label4"), twipsRect(816, 408, 864, 192),
-                       face("ＭＳ Ｐゴシック", "IPAPGothic", 10.8));
+                       face("ＭＳ Ｐゴシック", 10.8));
     Label2 = makeLabel(client, QStringLiteral("Label2"), twipsRect(6084, 588, 480, 240), p9);
     Label3 = makeLabel(client, QStringLiteral("Label3"), twipsRect(6084, 2484, 480, 240), p9);
 
@@ -230,7 +228,7 @@ void Form8::buildControls() {
     }
 
     // The small calendars: white, with the default sunken border around the drawing.
-    const QFont fixed = face("ＭＳ ゴシック", "IPAGothic", 7.2);
+    const QFont fixed = face("ＭＳ ゴシック", 7.2);
     auto calendar = [&](const char* name, int x, int y) {
         auto* border = new QFrame(client);
         border->setObjectName(QString::fromUtf8(name) + QStringLiteral("Border"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,7 +102,8 @@ void checkControls(QWidget* dialog, const Control* begin, const Control* end) {
     auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("Command3"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->font().pointSizeF(), 6.0);
-    EXPECT_EQ(cancel->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    // ＭＳ Ｐゴシック, shown in its stand-in.
+    EXPECT_EQ(QFontInfo(cancel->font()).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(dialog->windowTitle(), "今日の予定");
     EXPECT_TRUE(dialog->isModal());
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,7 +126,8 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
     EXPECT_EQ(f.Line2->geometry().top(), 1);
     // The memo lines and day numbers are white rows.
     EXPECT_EQ(f.Label5[7]->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(f.Picture3->canvas().font().family(), QStringLiteral("ＭＳ ゴシック"));
+    // ＭＳ ゴシック, shown in its stand-in.
+    EXPECT_EQ(QFontInfo(f.Picture3->canvas().font()).family(), QStringLiteral("IPAGothic"));
     EXPECT_DOUBLE_EQ(f.Picture3->canvas().font().pointSizeF(), 7.2);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -479,7 +480,10 @@ class Planner {
         const icaltimetype from = dateValue(addDays(range_.first, -1));
         const icaltimetype to = dateValue(addDays(range_.last, 2));
         for (const icalrecurrencetype& rule : e.rules) {
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, e.start.time);
+            // Freed on every way out, also when too many occurrences throw.
+            const std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> owner(
+                icalrecur_iterator_new(rule, e.start.time), icalrecur_iterator_free);
+            icalrecur_iterator* it = owner.get();
             if (it == nullptr) continue;
             if (rule.count == 0 && icaltime_compare_date_only(e.start.time, from) < 0) {
                 icaltimetype skipTo = e.start.time;
@@ -494,7 +498,6 @@ class Planner {
                 t.zone = e.start.zone;
                 add({t, e.start.zone});
             }
-            icalrecur_iterator_free(it);
         }
         for (const ZonedTime& r : e.rdates) add(r);
         // One start given by a rule and again by an RDATE is one occurrence.

@@ -12,8 +12,12 @@ namespace {
 constexpr int kDotsPerMeter96Dpi = 3780;  // 96 dpi, so points map to pixels as on screen
 }
 
-Canvas::Canvas(QSize pixelSize, QColor background)
-    : image_(pixelSize, QImage::Format_RGB32), deviceSize_(pixelSize), background_(background) {
+Canvas::Canvas(QSize pixelSize, QColor background, qreal devicePixelRatio)
+    : image_((QSizeF(pixelSize) * devicePixelRatio).toSize(), QImage::Format_RGB32),
+      deviceSize_(pixelSize),
+      background_(background) {
+    // A painter on the image then works in logical pixels and draws at the full density.
+    image_.setDevicePixelRatio(devicePixelRatio);
     image_.setDotsPerMeterX(kDotsPerMeter96Dpi);
     image_.setDotsPerMeterY(kDotsPerMeter96Dpi);
     image_.fill(background_);
@@ -89,7 +93,7 @@ void Canvas::paint(F&& draw) {
 
 void Canvas::cls() {
     if (batch_) {
-        batch_->fillRect(image_.rect(), background_);
+        batch_->fillRect(QRectF(QPointF(), deviceSize_), background_);
     } else if (!painter_) {
         image_.fill(background_);
     }
@@ -221,6 +225,10 @@ double Canvas::textWidth(const QString& text) const {
 
 double Canvas::textHeight() const {
     return metrics().height() * height_ / deviceSize_.height();
+}
+
+double Canvas::textAscent() const {
+    return metrics().ascent() * height_ / deviceSize_.height();
 }
 
 }  // namespace diary

@@ -23,8 +23,10 @@ namespace diary {
 // Lines and boxes are not antialiased, so a box's inside is one clean colour.
 class Canvas {
   public:
-    // An image surface of pixelSize at 96 dpi, cleared to `background`.
-    Canvas(QSize pixelSize, QColor background);
+    // An image surface of pixelSize logical pixels at 96 dpi, cleared to `background`.
+    // On a high-density screen the image holds devicePixelRatio device pixels for each
+    // logical one, so what is drawn shows sharp; all operations stay in logical pixels.
+    Canvas(QSize pixelSize, QColor background, qreal devicePixelRatio = 1.0);
     // A painter surface: `painter` is active for the canvas's lifetime and is not owned.
     // `deviceSize` is the drawable area in device pixels.
     Canvas(QPainter& painter, QSizeF deviceSize);
@@ -40,7 +42,9 @@ class Canvas {
     double scaleWidth() const { return width_; }
     double scaleHeight() const { return height_; }
 
+    // In device pixels: devicePixelRatio() of them to a logical pixel across and down.
     const QImage& image() const { return image_; }
+    qreal devicePixelRatio() const { return image_.devicePixelRatio(); }
     QColor background() const { return background_; }
     // Device pixel of a user point, and back.
     QPointF toDevice(double x, double y) const;
@@ -96,6 +100,7 @@ class Canvas {
 
     double textWidth(const QString& text) const;  // user units
     double textHeight() const;                    // user units of one line
+    double textAscent() const;                    // user units from a text's top to its base
 
     // Keeps one painter open on the image for a run of drawing operations (a whole
     // week's entries), instead of one per operation. Nested batches are one batch.

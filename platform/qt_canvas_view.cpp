@@ -1,5 +1,6 @@
 #include "platform/qt_canvas_view.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -7,7 +8,7 @@
 namespace diary {
 
 CanvasView::CanvasView(QSize pixelSize, QColor background, QWidget* parent)
-    : QWidget(parent), canvas_(pixelSize, background) {
+    : QWidget(parent), canvas_(pixelSize, background, qApp->devicePixelRatio()) {
     resize(pixelSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Moves are reported without a button held, as the time hint needs.
@@ -21,15 +22,20 @@ QPoint CanvasView::toWidget(double x, double y) const {
 
 QColor CanvasView::colorAt(double x, double y) const {
     const QPoint p = toWidget(x, y);
-    if (!canvas_.image().rect().contains(p)) return canvas_.background();
-    return canvas_.image().pixelColor(p);
+    // The top-left device pixel of the logical one.
+    const QPoint device = (QPointF(p) * canvas_.devicePixelRatio()).toPoint();
+    if (!canvas_.image().rect().contains(device)) return canvas_.background();
+    return canvas_.image().pixelColor(device);
 }
 
 void CanvasView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect dirty = event->rect();
-    p.drawImage(dirty.topLeft(), canvas_.image(), dirty);
-    const QRect imageRect = canvas_.image().rect();
+    const qreal ratio = canvas_.devicePixelRatio();
+    // Device pixels of the image to device pixels of the screen, one to one.
+    p.drawImage(QRectF(dirty), canvas_.image(),
+                QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    const QRect imageRect(QPoint(), canvas_.image().deviceIndependentSize().toSize());
     if (!imageRect.contains(dirty)) {
         const QRegion rest = QRegion(dirty).subtracted(imageRect);
         for (const QRect& r : rest) p.fillRect(r, canvas_.background());

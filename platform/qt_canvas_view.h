@@ -13,7 +13,8 @@ namespace diary {
 class CanvasView : public QWidget {
     Q_OBJECT
   public:
-    // A canvas of `pixelSize` cleared to `background`; the widget takes the same size.
+    // A canvas of `pixelSize` cleared to `background`; the widget takes the same size. The
+    // canvas has the density of the densest screen, so it shows sharp on every screen.
     CanvasView(QSize pixelSize, QColor background, QWidget* parent = nullptr);
 
     Canvas& canvas() { return canvas_; }

@@ -209,7 +209,8 @@ void Form1::buildControls() {
         shuku->setGeometry(twipsRect(kShukuX[d], 828, 792, 144));
         shuku->setAlignment(Qt::AlignCenter);
         shuku->setFont(faceFont(kPGothic, 6));
-        setWindowBackground(shuku);
+        // No background of its own over the white header box: the weekday names' tops
+        // reach under the label's lower edge and stay in sight.
         Shuku[d] = shuku;
 
         auto* date = new QLabel(QStringLiteral("Label%1").arg(d), surface);
@@ -403,12 +404,25 @@ void Form1::drawGrid() {
     // Weekday names, tops at y = 940.
     static constexpr std::array<const char*, 7> kNames{"MON", "TUE", "WED", "THU",
                                                        "FRI", "SAT", "SUN"};
+    // The stand-in face stands taller than the face the header was laid out for: it is
+    // made smaller just enough that the names' base row stays a pixel above the header's
+    // lower rule (their capitals have no descenders), in logical pixels, so at any density.
+    constexpr double kNamesTop = 940;
+    constexpr double kBaseAtMost = 1095 - 15;
+    const QFont formFont = form.font();
+    QFont names = formFont;
+    while (names.pointSizeF() > 5) {
+        form.setFont(names);
+        if (kNamesTop + form.textAscent() <= kBaseAtMost) break;
+        names.setPointSizeF(names.pointSizeF() - 0.25);
+    }
     const QColor defaultText = palette().color(QPalette::WindowText);
     for (int i = 0; i < 7; ++i) {
         form.setForeColor(i == 6 ? kBrightRed : defaultText);
-        form.moveTo(440 + 1000 * i, 940);
+        form.moveTo(440 + 1000 * i, kNamesTop);
         form.print(QLatin1String(kNames[static_cast<std::size_t>(i)]));
     }
+    form.setFont(formFont);
     form.setForeColor(Qt::black);
     batch.reset();
     surface->update();

@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,7 +119,10 @@ void drawContent(QPainter& p, ToolPicture kind, QSizeF s) {
 }  // namespace
 
 QPixmap toolbarPicture(ToolPicture kind, bool pressed, QSize size) {
-    QPixmap pm(size);
+    // At the density of the densest screen, drawn in logical pixels: sharp there too.
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pm((QSizeF(size) * ratio).toSize());
+    pm.setDevicePixelRatio(ratio);
     pm.fill(kFace);
     QPainter p(&pm);
     const QSizeF s(size);

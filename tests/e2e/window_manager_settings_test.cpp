@@ -4,6 +4,7 @@
 // manager draws. Skipped where Xvfb or a window manager (openbox) is not installed.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -33,7 +34,8 @@ namespace fs = std::filesystem;
 // Xvfb on a display number it picks itself, with openbox managing its windows.
 class DesktopDisplay {
   public:
-    DesktopDisplay() {
+    // A screen of `dpi` dots per inch; `scale` is the program's QT_SCALE_FACTOR, if any.
+    explicit DesktopDisplay(int dpi = 96, const QString& scale = {}) {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
             return;
@@ -42,7 +44,8 @@ class DesktopDisplay {
         // -displayfd 1: the server writes its display number on standard output.
         xvfb_.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+                     QString::number(dpi)});
         if (!xvfb_.waitForStarted(10000)) return;
         QByteArray out;
         for (int i = 0; i < 200 && !out.contains('\n'); ++i) {
@@ -55,6 +58,8 @@ class DesktopDisplay {
         env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env_.insert(QStringLiteral("DISPLAY"), display_);
+        env_.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        if (!scale.isEmpty()) env_.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         wm_.setProcessEnvironment(env_);
         wm_.start(QStringLiteral("openbox"), {});
         if (!wm_.waitForStarted(10000)) display_.clear();
@@ -111,43 +116,38 @@ TEST(WindowManagerSettings, StoredOuterSizeAndPlaceComeBackUnchanged) {
 #ifdef HAVE_XLIB
 // What the window shows on the screen, read while the program runs.
 struct WindowLook {
-    int width = 0;  // of the program's own window: menu bar and client area
+    QImage image;  // the program's own window: menu bar and client area
+    int width = 0;
     int height = 0;
     int menuBarHeight = -1;         // rows above the client area's first row
     bool frameBottomShown = false;  // the header frame's bottom line above the status bar
 };
 
-// The column x = 470 of the window (right of the clock, left of the frame's right edge):
-// the toolbar's upper edge lines lie in the client area's rows 0 (shadow grey) and 1
-// (white) there, with nothing white above them in the menu bar.
-WindowLook lookAt(Display* x, Window w) {
-    WindowLook look;
+QImage grab(Display* x, Window w) {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(x, w, &attributes)) return look;
-    look.width = attributes.width;
-    look.height = attributes.height;
-    XImage* column =
-        XGetImage(x, w, 470, 0, 1, static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!column) return look;
-    std::vector<unsigned long> rgb(static_cast<std::size_t>(attributes.height));
+    if (!XGetWindowAttributes(x, w, &attributes)) return {};
+    XImage* shot = XGetImage(x, w, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!shot) return {};
+    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
     for (int y = 0; y < attributes.height; ++y) {
-        rgb[static_cast<std::size_t>(y)] = XGetPixel(column, 0, y) & 0xFFFFFF;
-    }
-    XDestroyImage(column);
-    for (int y = 1; y < attributes.height; ++y) {
-        if (rgb[static_cast<std::size_t>(y)] != 0xFFFFFF) continue;
-        if ((rgb[static_cast<std::size_t>(y - 1)] & 0xFF) < 200) look.menuBarHeight = y - 1;
-        break;
-    }
-    if (look.menuBarHeight < 0) return look;
-    // The frame's bottom line is 3 pixels wide about y = 5320 twips (row 354.7), the
-    // status bar begins 288 twips above the client area's bottom.
-    for (int y = look.menuBarHeight + 352; y <= look.menuBarHeight + 357; ++y) {
-        if (y < attributes.height && rgb[static_cast<std::size_t>(y)] == 0) {
-            look.frameBottomShown = true;
+        for (int x0 = 0; x0 < attributes.width; ++x0) {
+            image.setPixel(x0, y, static_cast<QRgb>(XGetPixel(shot, x0, y) & 0xFFFFFF));
         }
     }
-    return look;
+    XDestroyImage(shot);
+    return image;
+}
+
+// The client area's first row, found in a column `x` right of the toolbar's buttons: the
+// toolbar's upper edge lines lie there in shadow grey and then white, `ratio` rows each,
+// with nothing white above them in the menu bar. -1 when not found.
+int clientTop(const QImage& image, int x, int ratio) {
+    for (int y = ratio; y < image.height(); ++y) {
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) continue;
+        return qGray(image.pixel(x, y - ratio)) < 200 ? y - ratio : -1;
+    }
+    return -1;
 }
 
 // One start of the program, looked at once it is framed and settled, then ended by SIGTERM.
@@ -172,11 +172,25 @@ bool runAndLook(const DesktopDisplay& desktop, const fs::path& home, WindowLook&
         const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
         const Window w = ids.isEmpty() ? 0 : ids.first().toULong();
         ok = w != 0;
-        if (ok) look = lookAt(x, w);
+        if (ok) look.image = grab(x, w);
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         ok = p.waitForFinished(20000) && p.exitCode() == 0 && ok;
     }
     XCloseDisplay(x);
+    if (look.image.isNull()) return false;
+    look.width = look.image.width();
+    look.height = look.image.height();
+    // Column 470: right of the clock, left of the frame's right edge.
+    look.menuBarHeight = clientTop(look.image, 470, 1);
+    if (look.menuBarHeight >= 0) {
+        // The frame's bottom line is 3 pixels wide about y = 5320 twips (row 354.7); the
+        // status bar begins 288 twips above the client area's bottom.
+        for (int y = look.menuBarHeight + 352; y <= look.menuBarHeight + 357; ++y) {
+            if (y < look.height && (look.image.pixel(470, y) & 0xFFFFFF) == 0) {
+                look.frameBottomShown = true;
+            }
+        }
+    }
     return ok;
 }
 
@@ -241,6 +255,50 @@ TEST(WindowManagerSettings, StoredSizeIsTheClientAreaInsideTheWindowsFrame) {
     EXPECT_EQ(look.height - look.menuBarHeight, 983);
     EXPECT_EQ(readFileBytes(home.path() / "RukaNote.ini"),
               settingsText("0", "0", std::to_string(1024 * 15), std::to_string(1280 * 15)));
+}
+
+// With a scale factor of 2 on a 192-dpi screen the window keeps its layout at twice the
+// pixels, and its drawings are made at that density: the weekday names show detail finer
+// than a logical pixel (an image drawn at one pixel per logical pixel and stretched would
+// repeat every column twice), and they stand whole above the header's lower rule.
+TEST(WindowManagerSettings, ScaleFactorTwoKeepsTheLayoutAndDrawsSharp) {
+    DesktopDisplay desktop(192, QStringLiteral("2"));
+    if (!desktop.ready()) GTEST_SKIP() << "Xvfb with openbox is not available here";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    TempHome home;
+    writeFileBytes(home.path() / "RukaNote.ini", settingsText("100", "100", "6300", "7300"));
+    WindowLook look;
+    ASSERT_TRUE(runAndLook(desktop, home.path(), look));
+    const QImage& image = look.image;
+    const int top = clientTop(image, 940, 2);
+    ASSERT_GT(top, 20) << "the client area's first row was not found";
+    EXPECT_EQ(image.width(), 2 * 478);
+    EXPECT_EQ(image.height() - top, 2 * 379);
+
+    // The header's lower rule: 1095 twips is logical row 73, device rows 146 and 147.
+    const int rule = top + 146;
+    const int left = 2 * 29;  // MON from 440 twips
+    const int right = 2 * 60;
+    int unlikePairs = 0;
+    int ink = 0;
+    for (int x = left; x <= right; ++x) {
+        EXPECT_EQ(image.pixel(x, rule) & 0xFFFFFF, 0u) << x;
+        EXPECT_EQ(image.pixel(x, rule + 1) & 0xFFFFFF, 0u) << x;
+        EXPECT_EQ(image.pixel(x, rule - 1) & 0xFFFFFF, 0xFFFFFFu)
+            << "MON runs into the rule at " << x;
+        EXPECT_EQ(image.pixel(x, rule - 2) & 0xFFFFFF, 0xFFFFFFu)
+            << "MON runs into the rule at " << x;
+    }
+    for (int y = top + 2 * 62; y < rule - 2; ++y) {
+        for (int x = left; x + 1 <= right; x += 2) {
+            if (qGray(image.pixel(x, y)) < 128) ++ink;
+            if (image.pixel(x, y) != image.pixel(x + 1, y)) ++unlikePairs;
+        }
+    }
+    EXPECT_GT(ink, 20) << "MON is drawn";
+    EXPECT_GT(unlikePairs, 10) << "MON is a stretched picture of one pixel per logical pixel";
 }
 #endif
 #endif

@@ -66,6 +66,39 @@ TEST(CanvasLine, WidthAndClearing) {
     EXPECT_EQ(c.drawWidth(), 1);
 }
 
+// At a device pixel ratio of 2 the image has two device pixels to a logical one across
+// and down; everything is drawn in logical pixels at that density, so a one-pixel line is
+// two device rows and text has detail finer than a logical pixel.
+TEST(CanvasDensity, DrawsInLogicalPixelsAtTheDeviceDensity) {
+    testing::qtApp();
+    Canvas c(QSize(100, 50), Qt::white, 2.0);
+    c.setScale(1000, 0, 1000, 500);
+    ASSERT_EQ(c.image().size(), QSize(200, 100));
+    EXPECT_EQ(c.toDevice(1500, 250), QPointF(50, 25)) << "positions stay logical";
+    c.line(1000, 100, 2000, 100, Qt::black);  // logical row 10
+    for (int y : {20, 21}) EXPECT_EQ(px(c, 100, y), QColor(Qt::black)) << y;
+    for (int y : {19, 22}) EXPECT_EQ(px(c, 100, y), QColor(Qt::white)) << y;
+    c.setFillColor(QColor(255, 192, 192));
+    c.box(1200, 200, 1400, 400, QColor(128, 0, 0));  // logical 20..40 x 20..40
+    EXPECT_EQ(px(c, 40, 40), QColor(128, 0, 0));
+    EXPECT_EQ(px(c, 81, 81), QColor(128, 0, 0)) << "the outline is one logical pixel wide";
+    EXPECT_EQ(px(c, 42, 42), QColor(255, 192, 192));
+    EXPECT_EQ(px(c, 79, 79), QColor(255, 192, 192));
+    EXPECT_EQ(px(c, 39, 40), QColor(Qt::white));
+    EXPECT_EQ(px(c, 82, 82), QColor(Qt::white));
+
+    c.setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    c.moveTo(1500, 0);
+    c.print(QStringLiteral("8"));
+    int unlike = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 100; x < 140; x += 2) unlike += px(c, x, y) != px(c, x + 1, y);
+    }
+    EXPECT_GT(unlike, 0) << "the text is drawn at one pixel per logical pixel and stretched";
+    c.cls();
+    EXPECT_EQ(px(c, 199, 99), QColor(Qt::white)) << "clearing reaches the last device pixel";
+}
+
 // Text drawn at the current position: its top-left corner there, the position moving
 // right by its width; a number gets one leading blank.
 TEST(CanvasText, PrintAndPrintNumber) {

@@ -171,6 +171,16 @@ TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     const QPoint above = form->toWidget(440, 900);
     for (int x = above.x(); x < above.x() + 20; ++x)
         EXPECT_EQ(img.pixelColor(x, above.y()), QColor(Qt::white));
+    // The names stand whole above the header's lower rule: the pixel row just above the
+    // rule is clear of them, so their base row does not run into it.
+    const int ruleRow = form->toWidget(0, 1095).y();
+    for (int d = 1; d <= 7; ++d) {
+        const int x0 = form->toWidget(440 + 1000 * (d - 1), 0).x();
+        const int x1 = form->toWidget(440 + 1000 * (d - 1) + 500, 0).x();
+        for (int x = x0; x <= x1; ++x) {
+            ASSERT_EQ(img.pixelColor(x, ruleRow - 1), QColor(Qt::white)) << d << " at " << x;
+        }
+    }
 
     // Every strip carries the same thirteen numbers: the strips' images are alike in
     // each row of numbers (strip 1 is taller).

@@ -2,9 +2,10 @@
 #include <QDir>
 #include <cstdio>
 
-#include "app/qt_app_context.h"
+#include "app/commands.h"
 #include "base/diary_error.h"
 #include "platform/clock.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_message_boxes.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     diary::AppContext context{home, clock, boxes, &printer, &launcher};
 
     diary::Form1 form1(context);
+    diary::wireCommands(form1);
     // Before the start-up touches any file: a SIGTERM that comes while it runs still closes
     // the window the orderly way once the event loop starts.
     diary::closeOnTerminationSignals(&form1);

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "base/diary_error.h"
-#include "app/qt_app_context.h"
 #include "datacopy/data_copy.h"
 #include "datacopy/form7.h"
 #include "datacopy/qt_directory_list.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_message_boxes.h"

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "entry/entry_rules.h"
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_error_report.h"
 #include "storage/week_file.h"
 #include "week/form1.h"
 

@@ -6,11 +6,11 @@
 
 #include "base/diary_error.h"
 #include "base/numbers.h"
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "holidays/qt_date_field_guard.h"
-#include "platform/qt_dialog_place.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_message_boxes.h"
 
 namespace diary {

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
 #include "base/diary_error.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"

@@ -12,8 +12,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
 #include "base/diary_error.h"
 #include "platform/qt_program_launcher.h"
 

@@ -9,13 +9,13 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "base/diary_error.h"
 #include "holidays/qt_date_field_guard.h"
 #include "platform/clock.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_dialog_place.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_message_boxes.h"
 #include "storage/holiday_file.h"
 

@@ -8,25 +8,25 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
+#include <utility>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "base/diary_error.h"
 #include "base/numbers.h"
 #include "memo/form9.h"
 #include "memo/month_fill.h"
 #include "memo/small_calendar.h"
 #include "platform/cp932.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_flash_mark.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_whole_text_label.h"
 #include "platform/qt_window_place.h"
-#include "week/form1.h"
-#include "week/tool_button_image.h"
-#include "week/toolbar_pictures.h"
+#include "platform/tool_button_image.h"
+#include "platform/toolbar_pictures.h"
 
 namespace diary {
 namespace {
@@ -92,7 +92,9 @@ std::string memoTextForStorage(const QString& shownText) {
     return t.toStdString();
 }
 
-Form8::Form8(Form1& weekly) : QMainWindow(nullptr), weekly_(weekly) {
+Form8::Form8(AppContext& context, QWidget& weekly, const QString& year, const QString& month,
+             ShowWeekFn showWeek)
+    : QMainWindow(nullptr), context_(context), weekly_(weekly), showWeek_(std::move(showWeek)) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("月間メモ"));
     setWindowIcon(programIcon());
@@ -102,13 +104,13 @@ Form8::Form8(Form1& weekly) : QMainWindow(nullptr), weekly_(weekly) {
     buildControls();
     // The weekly window owns the program's lifetime; this window never outlives it.
     connect(&weekly_, &QObject::destroyed, this, [this] { delete this; });
-    load();
+    load(year, month);
 }
 
 Form8::~Form8() = default;
 
 AppContext& Form8::context() const {
-    return weekly_.context();
+    return context_;
 }
 
 void Form8::buildMenus() {
@@ -134,7 +136,6 @@ void Form8::buildMenus() {
     connect(mnuFiletojiru, &QAction::triggered, this, &QWidget::close);
     connect(munIdousengetu, &QAction::triggered, this, &Form8::previousMonth);
     connect(mnuIdouraigetu, &QAction::triggered, this, &Form8::nextMonth);
-    connect(mnuHelphlp, &QAction::triggered, this, &Form8::openHelp);
 }
 
 void Form8::buildControls() {
@@ -288,11 +289,11 @@ void Form8::setMonth(Date first) {
     }
 }
 
-void Form8::load() {
+void Form8::load(const QString& year, const QString& month) {
     reportErrors(this, context().boxes, [&] {
         drawGrid();
-        Label4->setText(weekly_.Label9 ? weekly_.Label9->text() : QString());
-        Label6->setText(weekly_.Label8 ? weekly_.Label8->text() : QString());
+        Label4->setText(month);
+        Label6->setText(year);
         const int y = captionNumber(Label6);
         const int m = captionNumber(Label4);
         for (int d = 1; d <= 28; ++d) {
@@ -429,7 +430,7 @@ void Form8::jumpToWeek(int d) {
     if (!date) return;
     reportErrors(this, context().boxes, [&] {
         const auto holidays = storage::readHolidays(context().home);
-        weekly_.ShowWeek(mondayOf(*date), holidays);
+        showWeek_(mondayOf(*date), holidays);
     });
 }
 
@@ -437,7 +438,7 @@ void Form8::closeEvent(QCloseEvent* event) {
     // Unloading: the weekly window comes back at its own place and forgets this window,
     // so the next open loads the month afresh.
     event->accept();
-    if (weekly_.form8 == this) weekly_.form8 = nullptr;
+    emit unloaded();
     showAtFramePosition(weekly_, weekly_.pos());
     deleteLater();
 }

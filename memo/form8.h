@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace diary {
 struct AppContext;
 class CanvasView;
 class FlashMark;
-class Form1;
 class ToolButtonImage;
 
 // The month memo window "月間メモ": 31 day rows of a month (the day number and a one-line
@@ -30,9 +30,16 @@ class ToolButtonImage;
 class Form8 : public QMainWindow {
     Q_OBJECT
   public:
-    // Builds the window and runs its load with the weekly window's month (its Label8 and
-    // Label9). The window is not shown.
-    explicit Form8(Form1& weekly);
+    // Shows the week that starts on a Monday in the weekly window, with a holiday list
+    // (the weekly window's ShowWeek); it throws DiaryError on failure.
+    using ShowWeekFn =
+        std::function<void(Date monday, const std::vector<storage::HolidayRecord>& holidays)>;
+
+    // Builds the window and runs its load with the weekly window's month: `year` and
+    // `month` are the captions of its Label8 and Label9. `weekly` is the window this one
+    // takes turns with; this window never outlives it. The window is not shown.
+    Form8(AppContext& context, QWidget& weekly, const QString& year, const QString& month,
+          ShowWeekFn showWeek);
     ~Form8() override;
 
     // Line step of the small calendars, in twips: the em of their 7.2 pt font, as the
@@ -94,9 +101,9 @@ class Form8 : public QMainWindow {
     // winning; records of a day outside 1..31 are skipped; other lines keep their text.
     void showMemoRecords(const std::vector<storage::MemoRecord>& records);
 
-  public slots:
-    // Opens the help file (the help launcher's work; defined in form8_help.cpp).
-    void openHelp();
+  signals:
+    // The window was closed: it is unloaded and the next switch loads the month afresh.
+    void unloaded();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,7 +113,7 @@ class Form8 : public QMainWindow {
   private:
     void buildMenus();
     void buildControls();
-    void load();
+    void load(const QString& year, const QString& month);
     void moveMonth(int months);
     void goToMonth(Date first);  // navigation's steps for the month of `first`
     void setMonth(Date first);
@@ -116,7 +123,9 @@ class Form8 : public QMainWindow {
                            const std::vector<storage::HolidayRecord>& holidays);
     void setNumberRed(int d, bool red);
 
-    Form1& weekly_;
+    AppContext& context_;
+    QWidget& weekly_;
+    ShowWeekFn showWeek_;
     FlashMark* memoMark_ = nullptr;  // made at the first showMonthOf
 };
 

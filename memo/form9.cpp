@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "base/numbers.h"
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "memo/form8.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_error_report.h"
 #include "storage/memo_file.h"
 
 namespace diary {

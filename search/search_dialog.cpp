@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/qt_app_context.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_fonts.h"
 #include "search/hit_text.h"
 #include "search/text_fold.h"

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -10,18 +11,17 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "base/diary_error.h"
-#include "datacopy/form6.h"
 #include "platform/clock.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_dialog_place.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_fonts.h"
+#include "platform/tool_button_image.h"
+#include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
 #include "week/span_pick.h"
-#include "week/tool_button_image.h"
-#include "week/toolbar_pictures.h"
 #include "week/week_geometry.h"
 #include "week/window_size.h"
 
@@ -132,8 +132,6 @@ void Form1::buildMenus() {
     mnuFileBackup = action(mnuFile, "mnuFileBackup", "バックアップ複写(&B)", 0);
     mnuFileBackup->setVisible(false);
     mnuFileBackup->setEnabled(false);
-    // Never reachable (the item stays hidden and disabled), kept as the way in to the dialog.
-    connect(mnuFileBackup, &QAction::triggered, this, [this] { openDataCopy(context_, this); });
     mnuFileShuku = action(mnuFile, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
     mnuFilememo = action(mnuFile, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
     mnuFileShyuuryou = action(mnuFile, "mnuFileShyuuryou", "終了(&X)", 0);
@@ -153,16 +151,12 @@ void Form1::buildMenus() {
     mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
     mnuhelphelp = action(mnuhelp, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
 
-    connect(mnuFileShuku, &QAction::triggered, this, [this] { openHolidayEditor(); });
-    connect(mnuFilememo, &QAction::triggered, this, [this] { showMonthWindow(); });
     connect(mnuFileShyuuryou, &QAction::triggered, this, [this] { close(); });
     connect(mnuInsatu, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
     connect(mnuIdousengetu, &QAction::triggered, this, [this] { moveDays(-28); });
     connect(mnuIdousensyuu, &QAction::triggered, this, [this] { moveDays(-7); });
     connect(mnuIdouraigetu, &QAction::triggered, this, [this] { moveDays(28); });
     connect(mnuIdouraisyuu, &QAction::triggered, this, [this] { moveDays(7); });
-    connect(mnuIdoutukihi, &QAction::triggered, this, [this] { openGoToDate(); });
-    connect(mnuhelphelp, &QAction::triggered, this, [this] { openHelp(); });
 }
 
 void Form1::buildControls() {
@@ -257,7 +251,6 @@ void Form1::buildControls() {
     }
     connect(toolButtons[1], &ToolButtonImage::clicked, this,
             [this] { printWeek(PrintLayout::Compact); });
-    connect(toolButtons[2], &ToolButtonImage::clicked, this, [this] { showMonthWindow(); });
     connect(toolButtons[3], &ToolButtonImage::clicked, this, [this] { moveDays(-28); });
     connect(toolButtons[4], &ToolButtonImage::clicked, this, [this] { moveDays(-7); });
     connect(toolButtons[5], &ToolButtonImage::clicked, this, [this] { moveDays(7); });
@@ -580,9 +573,13 @@ void Form1::closeEvent(QCloseEvent* event) {
             written(appliedClientWidth_, client.width()) + week::kStoredFrameWidthTw);
     });
     // The other windows close and the program ends even when the settings failed.
-    closeMonthWindow();
+    emit shuttingDown();
     Timer1->stop();
     event->accept();
+    // When this window closes hidden, behind the month window (a termination signal, a
+    // session's end), no visible window is left to close last, so the end must be asked
+    // for; outside the event loop this does nothing.
+    if (!isVisible()) QCoreApplication::quit();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {

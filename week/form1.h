@@ -22,7 +22,6 @@ namespace diary {
 struct AppContext;
 class CanvasView;
 class ToolButtonImage;
-class Form8;
 class FlashMark;
 
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
@@ -53,17 +52,10 @@ class Form1 : public QMainWindow {
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
     const std::vector<storage::HolidayRecord>& holidayList() const { return holidayList_; }
 
-    // Draws one entry on Picture1 as the entry pass does: the block in the colours of its
-    // code and the first five characters of its text beside it, then the fill colour back
-    // to light grey and the text colour to black. Call Picture1->update() afterwards.
-    void drawEntry(const storage::ScheduleRecord& record);
     // Points at one entry of the shown week for a moment (about two seconds): a marked band
     // over its day column from its top to its bottom, label included. The drawing of
     // Picture1 is not touched.
     void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);
-    // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
-    // steps of ShowWeek; Sunday's number keeps its colour).
-    void clearWeekArea();
 
     // Shared with the entry dialogs: ii record number (from 1), xx3 column x, yy5 top y,
     // yy2 bottom y (view units), color1 colour code, zz1 the entry's 40-character text.
@@ -107,23 +99,25 @@ class Form1 : public QMainWindow {
     QMenu* mnuhelp = nullptr;
     QAction* mnuhelphelp = nullptr;
 
-    // The month window while it is loaded (hidden or shown), else null.
-    Form8* form8 = nullptr;
-
-    // --- Commands whose windows live in other folders (defined there) ---
     // Mouse down on Picture1 at a view-unit point: left = span picking, others = hit test.
     void picture1MouseDown(Qt::MouseButton button, QPointF view);
-    // Mouse move over the form's own surface: ends a started pick.
-    void formSurfaceMouseMove();
     // Prints the shown week on the default printer after asking.
     void printWeek(PrintLayout layout);
-    // Switches to the month window (creating it on first use).
-    void showMonthWindow();
-    // Closes the month window (shutdown).
-    void closeMonthWindow();
-    void openHolidayEditor();
-    void openGoToDate();
-    void openHelp();
+
+    // Pick state of span picking: on between the first and the second click, with the
+    // snapped y of the first click.
+    bool startMarked = false;
+    double startY = 0;
+
+  signals:
+    // A span was picked (xx3, yy5, yy2 are set): the new entry dialog is to be shown
+    // modally with its top-left corner at `at` (view units of Picture1).
+    void newEntryAsked(QPointF at);
+    // A stored entry was hit (ii, xx3, yy5, yy2, zz1, color1 are set): the change and
+    // delete dialog is to be shown modally with its top-left corner at `at`.
+    void entryAsked(QPointF at);
+    // The window is closing and the program ends: every other window is to be unloaded.
+    void shuttingDown();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,9 +129,16 @@ class Form1 : public QMainWindow {
     void buildControls();
     void applySettings();
     void drawGrid();
+    // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
+    // steps of ShowWeek; Sunday's number keeps its colour).
+    void clearWeekArea();
+    // Draws one entry on Picture1 as the entry pass does.
+    void drawEntry(const storage::ScheduleRecord& record);
     // Steps 3 to 11 of ShowWeek (and the start-up form's extra steps when `startUpForm`).
     void showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
                       bool startUpForm);
+    // Mouse move over the form's own surface: ends a started pick.
+    void formSurfaceMouseMove();
     void tick();
     void showTimeHint(QPointF view);
     void followWidth();
@@ -158,12 +159,8 @@ class Form1 : public QMainWindow {
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
     FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
-
-  public:
-    // Pick state of span picking (between the first and the second click).
-    bool startMarked = false;
-    double startY = 0;
-    double pickColumn = 0;
+    // Span picking: the column of the click being handled.
+    double pickColumn_ = 0;
 };
 
 }  // namespace diary

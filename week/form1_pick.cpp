@@ -3,12 +3,9 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
-#include "entry/form_entry_common.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
+#include "platform/qt_error_report.h"
 #include "storage/week_file.h"
 #include "week/form1.h"
 #include "week/span_pick.h"
@@ -32,11 +29,11 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
 
         if (button == Qt::LeftButton) {
             const double s = week::snapPickY(y);
-            pickColumn = week::pickColumnX(x);
+            pickColumn_ = week::pickColumnX(x);
             if (!startMarked) {
                 // The start mark: a triangle 50 wide and 50 high with its tip at s.
                 startY = s;
-                const double c = pickColumn;
+                const double c = pickColumn_;
                 area.setDrawWidth(1);
                 area.line(c, s + 50, c + 25, s, Qt::black);
                 area.line(c + 25, s, c + 50, s + 50, Qt::black);
@@ -47,18 +44,14 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
             }
             double endY = s;
             area.setDrawWidth(1);
-            area.box(pickColumn, startY, pickColumn + week::kBlockWidth, endY, Qt::black);
+            area.box(pickColumn_, startY, pickColumn_ + week::kBlockWidth, endY, Qt::black);
             Picture1->update();
             if (endY < startY) std::swap(startY, endY);
-            xx3 = pickColumn;
+            xx3 = pickColumn_;
             yy5 = startY;
             yy2 = roundToInt16(endY);
             startMarked = false;
-
-            Form2 dialog(*this);
-            placeBesideArea(dialog, *Picture1, xx3 + kDialogRight,
-                            (startY + endY) / 2 - kDialogAbove);
-            dialog.exec();
+            emit newEntryAsked(QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
             return;
         }
 
@@ -76,11 +69,8 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
         zz1 = QString::fromStdString(r.text);
         color1 = r.color;
 
-        Form3 dialog(*this);
         const week::ViewRect shown = week::entryPlace(r).box;
-        placeBesideArea(dialog, *Picture1, xx3 + kDialogRight,
-                        (shown.y1 + shown.y2) / 2 - kDialogAbove);
-        dialog.exec();
+        emit entryAsked(QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
     });
 }
 

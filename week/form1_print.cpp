@@ -1,9 +1,9 @@
 // Printing the shown week (toolbar button: compact layout; menu bar: enlarged layout).
 #include <QLabel>
 
-#include "app/qt_app_context.h"
-#include "app/qt_error_report.h"
 #include "base/diary_error.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_printer.h"
 #include "storage/week_file.h"

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/commands.h"
 #include "base/diary_error.h"
 #include "datacopy/form6.h"
 #include "datacopy/form7.h"
@@ -263,6 +264,7 @@ TEST(DataCopyMenu, TheWeeklyWindowHidesAndDisablesIt) {
     testing::qtApp();
     testing::TestWorld world;
     Form1 form(world.context);
+    wireCommands(form);
     form.startUp();
     ASSERT_NE(form.mnuFileBackup, nullptr);
     EXPECT_EQ(form.mnuFileBackup->text(), QStringLiteral("バックアップ複写(&B)"));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
 #include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/week_file.h"
@@ -46,6 +47,7 @@ struct EntryWorld {
 
     Form1& start() {
         form = std::make_unique<Form1>(world.context);
+        wireCommands(*form);
         form->startUp();
         form->move(120, 80);
         form->show();

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "base/diary_error.h"
-#include "app/qt_error_report.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_error_report.h"
 #include "storage/holiday_file.h"
 #include "support/dates_errors.h"
 #include "support_qt/qt_fakes.h"

@@ -17,7 +17,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/qt_error_report.h"
+#include "platform/qt_error_report.h"
+#include "app/commands.h"
 #include "base/diary_error.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"
@@ -84,6 +85,7 @@ class HelpMenuTest : public ::testing::Test {
         world.context.launcher = &launcher;
         world.context.programDirectory = programDir.path();
         form1 = std::make_unique<Form1>(world.context);
+        commands = &wireCommands(*form1);
         form1->startUp();
         world.boxes.shown.clear();
     }
@@ -106,6 +108,7 @@ class HelpMenuTest : public ::testing::Test {
     testing::TempHome programDir;
     RecordingLauncher launcher;
     std::unique_ptr<Form1> form1;
+    Commands* commands = nullptr;  // a child of form1
 };
 
 TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
@@ -118,10 +121,10 @@ TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
     EXPECT_EQ(help->windowTitle(), QStringLiteral("使い方"));
     EXPECT_TRUE(help->browser->toPlainText().contains(QStringLiteral("終わり")));
 
-    form1->showMonthWindow();
-    ASSERT_NE(form1->form8, nullptr);
-    EXPECT_EQ(form1->form8->mnuHelphlp->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    form1->form8->mnuHelphlp->trigger();
+    commands->showMonthWindow();
+    ASSERT_NE(commands->monthWindow(), nullptr);
+    EXPECT_EQ(commands->monthWindow()->mnuHelphlp->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    commands->monthWindow()->mnuHelphlp->trigger();
     EXPECT_EQ(openHelpWindow(), help) << "the month window's help opened a second window";
     EXPECT_TRUE(launcher.starts.empty()) << "the help window needs no other program";
     EXPECT_TRUE(world.boxes.shown.empty());
@@ -175,14 +178,14 @@ TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
 
 TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     std::filesystem::remove(programDir.path() / "manual.html");
-    form1->showMonthWindow();
+    commands->showMonthWindow();
     const QString weeklyCaption = form1->windowTitle();
-    form1->form8->mnuHelphlp->trigger();
+    commands->monthWindow()->mnuHelphlp->trigger();
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")))
         << world.boxes.shown[0].text.toStdString();
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(form1->form8->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_EQ(commands->monthWindow()->windowTitle(), QString::fromUtf8(kErrorCaption));
     EXPECT_EQ(form1->windowTitle(), weeklyCaption);
     EXPECT_EQ(openHelpWindow(), nullptr);
 

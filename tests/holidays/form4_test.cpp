@@ -13,9 +13,9 @@
 #include <QTest>
 #include <memory>
 
-#include "app/qt_error_report.h"
 #include "platform/cp932.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_error_report.h"
 #include "storage/holiday_file.h"
 #include "support/write_protect.h"
 #include "support_qt/qt_app.h"

@@ -13,8 +13,8 @@
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_whole_text_label.h"
+#include "platform/tool_button_image.h"
 #include "storage/holiday_file.h"
-#include "week/tool_button_image.h"
 
 namespace diary::testing {
 namespace {
@@ -471,7 +471,7 @@ TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {
     QPointer<Form8> closed(&third);
     third.move(300, 310);
     third.mnuFiletojiru->trigger();
-    EXPECT_EQ(week.form8, nullptr);
+    EXPECT_EQ(w.commands->monthWindow(), nullptr);
     EXPECT_TRUE(week.isVisible());
     EXPECT_EQ(week.pos(), QPoint(10, 20)) << "shown at its own place";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -488,7 +488,7 @@ TEST(MonthWindow, ClosingTheWeeklyWindowUnloadsTheHiddenMonthWindow) {
     month->backToWeek();
     w.form1->close();
     EXPECT_TRUE(month.isNull());
-    EXPECT_EQ(w.form1->form8, nullptr);
+    EXPECT_EQ(w.commands->monthWindow(), nullptr);
     EXPECT_FALSE(w.form1->isVisible()) << "closing the month window there brings nothing back";
 }
 
@@ -514,8 +514,8 @@ TEST(MonthWindow, OpenedByTheWeeklyToolbarAndDrivenByShortcuts) {
     MemoWorld w(2000, 2, 10);
     Form1& week = *w.form1;
     QTest::mouseClick(week.toolButtons[2], Qt::LeftButton);  // "メモ画面へ移動"
-    ASSERT_NE(week.form8, nullptr);
-    Form8& f = *week.form8;
+    ASSERT_NE(w.commands->monthWindow(), nullptr);
+    Form8& f = *w.commands->monthWindow();
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(week.isVisible());
     f.activateWindow();

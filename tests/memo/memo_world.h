@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/commands.h"
 #include "memo/form8.h"
 #include "memo/form9.h"
 #include "support_qt/qt_fakes.h"
@@ -25,11 +26,12 @@ class MemoWorld {
     explicit MemoWorld(int y = 2000, int m = 2, int d = 10) : world(y, m, d) {
         qtApp();
         form1 = std::make_unique<Form1>(world.context);
+        commands = &wireCommands(*form1);
         form1->startUp();
         form1->show();
     }
     ~MemoWorld() {
-        form1->closeMonthWindow();
+        commands->closeMonthWindow();
         form1.reset();
     }
 
@@ -38,7 +40,7 @@ class MemoWorld {
     // Switches to the month window as mnuFilememo does.
     Form8& openMonth() {
         form1->mnuFilememo->trigger();
-        return *form1->form8;
+        return *commands->monthWindow();
     }
 
     // Shows the week of `date` in the weekly window first, so the month window loads on
@@ -52,6 +54,7 @@ class MemoWorld {
 
     TestWorld world;
     std::unique_ptr<Form1> form1;
+    Commands* commands = nullptr;  // a child of form1
 };
 
 // What a press on a memo line led to.

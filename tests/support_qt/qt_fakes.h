@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/qt_app_context.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_message_boxes.h"
 #include "support/fakes.h"
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
 #include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
@@ -44,6 +45,7 @@ struct WeekWindow {
 
     Form1& start() {
         form = std::make_unique<Form1>(world.context);
+        wireCommands(*form);
         form->startUp();
         return *form;
     }

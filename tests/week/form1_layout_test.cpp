@@ -8,7 +8,7 @@
 #include <QMenuBar>
 
 #include "support_qt/week_window.h"
-#include "week/tool_button_image.h"
+#include "platform/tool_button_image.h"
 
 namespace diary::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support_qt/week_window.h"
-#include "week/tool_button_image.h"
+#include "platform/tool_button_image.h"
 
 namespace diary::testing {
 namespace {

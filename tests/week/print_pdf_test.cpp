@@ -2,6 +2,7 @@
 // it holds, and what the print commands of the weekly window do with the printer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,16 +11,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/qt_error_report.h"
+#include "app/commands.h"
 #include "base/diary_error.h"
 #include "gotodate/form5.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
 #include "week/form1.h"
 #include "week/print_layout.h"
@@ -172,6 +174,7 @@ class PrintCommandTest : public ::testing::Test {
         storage::appendHoliday(world.home.path(), storage::makeHolidayRecord(
                                                       "1", "1", "元日", world.clock.current.date));
         form = std::make_unique<Form1>(world.context);
+        wireCommands(*form);
         form->startUp();
         world.boxes.shown.clear();
     }
@@ -319,7 +322,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
         dialog.Text3->setText(QStringLiteral("10"));
         dialog.Command1->click();
     });
-    form->openGoToDate();
+    form->mnuIdoutukihi->trigger();
     ASSERT_EQ(form->currentWeekFile(), storage::weekFilePath(world.home.path(), monday));
 
     for (PrintLayout layout : {PrintLayout::Compact, PrintLayout::Enlarged}) {

@@ -1,4 +1,4 @@
-#include "app/qt_error_report.h"
+#include "platform/qt_error_report.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,8 +12,9 @@ namespace {
 
 void show(QWidget* window, MessageBoxes& boxes, int number, const std::string& description) {
     if (window) window->setWindowTitle(QString::fromUtf8(kErrorCaption));
-    const QString text = QStringLiteral("エラー番号") + QString::number(number) + QLatin1Char('\n') +
-                         QString::fromStdString(description) + QLatin1Char('\n');
+    const QString text = QStringLiteral("エラー番号") + QString::number(number) +
+                         QLatin1Char('\n') + QString::fromStdString(description) +
+                         QLatin1Char('\n');
     boxes.show(window, text, QString(), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 

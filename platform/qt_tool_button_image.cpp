@@ -1,7 +1,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "week/tool_button_image.h"
+#include "platform/tool_button_image.h"
 
 namespace diary {
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include "week/toolbar_pictures.h"
+#include "platform/toolbar_pictures.h"
 
 namespace diary {
 namespace {

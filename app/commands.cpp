@@ -1,0 +1,144 @@
+#include "app/commands.h"
+
+#include <QAction>
+#include <QLabel>
+#include <iterator>
+
+#include "datacopy/form6.h"
+#include "entry/form2.h"
+#include "entry/form3.h"
+#include "entry/form_entry_common.h"
+#include "gotodate/form5.h"
+#include "help/qt_help.h"
+#include "holidays/form4.h"
+#include "memo/form8.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_canvas_view.h"
+#include "platform/qt_window_place.h"
+#include "platform/tool_button_image.h"
+#include "week/form1.h"
+
+namespace diary {
+namespace {
+
+// The features that add menu items to the windows; see the top of commands.h.
+struct Feature {
+    void (*weekly)(Commands&) = nullptr;
+    void (*month)(Commands&, Form8&) = nullptr;
+};
+constexpr Feature kFeatures[] = {
+    {nullptr, nullptr},  // no feature yet
+};
+
+}  // namespace
+
+Commands::Commands(Form1& weekly) : QObject(&weekly), weekly_(weekly) {
+    setObjectName(QStringLiteral("Commands"));
+    wireWeekly();
+    for (const Feature& f : kFeatures) {
+        if (f.weekly) f.weekly(*this);
+    }
+}
+
+Commands::~Commands() {
+    delete month_.data();
+}
+
+AppContext& Commands::context() const {
+    return weekly_.context();
+}
+
+Form8* Commands::monthWindow() const {
+    return month_.data();
+}
+
+Commands* Commands::of(const Form1& weekly) {
+    return weekly.findChild<Commands*>(QStringLiteral("Commands"), Qt::FindDirectChildrenOnly);
+}
+
+Commands& wireCommands(Form1& weekly) {
+    if (Commands* existing = Commands::of(weekly)) return *existing;
+    return *new Commands(weekly);
+}
+
+void Commands::wireWeekly() {
+    Form1& w = weekly_;
+    connect(w.mnuFileBackup, &QAction::triggered, this, &Commands::openDataCopy);
+    connect(w.mnuFileShuku, &QAction::triggered, this, &Commands::openHolidayEditor);
+    connect(w.mnuFilememo, &QAction::triggered, this, &Commands::showMonthWindow);
+    connect(w.toolButtons[2], &ToolButtonImage::clicked, this, &Commands::showMonthWindow);
+    connect(w.mnuIdoutukihi, &QAction::triggered, this, &Commands::openGoToDate);
+    connect(w.mnuhelphelp, &QAction::triggered, this, [this] { openHelp(&weekly_); });
+    connect(&w, &Form1::shuttingDown, this, &Commands::closeMonthWindow);
+
+    // The entry dialogs stand beside the picked column or the hit entry; Form1 has set
+    // its public members for them and gives the dialog's top-left corner in view units.
+    connect(&w, &Form1::newEntryAsked, this, [this](QPointF at) {
+        Form2 dialog(weekly_);
+        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
+        dialog.exec();
+    });
+    connect(&w, &Form1::entryAsked, this, [this](QPointF at) {
+        Form3 dialog(weekly_);
+        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
+        dialog.exec();
+    });
+}
+
+void Commands::wireMonth(Form8& month) {
+    connect(month.mnuHelphlp, &QAction::triggered, this, [this, &month] { openHelp(&month); });
+    // Closing the month window unloads it: the next switch loads the month afresh.
+    connect(&month, &Form8::unloaded, this, [this, &month] {
+        if (month_ == &month) month_ = nullptr;
+    });
+    for (const Feature& f : kFeatures) {
+        if (f.month) f.month(*this, month);
+    }
+}
+
+void Commands::showMonthWindow() {
+    if (!month_) {
+        // The month window loads with the weekly window's month (its Label8 and Label9).
+        auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
+            weekly_.ShowWeek(monday, holidays);
+        };
+        month_ =
+            new Form8(context(), weekly_, weekly_.Label8->text(), weekly_.Label9->text(), showWeek);
+        wireMonth(*month_);
+    }
+    showAtFramePosition(*month_, weekly_.pos());
+    weekly_.hide();
+}
+
+void Commands::closeMonthWindow() {
+    Form8* month = month_.data();
+    month_ = nullptr;
+    delete month;
+}
+
+void Commands::openHolidayEditor() {
+    Form4 editor(context(), &weekly_);
+    editor.exec();
+}
+
+void Commands::openGoToDate() {
+    // The dialog shows the chosen week through ShowWeek with the holidays it read itself.
+    Form5 dialog(
+        context(),
+        [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
+            weekly_.ShowWeek(monday, holidays);
+        },
+        &weekly_);
+    dialog.exec();
+}
+
+void Commands::openHelp(QWidget* window) {
+    runHelpCommand(window, context());
+}
+
+void Commands::openDataCopy() {
+    // Never reachable (the item stays hidden and disabled), kept as the way in.
+    diary::openDataCopy(context(), &weekly_);
+}
+
+}  // namespace diary

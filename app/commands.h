@@ -1,0 +1,71 @@
+#pragma once
+
+// The commands that cross from one window to another: a menu item or a button of one
+// subsystem's window that opens another subsystem's window (the holiday editor, the
+// go-to-date dialog, the month window and the way back, help, the data copy dialog, the
+// entry dialogs of a picked span or a hit entry). They are wired here, and only here, so
+// that no window includes another subsystem's window.
+//
+// How a feature adds its menu items:
+//  1. Write `void addXxxCommands(Commands& commands)` for the weekly window and, when
+//     the month window gets items too, `void addXxxCommands(Commands& commands, Form8&
+//     month)`, in a file of its own in app/ (app/xxx_commands.cpp, listed in
+//     app/CMakeLists.txt). The weekly window is `commands.weekly()`, the shared services
+//     are `commands.context()`; create the QAction there (caption, objectName, shortcut,
+//     its place in the window's menu) and connect it to the feature's window or rule.
+//  2. Declare the function(s) in the block "Features" below and add them to the table
+//     kFeatures at the top of app/commands.cpp.
+// The weekly part runs once, when the weekly window is wired at start-up; the month part
+// runs each time a month window is made (it is made anew after it was closed), after the
+// month window's own commands are wired.
+#include <QObject>
+#include <QPointer>
+
+namespace diary {
+
+struct AppContext;
+class Form1;
+class Form8;
+
+class Commands : public QObject {
+    Q_OBJECT
+  public:
+    // Wires the weekly window's cross-window commands and the features' items. The
+    // commands object is a child of the window and lives as long as it does.
+    explicit Commands(Form1& weekly);
+    ~Commands() override;
+
+    Form1& weekly() const { return weekly_; }
+    AppContext& context() const;
+
+    // The commands of a weekly window (made by wireCommands), or null.
+    static Commands* of(const Form1& weekly);
+
+    // The month window while it is loaded (hidden or shown), else null.
+    Form8* monthWindow() const;
+    // Switches to the month window: loads it on the first switch (with the weekly
+    // window's month), puts it where the weekly window is, shows it and hides the weekly
+    // window.
+    void showMonthWindow();
+    // Unloads the month window (the shutdown), without bringing the weekly window back.
+    void closeMonthWindow();
+
+    void openHolidayEditor();
+    void openGoToDate();
+    void openHelp(QWidget* window);
+    void openDataCopy();
+
+  private:
+    void wireWeekly();
+    void wireMonth(Form8& month);
+
+    Form1& weekly_;
+    QPointer<Form8> month_;
+};
+
+// Wires the commands of a new weekly window (production and tests alike).
+Commands& wireCommands(Form1& weekly);
+
+// --- Features: their menu items, added as the comment at the top says. ---
+
+}  // namespace diary

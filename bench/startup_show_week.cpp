@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "app/commands.h"
 #include "base/dates.h"
 #include "generated_diary.h"
 #include "memo/form8.h"
@@ -75,11 +76,12 @@ void BM_StepThroughDiary(benchmark::State& state) {
     TestWorld world(diary::yearOf(shown), diary::monthOf(shown), diary::dayOf(shown));
     world.context.home = generated.home();
     diary::Form1 form(world.context);
+    diary::Commands& commands = diary::wireCommands(form);
     form.startUp();
     form.show();
     QApplication::processEvents();
     if (step == 3) {
-        form.showMonthWindow();
+        commands.showMonthWindow();
         QApplication::processEvents();
     }
     bool back = true;
@@ -94,17 +96,17 @@ void BM_StepThroughDiary(benchmark::State& state) {
                 form.Picture1->repaint();
                 break;
             case 2:
-                form.showMonthWindow();
+                commands.showMonthWindow();
                 QApplication::processEvents();
-                form.form8->backToWeek();
+                commands.monthWindow()->backToWeek();
                 QApplication::processEvents();
                 break;
             default:
                 if (back)
-                    form.form8->previousMonth();
+                    commands.monthWindow()->previousMonth();
                 else
-                    form.form8->nextMonth();
-                form.form8->repaint();
+                    commands.monthWindow()->nextMonth();
+                commands.monthWindow()->repaint();
                 break;
         }
         back = !back;

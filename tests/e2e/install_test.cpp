@@ -178,7 +178,8 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
         EXPECT_NE(list.output.find(f), std::string::npos) << f << "\n" << list.output;
     const ToolRun info =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), q(deb), QStringLiteral("Depends")});
-    for (const char* dep : {"libqt6widgets6", "fonts-ipafont-gothic", "qt6-qpa-plugins"})
+    for (const char* dep :
+         {"libqt6widgets6", "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(info.output.find(dep), std::string::npos) << dep << ": " << info.output;
 
     if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";

@@ -27,7 +27,7 @@ struct Feature {
     void (*month)(Commands&, Form8&) = nullptr;
 };
 constexpr Feature kFeatures[] = {
-    {nullptr, nullptr},  // no feature yet
+    {addIcalCommands, nullptr},
 };
 
 }  // namespace

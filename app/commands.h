@@ -68,4 +68,7 @@ Commands& wireCommands(Form1& weekly);
 
 // --- Features: their menu items, added as the comment at the top says. ---
 
+// ファイル: 「iCalendar形式で書き出す(&E)...」 and 「iCalendarを読み込む(&I)...」 before 終了.
+void addIcalCommands(Commands& commands);
+
 }  // namespace diary

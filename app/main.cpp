@@ -6,6 +6,7 @@
 #include "base/diary_error.h"
 #include "platform/clock.h"
 #include "platform/qt_app_context.h"
+#include "platform/qt_file_chooser.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_message_boxes.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     diary::QtMessageBoxes boxes;
     diary::SystemPrinter printer;  // the default printer, looked up at each print
     diary::QtProgramLauncher launcher;
-    diary::AppContext context{home, clock, boxes, &printer, &launcher};
+    diary::QtFileChooser files;
+    diary::AppContext context{home, clock, boxes, &printer, &launcher, &files};
 
     diary::Form1 form1(context);
     diary::wireCommands(form1);

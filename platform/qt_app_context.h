@@ -5,19 +5,21 @@
 namespace diary {
 
 class Clock;
+class FileChooser;
 class MessageBoxes;
 class PrinterProvider;
 class ProgramLauncher;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
-// (where every file lives), the clock, the message boxes, the printer and the launcher
-// of other programs. Production fills it in main(); tests pin each part.
+// (where every file lives), the clock, the message boxes, the printer, the launcher
+// of other programs and the file dialogs. Production fills it in main(); tests pin each part.
 struct AppContext {
     std::filesystem::path home;
     Clock& clock;
     MessageBoxes& boxes;
     PrinterProvider* printer = nullptr;   // null: no printer on this system
     ProgramLauncher* launcher = nullptr;  // null: nothing can be started
+    FileChooser* files = nullptr;         // null: no file can be chosen
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

@@ -102,6 +102,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.mnuFile, "mnuFileBackup", "バックアップ複写(&B)", ""},
         {f.mnuFile, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
         {f.mnuFile, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
+        {f.mnuFile, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
+        {f.mnuFile, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
         {f.mnuFile, "mnuFileShyuuryou", "終了(&X)", ""},
         {f.mnuIdou, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
         {f.mnuIdou, "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},

@@ -1,0 +1,30 @@
+#include <QAction>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "ical/qt_ical_commands.h"
+#include "week/form1.h"
+
+namespace diary {
+
+void addIcalCommands(Commands& commands) {
+    Form1& weekly = commands.weekly();
+    AppContext& context = commands.context();
+    auto item = [&](const char* name, const char* caption) {
+        auto* a = new QAction(QString::fromUtf8(caption), weekly.mnuFile);
+        a->setObjectName(QLatin1String(name));
+        weekly.mnuFile->insertAction(weekly.mnuFileShyuuryou, a);
+        return a;
+    };
+    QAction* exportItem = item("mnuFileKakidasi", "iCalendar形式で書き出す(&E)...");
+    QAction* importItem = item("mnuFileYomikomi", "iCalendarを読み込む(&I)...");
+    QObject::connect(exportItem, &QAction::triggered, &weekly,
+                     [&weekly, &context] { ical::exportIcalendar(&weekly, context); });
+    QObject::connect(importItem, &QAction::triggered, &weekly, [&weekly, &context] {
+        ical::importIcalendar(&weekly, context, [&weekly] {
+            weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
+        });
+    });
+}
+
+}  // namespace diary

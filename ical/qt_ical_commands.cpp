@@ -1,0 +1,112 @@
+#include "ical/qt_ical_commands.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <filesystem>
+
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "ical/icalendar.h"
+#include "ical/qt_ical_dialogs.h"
+#include "ical/qt_progress.h"
+#include "platform/clock.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_message_boxes.h"
+
+namespace diary::ical {
+
+namespace {
+
+const QString kFilter = QStringLiteral("iCalendar (*.ics *.ical *.ifb);;すべてのファイル (*)");
+
+std::filesystem::path pathOf(const QString& name) {
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+void tell(AppContext& context, QWidget* window, const QString& text, MsgIcon icon) {
+    context.boxes.show(window, text, QString(), icon, MsgButtons::Ok);
+}
+
+}  // namespace
+
+void exportIcalendar(QWidget* window, AppContext& context) {
+    reportErrors(window, context.boxes, [&] {
+        const Date today = context.clock.today();
+        const DateRange range =
+            storedWeeksRange(context.home)
+                .value_or(DateRange{mondayOf(today), addDays(mondayOf(today), 6)});
+        IcalExportDialog choice(context, range, window);
+        if (choice.exec() != QDialog::Accepted || context.files == nullptr) return;
+        const ExportOptions options = choice.options();
+
+        auto name = context.files->saveFileName(
+            window, QStringLiteral("iCalendar形式で書き出す"),
+            QDir(QDir::homePath()).filePath(QStringLiteral("rukanote.ics")), kFilter);
+        if (!name) return;
+        if (QFileInfo(*name).suffix().isEmpty()) *name += QStringLiteral(".ics");
+
+        std::optional<ExportResult> result;
+        {
+            ProgressRun progress(window, QStringLiteral("書き出しています..."), true);
+            result = exportCalendar(context.home, options, QDateTime::currentSecsSinceEpoch(),
+                                    progress.callback());
+        }
+        if (!result) return;  // stopped: nothing written
+
+        // The file appears whole or not at all: it is written beside and renamed over.
+        QSaveFile file(*name);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(result->text.data(), static_cast<qint64>(result->text.size())) !=
+                static_cast<qint64>(result->text.size()) ||
+            !file.commit()) {
+            tell(
+                context, window,
+                QStringLiteral("「%1」に書き込めませんでした。\n%2").arg(*name, file.errorString()),
+                MsgIcon::Exclamation);
+            return;
+        }
+        QString done = QStringLiteral("%1 件の予定を書き出しました。").arg(result->entries);
+        if (options.memos) done += QStringLiteral("\n月間メモ: %1 件").arg(result->memos);
+        if (options.holidays) done += QStringLiteral("\n祝日: %1 件").arg(result->holidays);
+        tell(context, window, done, MsgIcon::Information);
+    });
+}
+
+void importIcalendar(QWidget* window, AppContext& context, const std::function<void()>& redraw) {
+    if (context.files == nullptr) return;
+    const auto name = context.files->openFileName(window, QStringLiteral("iCalendarを読み込む"),
+                                                  QDir::homePath(), kFilter);
+    if (!name) return;
+    reportErrors(window, context.boxes, [&] {
+        const QString shown = QFileInfo(*name).fileName();
+        std::optional<ParsedCalendar> calendar;
+        try {
+            calendar.emplace(ParsedCalendar::parse(readCalendarFile(pathOf(*name))));
+        } catch (const BadCalendar& e) {
+            tell(context, window,
+                 QStringLiteral("「%1」を読み込めません。\n%2")
+                     .arg(shown, QString::fromUtf8(e.what())),
+                 MsgIcon::Exclamation);
+            return;
+        }
+        const DateRange expansion = defaultExpansionRange(context.clock.today());
+        auto plan = planWithProgress(context, window, *calendar, expansion);
+        if (!plan) return;
+        IcalImportDialog summary(context, *calendar, *name, *plan, expansion, window);
+        if (summary.exec() != QDialog::Accepted) return;
+        if (summary.plan().entries.empty() && summary.plan().memos.empty()) return;
+        {
+            ProgressRun progress(window, QStringLiteral("読み込んでいます..."), false);
+            applyImport(context.home, summary.plan(), progress.callback());
+        }
+        redraw();
+    });
+}
+
+}  // namespace diary::ical

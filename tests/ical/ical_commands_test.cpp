@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <deque>
+
+#include "ical/qt_ical_commands.h"
+#include "ical/qt_ical_dialogs.h"
+#include "ical_fixture.h"
+#include "platform/cp932.h"
+#include "platform/qt_file_chooser.h"
+#include "support_qt/qt_input.h"
+#include "support_qt/week_window.h"
+
+namespace diary::ical {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::dataFiles;
+using testing::readFileBytes;
+using testing::whenModal;
+using testing::ymd;
+
+// File dialogs that answer with the names given, in turn, and remember what they were asked.
+class ScriptedFiles final : public FileChooser {
+  public:
+    std::optional<QString> saveFileName(QWidget*, const QString& caption, const QString&,
+                                        const QString&) override {
+        asked.push_back(caption);
+        return next();
+    }
+    std::optional<QString> openFileName(QWidget*, const QString& caption, const QString&,
+                                        const QString&) override {
+        asked.push_back(caption);
+        return next();
+    }
+    std::deque<std::optional<QString>> answers;
+    std::vector<QString> asked;
+
+  private:
+    std::optional<QString> next() {
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+QString qpath(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// The weekly window on Wednesday 13 May 2026 with the iCalendar fixture week stored.
+struct IcalWorld : testing::WeekWindow {
+    IcalWorld() : WeekWindow(2026, 5, 13) {
+        world.context.files = &files;
+        testing::addEntries(home(), testing::kFixtureMonday, testing::fixtureWeek());
+        testing::addMemo(home(), ymd(2026, 5, 13), "会議資料");
+    }
+    ScriptedFiles files;
+
+    // A calendar file in the home that the open dialog will pick.
+    fs::path offerCalendar(const char* name, std::string_view text) {
+        const fs::path file = home() / name;
+        testing::writeFileBytes(file, text);
+        files.answers.push_back(qpath(file));
+        return file;
+    }
+};
+
+// Chooses a menu item of the weekly window as the user does.
+void trigger(Form1& form, const char* name) {
+    auto* item = form.findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+}
+
+const char* const kTwoEvents =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:a@example.com\r\nDTSTART:20260513T030000Z\r\nDTEND:20260513T040000Z\r\n"
+    "SUMMARY:昼の打ち合わせ\r\nCOLOR:maroon\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:b@example.com\r\nDTSTART;VALUE=DATE:20260513\r\nSUMMARY:記念日\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:c@example.com\r\nDTSTART:20250101T090000\r\nDTEND:20250101T093000\r\n"
+    "RRULE:FREQ=YEARLY\r\nSUMMARY:年始の挨拶\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
+    IcalWorld w;
+    Form1& form = w.start();
+    const fs::path out = w.home() / "week.ics";
+    w.files.answers.push_back(qpath(w.home() / "week"));  // the extension is added
+    whenModal<IcalExportDialog>([](IcalExportDialog& d) {
+        // Every stored week by default, memos and holidays not chosen.
+        EXPECT_EQ(d.DateFrom->date(), QDate(2026, 5, 11));
+        EXPECT_EQ(d.DateTo->date(), QDate(2026, 5, 17));
+        EXPECT_FALSE(d.CheckMemo->isChecked());
+        EXPECT_FALSE(d.CheckHoliday->isChecked());
+        d.DateTo->setDate(QDate(2026, 5, 13));
+        d.CheckMemo->setChecked(true);
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileKakidasi");
+    ASSERT_TRUE(fs::exists(out));
+    const std::string text = readFileBytes(out);
+    EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(text.find("SUMMARY:朝の散歩"), std::string::npos);      // Wednesday
+    EXPECT_EQ(text.find("SUMMARY:早朝便"), std::string::npos);        // Thursday: outside
+    EXPECT_NE(text.find("DESCRIPTION:会議資料"), std::string::npos);  // the memo
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("3 件の予定を書き出しました。\n月間メモ: 1 件"));
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Information);
+}
+
+TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancelled) {
+    IcalWorld w;
+    Form1& form = w.start();
+    bool stayedOpen = false;
+    whenModal<IcalExportDialog>([&](IcalExportDialog& d) {
+        d.DateFrom->setDate(QDate(2026, 5, 15));
+        d.DateTo->setDate(QDate(2026, 5, 14));
+        d.CommandOk->click();
+        stayedOpen = d.isVisible();
+        d.DateTo->setDate(QDate(2026, 5, 15));
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileKakidasi");  // the save dialog answers キャンセル
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("期間の終わりが始まりより前になっています。"));
+    EXPECT_EQ(w.files.asked, std::vector<QString>{QStringLiteral("iCalendar形式で書き出す")});
+    for (const auto& f : fs::directory_iterator(w.home()))
+        EXPECT_NE(f.path().extension(), ".ics") << f.path();
+}
+
+TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
+    IcalWorld w;
+    Form1& form = w.start();
+    w.offerCalendar("work.ics", kTwoEvents);
+    // Wednesday noon (the red entry's place) is white before the import.
+    EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 255, 255));
+    whenModal<IcalImportDialog>([](IcalImportDialog& d) {
+        const QString text = d.LabelSummary->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("「work.ics」の予定 3 件のうち")))
+            << text.toStdString();
+        // The yearly event falls on 1 January 2026, 2027 and 2028: one year back to two
+        // years ahead of the clock's day.
+        EXPECT_TRUE(text.contains(QStringLiteral("追加する予定: 4 件"))) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("終日の予定（その日の月間メモが空いていない）: 1 件")));
+        EXPECT_EQ(d.DateFrom->date(), QDate(2025, 5, 13));
+        EXPECT_EQ(d.DateTo->date(), QDate(2028, 5, 13));
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileYomikomi");
+    EXPECT_TRUE(w.world.boxes.shown.empty());
+    const auto week = storage::readWeek(storage::weekFilePath(w.home(), testing::kFixtureMonday),
+                                        storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
+    EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
+    EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 192, 192)) << "the week is drawn again";
+}
+
+TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
+    IcalWorld w;
+    Form1& form = w.start();
+    const auto before = dataFiles(w.home());
+    w.offerCalendar("work.ics", kTwoEvents);
+    whenModal<IcalImportDialog>([](IcalImportDialog& d) { d.CommandCancel->click(); });
+    trigger(form, "mnuFileYomikomi");
+    EXPECT_EQ(dataFiles(w.home()), before);
+
+    w.offerCalendar("photo.ics", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    trigger(form, "mnuFileYomikomi");  // no summary opens
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(
+        w.world.boxes.shown[0].text,
+        QStringLiteral("「photo.ics」を読み込めません。\niCalendar形式のファイルではありません。"));
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(dataFiles(w.home()), before);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("ルカノート")) << "not the error report";
+}
+
+TEST(IcalCommands, AChangedSpanIsCountedAgainBeforeOkWrites) {
+    IcalWorld w;
+    Form1& form = w.start();
+    w.offerCalendar("work.ics", kTwoEvents);
+    QString afterRecount;
+    whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
+        d.DateFrom->setDate(QDate(2026, 1, 1));
+        d.DateTo->setDate(QDate(2026, 12, 31));
+        d.CommandOk->click();  // counts again and stays open
+        EXPECT_TRUE(d.isVisible());
+        afterRecount = d.LabelSummary->text();
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileYomikomi");
+    EXPECT_TRUE(afterRecount.contains(QStringLiteral("追加する予定: 2 件")))
+        << afterRecount.toStdString();
+    const auto january = storage::readWeek(storage::weekFilePath(w.home(), ymd(2025, 12, 29)),
+                                           storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(january.size(), 1u);
+    EXPECT_EQ(fromOleDate(january[0].date), ymd(2026, 1, 1));
+    EXPECT_FALSE(fs::exists(storage::weekFilePath(w.home(), ymd(2024, 12, 30))));
+}
+
+}  // namespace
+}  // namespace diary::ical

@@ -12,7 +12,7 @@ namespace diary::testing {
 
 // A clock pinned to one moment; tests move it by assigning `current`.
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(LocalDateTime t) : current(t) {}
     FixedClock(int y, int m, int d, int hour = 12, int minute = 0);
     LocalDateTime now() const override { return current; }
@@ -21,14 +21,14 @@ public:
 
 // A temporary folder removed with the object.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -15,7 +15,7 @@ namespace diary::testing {
 // Message boxes that record every box and answer from a script (OK when the script is
 // empty).
 class ScriptedBoxes final : public MessageBoxes {
-public:
+  public:
     struct Shown {
         QString text;
         QString title;

@@ -67,6 +67,7 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
     guard_->watch(Text1, holidays::kTwoDigitYearRule);
     guard_->watch(Text2, holidays::kMonthRule);
     guard_->watch(Text3, holidays::kDayRule);
+    guard_->passFocusTo(Command2);
 
     connect(Command1, &QPushButton::clicked, this, &Form5::go);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

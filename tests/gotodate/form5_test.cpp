@@ -15,9 +15,9 @@
 #include "platform/qt_error_report.h"
 #include "storage/holiday_file.h"
 #include "support/dates_errors.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_controls.h"
+#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
 
 namespace diary {
@@ -225,6 +225,26 @@ TEST_F(Form5Test, CancelAndCloseBox_ChangeNothing) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(world.boxes.shown.empty());
+}
+
+// キャンセル takes the focus from a box with a refused text and closes all the same, as
+// Esc does: the check is for going on with the dialog, not for leaving it.
+TEST_F(Form5Test, CancelAndEscapeFromARefusedBox_CloseWithoutTheCheck) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "キャンセル");
+        open();
+        form->Text2->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(form->Text2, "13");
+        if (escape) {
+            QTest::keyClick(form->Text2, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(form->Command2, Qt::LeftButton);
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+        EXPECT_TRUE(world.boxes.shown.empty());
+        EXPECT_TRUE(shown.empty());
+    }
 }
 
 TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefused) {

@@ -93,18 +93,14 @@ void Form2::command1Click() {
 
         // The white wipe covers the picked span 700 wide (its end box, the start mark
         // inside it, labels of the column), whatever times were typed.
-        Canvas& area = form1_.Picture1->canvas();
-        wipeEntryPlace(area, x, form1_.yy5, form1_.yy2, 700);
-        drawEntryOnArea(area, record, text);
-        form1_.Picture1->update();
+        form1_.showStored(record, 700);
         accept();
     });
 }
 
 void Form2::command3Click() {
     reportErrors(this, form1_.context().boxes, [this] {
-        wipeEntryPlace(form1_.Picture1->canvas(), form1_.xx3, form1_.yy5, form1_.yy2, 50);
-        form1_.Picture1->update();
+        form1_.wipe(form1_.xx3, form1_.yy5, form1_.yy2, 50);
         reject();
     });
 }

@@ -96,10 +96,7 @@ void Form3::command1Click() {
                                    static_cast<std::size_t>(form1_.ii), record);
 
         // The entry's former place is wiped 700 wide, its old block and label with it.
-        Canvas& area = form1_.Picture1->canvas();
-        wipeEntryPlace(area, x, form1_.yy5, form1_.yy2, 700);
-        drawEntryOnArea(area, record, text);
-        form1_.Picture1->update();
+        form1_.showStored(record, 700);
         accept();
     });
 }
@@ -109,8 +106,7 @@ void Form3::command2Click() {
         const Date monday = form1_.shownMonday();
         storage::deleteWeekRecord(storage::weekFilePath(form1_.context().home, monday),
                                   static_cast<std::size_t>(form1_.ii));
-        wipeEntryPlace(form1_.Picture1->canvas(), form1_.xx3, form1_.yy5, form1_.yy2, 800);
-        form1_.Picture1->update();
+        form1_.wipe(form1_.xx3, form1_.yy5, form1_.yy2, 800);
         accept();
     });
 }

@@ -9,19 +9,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_message_boxes.h"
-#include "week/span_pick.h"
-#include "week/week_geometry.h"
 
 namespace diary {
 namespace {
-
-QColor toQColor(week::Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
-const QColor kLightGrey(192, 192, 192);
 
 // Swallows the mouse press that is being delivered: the click that took the focus from a
 // refused field. Delivered after its box has closed, it would leave the clicked button
@@ -108,27 +100,6 @@ bool TimeFieldGuard::eventFilter(QObject* watched, QEvent* event) {
     if (qobject_cast<QPushButton*>(next)) return false;
     if (!check(field) && reason == Qt::MouseFocusReason) new ClickSwallower;
     return false;
-}
-
-void drawEntryOnArea(Canvas& area, const storage::ScheduleRecord& record, const QString& text) {
-    const week::BlockColors colors = week::blockColors(record.color);
-    const week::EntryPlace place = week::entryPlace(record);
-    area.setFillColor(toQColor(colors.fill));
-    area.setDrawWidth(1);
-    area.box(place.box.x1, place.box.y1, place.box.x2, place.box.y2, toQColor(colors.outline));
-
-    const QFont saved = area.font();
-    area.setFontSize(7);
-    area.setForeColor(Qt::black);
-    area.moveTo(place.label.x, place.label.y);
-    area.print(text.left(5));
-    area.setFont(saved);
-    area.setFillColor(kLightGrey);
-}
-
-void wipeEntryPlace(Canvas& area, double x, double y1, double y2, double width) {
-    const week::ViewRect r = week::wipeRect(x, y1, y2, width);
-    area.filledBox(r.x1, r.y1, r.x2, r.y2, Qt::white);
 }
 
 void placeBesideArea(QWidget& dialog, const CanvasView& area, double x, double y) {

@@ -13,7 +13,6 @@ class QWidget;
 
 namespace diary {
 
-class Canvas;
 class CanvasView;
 class MessageBoxes;
 
@@ -53,16 +52,6 @@ class TimeFieldGuard : public QObject {
     std::vector<Field> fields_;
     bool busy_ = false;  // a box is up or the focus is being put back: no nested checks
 };
-
-// Draws an entry on the week area as the week shows it: its block (or the edge marker of
-// an entry the area cannot show) outlined in its palette colour and filled with its light
-// fill, and the first five characters of `text` in black at 7 points beside it. The
-// area's fill colour is light grey again afterwards.
-void drawEntryOnArea(Canvas& area, const storage::ScheduleRecord& record, const QString& text);
-
-// Fills the place of an entry (x .. x + width, y1 .. y2) with white; for an entry shown
-// as an edge marker or cut at the edge, the marker or the cut block and its label.
-void wipeEntryPlace(Canvas& area, double x, double y1, double y2, double width);
 
 // Moves a dialog so that its top-left corner is at the view point (x, y) of the week
 // area on the screen, kept inside the screen that holds that point.

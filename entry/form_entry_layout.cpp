@@ -9,16 +9,11 @@
 #include <algorithm>
 
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_fonts.h"
 
 namespace diary {
-namespace {
-
-QRect twipsRect(int x, int y, int w, int h) {
-    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QFont dialogFont() {
     return windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);

@@ -23,6 +23,7 @@
 #include "platform/qt_error_report.h"
 #include "platform/qt_flash_mark.h"
 #include "platform/qt_fonts.h"
+#include "platform/qt_palette.h"
 #include "platform/qt_whole_text_label.h"
 #include "platform/qt_window_place.h"
 #include "platform/tool_button_image.h"
@@ -44,12 +45,6 @@ constexpr int kLeftRowTops[16] = {780,  1029, 1278, 1527, 1776, 2025, 2274, 2523
 constexpr int kRightRowTops[15] = {768,  1020, 1272, 1524, 1764, 2016, 2268, 2520,
                                    2772, 3024, 3264, 3516, 3768, 4020, 4272};
 
-const QColor kBrightRed(255, 0, 0);
-
-QRect twipsRect(int x, int y, int w, int h) {
-    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
-}
-
 QFont face(const char* family, double points) {
     return windowsFont(QString::fromUtf8(family), points);
 }
@@ -64,12 +59,6 @@ QLabel* placeLabel(QLabel* l, const QString& name, QRect place, const QFont& fon
 
 QLabel* makeLabel(QWidget* parent, const QString& name, QRect place, const QFont& font) {
     return placeLabel(new QLabel(parent), name, place, font);
-}
-
-void setTextColor(QLabel* label, QColor color) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
 }
 
 // A number in a caption (the year and month labels): error 13 when it is none.
@@ -265,7 +254,8 @@ Date Form8::firstOfMonth() const {
 }
 
 void Form8::setNumberRed(int d, bool red) {
-    setTextColor(Label1[static_cast<std::size_t>(d)], red ? kBrightRed : QColor(Qt::black));
+    setTextColor(Label1[static_cast<std::size_t>(d)],
+                 red ? toQColor(kBrightRed) : QColor(Qt::black));
 }
 
 void Form8::drawGrid() {
@@ -383,7 +373,7 @@ void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
             column = step.column;
             continue;
         }
-        c.setForeColor(step.red ? kBrightRed : QColor(Qt::black));
+        c.setForeColor(step.red ? toQColor(kBrightRed) : QColor(Qt::black));
         for (const QChar ch : QString::fromStdString(step.text)) {
             if (ch != QLatin1Char(' ')) {
                 c.moveTo((column - 1) * cell, lineTop);

@@ -7,6 +7,7 @@
 #include "memo/form8.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_error_report.h"
 #include "storage/memo_file.h"
 
@@ -16,10 +17,6 @@ namespace {
 // Outer size in twips, taken as the client area.
 constexpr int kWidth = 3744;
 constexpr int kHeight = 1608;
-
-QRect twipsRect(int x, int y, int w, int h) {
-    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
-}
 
 }  // namespace
 

@@ -18,10 +18,13 @@
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_fonts.h"
+#include "platform/qt_palette.h"
 #include "platform/tool_button_image.h"
 #include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
+#include "week/qt_area_painter.h"
 #include "week/span_pick.h"
+#include "week/week_area.h"
 #include "week/week_geometry.h"
 #include "week/window_size.h"
 
@@ -33,28 +36,11 @@ using week::kClientWidthTw;
 constexpr int kToolbarHeightTw = 360;
 constexpr int kStatusHeightTw = 288;
 
-const QColor kLightGrey(192, 192, 192);
-const QColor kBrightRed(255, 0, 0);
-
-QColor toQColor(week::Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-QRect twipsRect(int x, int y, int w, int h) {
-    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
-}
-
 QFont faceFont(const char* family, double points, bool bold = false) {
     return windowsFont(QString::fromUtf8(family), points, bold);
 }
 
 const char* const kPGothic = "ＭＳ Ｐゴシック";
-
-void setTextColor(QLabel* label, QColor c) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, c);
-    label->setPalette(pal);
-}
 
 // A label with an opaque background of the system window colour.
 void setWindowBackground(QLabel* label) {
@@ -183,7 +169,7 @@ void Form1::buildControls() {
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setFont(faceFont("ＭＳ 明朝", 12, true));
     Label9->setAlignment(Qt::AlignCenter);
-    setTextColor(Label9, kBrightRed);
+    setTextColor(Label9, toQColor(kBrightRed));
     Label9->move(twipsToPixels(3600), twipsToPixels(315));
 
     static constexpr std::array<int, 8> kLabelX{0, 480, 1400, 2430, 3430, 4400, 5430, 6430};
@@ -266,7 +252,7 @@ void Form1::buildControls() {
     Picture1->setToolTip(QStringLiteral("始点と終点をクリックしてください"));
     Canvas& area = Picture1->canvas();
     area.setScale(week::kViewLeft, week::kViewTop, week::kViewWidth, week::kViewHeight);
-    area.setFillColor(kLightGrey);
+    area.setFillColor(toQColor(kLightGrey));
     area.setForeColor(Qt::black);
     // The entry labels are the area's only text.
     area.setFont(faceFont(kPGothic, 7));
@@ -384,22 +370,10 @@ void Form1::applySettings() {
 
 void Form1::drawGrid() {
     Canvas& form = surface->canvas();
-    auto batch = std::make_unique<Canvas::Batch>(form);
-    // Header frame.
-    form.setDrawWidth(3);
-    form.filledBox(95, 580, 7130, 5320, Qt::white);
-    form.setFillColor(Qt::white);
-    form.box(95, 580, 7130, 5320, Qt::black);
-    form.setDrawWidth(1);
-    form.line(95, 1095, 7130, 1095, Qt::black);
-    for (int x = 1120; x <= 6120; x += 1000) form.line(x, 580, x, 1120, Qt::black);
-
-    // Weekday names, tops at y = 940.
-    static constexpr std::array<const char*, 7> kNames{"MON", "TUE", "WED", "THU",
-                                                       "FRI", "SAT", "SUN"};
-    // The stand-in face stands taller than the face the header was laid out for: it is
-    // made smaller just enough that the names' base row stays a pixel above the header's
-    // lower rule (their capitals have no descenders), in logical pixels, so at any density.
+    // The stand-in face stands taller than the face the header was laid out for: the
+    // weekday names are made smaller just enough that their base row stays a pixel above
+    // the header's lower rule (their capitals have no descenders), in logical pixels, so
+    // at any density.
     constexpr double kNamesTop = 940;
     constexpr double kBaseAtMost = 1095 - 15;
     const QFont formFont = form.font();
@@ -409,23 +383,15 @@ void Form1::drawGrid() {
         if (kNamesTop + form.textAscent() <= kBaseAtMost) break;
         names.setPointSizeF(names.pointSizeF() - 0.25);
     }
-    const QColor defaultText = palette().color(QPalette::WindowText);
-    for (int i = 0; i < 7; ++i) {
-        form.setForeColor(i == 6 ? kBrightRed : defaultText);
-        form.moveTo(440 + 1000 * i, kNamesTop);
-        form.print(QLatin1String(kNames[static_cast<std::size_t>(i)]));
-    }
+    form.setForeColor(palette().color(QPalette::WindowText));
+    paintOps(form, week::headerFrameOps());
     form.setFont(formFont);
     form.setForeColor(Qt::black);
-    batch.reset();
     surface->update();
 
-    // Hour numbers 8..12, 1..8 in every strip, 50 units above the hour's line.
     for (int j = 1; j <= 7; ++j) {
         Canvas& strip = Pict[j]->canvas();
-        Canvas::Batch stripBatch(strip);
         strip.setFontSize(6);
-        strip.setForeColor(Qt::black);
         // The stand-in faces are wider than the face the strips were sized for: narrow the
         // numbers just enough that the widest, " 12", stays inside its strip.
         const double room = kStrips[j].scaleLeft + kStripWidthTw - kStrips[j].numberX - 10;
@@ -435,10 +401,7 @@ void Form1::drawGrid() {
             narrow.setStretch(static_cast<int>(100.0 * room / widest));
             strip.setFont(narrow);
         }
-        for (int h = 8; h <= 20; ++h) {
-            strip.moveTo(kStrips[j].numberX, 800 + 300 * (h - 8));
-            strip.printNumber(h <= 12 ? h : h - 12);
-        }
+        paintOps(strip, week::hourNumberOps(kStrips[j].numberX));
         Pict[j]->update();
     }
 }
@@ -474,7 +437,7 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     Label8->adjustSize();
     Label9->setText(QString::number(monthOf(days[4])));
     Label9->adjustSize();
-    if (startUpForm) setTextColor(Label[7], kBrightRed);
+    if (startUpForm) setTextColor(Label[7], toQColor(kBrightRed));
     for (int i = 1; i <= 7; ++i) Label[i]->setText(QString::number(dayOf(days[i])));
     for (int i = 1; i <= 7; ++i) Shuku[i]->clear();
 
@@ -496,7 +459,7 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
         }
         if (named) {
             Shuku[i]->setText(QString::fromStdString(named->name));
-            setTextColor(Label[i], kBrightRed);
+            setTextColor(Label[i], toQColor(kBrightRed));
         }
     }
 
@@ -506,32 +469,21 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     if (!std::filesystem::exists(currentWeekFile_, ec)) return;
     const std::vector<storage::ScheduleRecord> records =
         storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty);
-    {
-        Canvas::Batch batch(Picture1->canvas());
-        for (const storage::ScheduleRecord& r : records) drawEntry(r);
-    }
+    paintOps(Picture1->canvas(), week::weekEntryOps(records));
     Picture1->update();
 }
 
-void Form1::drawEntry(const storage::ScheduleRecord& record) {
-    Canvas& area = Picture1->canvas();
-    Canvas::Batch batch(area);
-    const week::BlockColors colors = week::blockColors(record.color);
-    area.setFillColor(toQColor(colors.fill));
-    area.setDrawWidth(1);
-    // An entry the area cannot show is a marker at its edge, one partly outside is cut.
-    const week::EntryPlace place = week::entryPlace(record);
-    const week::ViewRect& block = place.box;
-    area.box(block.x1, block.y1, block.x2, block.y2, toQColor(colors.outline));
+void Form1::showStored(const storage::ScheduleRecord& record, double wipeWidth) {
+    week::DrawList ops = week::wipeOps(xx3, yy5, yy2, wipeWidth);
+    const week::DrawList entry = week::entryOps(record);
+    ops.insert(ops.end(), entry.begin(), entry.end());
+    paintOps(Picture1->canvas(), ops);
+    Picture1->update();
+}
 
-    const week::ViewPoint& at = place.label;
-    area.setFontSize(7);
-    area.setForeColor(Qt::black);
-    area.moveTo(at.x, at.y);
-    area.print(QString::fromStdString(record.text).left(5));
-
-    area.setFillColor(kLightGrey);
-    area.setForeColor(Qt::black);
+void Form1::wipe(double x, double y1, double y2, double width) {
+    paintOps(Picture1->canvas(), week::wipeOps(x, y1, y2, width));
+    Picture1->update();
 }
 
 Date Form1::shownMonday() const {

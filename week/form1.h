@@ -57,6 +57,14 @@ class Form1 : public QMainWindow {
     // Picture1 is not touched.
     void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);
 
+    // What the entry dialogs draw when they have written an entry, so the week shows it
+    // at once without being drawn again. showStored: first a white wipe over the place in
+    // xx3, yy5 .. yy2, `wipeWidth` units wide (the picked span, or the entry's former
+    // place), then `record` as the week shows it. wipe: a white box (x, y1) .. (x + width,
+    // y2); for an entry shown as a marker or cut at the area's edge, over what was drawn.
+    void showStored(const storage::ScheduleRecord& record, double wipeWidth);
+    void wipe(double x, double y1, double y2, double width);
+
     // Shared with the entry dialogs: ii record number (from 1), xx3 column x, yy5 top y,
     // yy2 bottom y (view units), color1 colour code, zz1 the entry's 40-character text.
     std::int16_t ii = 0;
@@ -132,8 +140,6 @@ class Form1 : public QMainWindow {
     // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
     // steps of ShowWeek; Sunday's number keeps its colour).
     void clearWeekArea();
-    // Draws one entry on Picture1 as the entry pass does.
-    void drawEntry(const storage::ScheduleRecord& record);
     // Steps 3 to 11 of ShowWeek (and the start-up form's extra steps when `startUpForm`).
     void showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
                       bool startUpForm);

@@ -8,7 +8,9 @@
 #include "platform/qt_error_report.h"
 #include "storage/week_file.h"
 #include "week/form1.h"
+#include "week/qt_area_painter.h"
 #include "week/span_pick.h"
+#include "week/week_area.h"
 
 namespace diary {
 namespace {
@@ -33,18 +35,13 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
             if (!startMarked) {
                 // The start mark: a triangle 50 wide and 50 high with its tip at s.
                 startY = s;
-                const double c = pickColumn_;
-                area.setDrawWidth(1);
-                area.line(c, s + 50, c + 25, s, Qt::black);
-                area.line(c + 25, s, c + 50, s + 50, Qt::black);
-                area.line(c, s + 50, c + 50, s + 50, Qt::black);
+                paintOps(area, week::startMarkOps(pickColumn_, s));
                 Picture1->update();
                 startMarked = true;
                 return;
             }
             double endY = s;
-            area.setDrawWidth(1);
-            area.box(pickColumn_, startY, pickColumn_ + week::kBlockWidth, endY, Qt::black);
+            paintOps(area, week::endBoxOps(pickColumn_, startY, endY));
             Picture1->update();
             if (endY < startY) std::swap(startY, endY);
             xx3 = pickColumn_;

@@ -9,7 +9,7 @@
 #include "storage/week_file.h"
 #include "week/form1.h"
 #include "week/print_layout.h"
-#include "week/qt_print_page.h"
+#include "week/qt_area_painter.h"
 
 namespace diary {
 
@@ -31,12 +31,12 @@ void Form1::printWeek(PrintLayout layout) {
         // A failure from here on drops the job (its destructor aborts it): no partial page
         // reaches the printer.
         std::unique_ptr<PrintJob> job = ctx.printer->begin(title);
-        drawPrintOps(job->page(), week::printFrameOps(layout, captions));
+        paintOps(job->page(), week::printFrameOps(layout, captions));
         // A week without a file (or a year without a folder, as when a week of next year is
         // printed to plan ahead) prints as the empty week; printing makes no file.
         const std::vector<storage::ScheduleRecord> records =
             storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
-        drawPrintOps(job->page(), week::printEntryOps(layout, records));
+        paintOps(job->page(), week::printEntryOps(layout, records));
         job->end();
     });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/week_file.h"
+#include "week/week_area.h"
 
 namespace diary {
 
@@ -14,8 +15,8 @@ enum class PrintLayout { Compact, Enlarged };
 
 }  // namespace diary
 
-// The printed week as a list of drawing operations, so the page can be checked without a
-// printer. Coordinates are twips from the top-left corner of the printable area, x to the
+// The printed week as a list of week-area drawing operations, so the page can be checked
+// without a printer. Coordinates are twips from the top-left corner of the printable area, x to the
 // right and y downwards; a text is placed by the top-left corner of its first character.
 // Everything is black, and boxes are outlines only.
 namespace diary::week {
@@ -27,18 +28,6 @@ struct PrintCaptions {
     std::string year;                       // Label8: its four-digit year
 };
 
-struct PrintOp {
-    enum class Kind { Line, Box, Text, Number };
-    Kind kind = Kind::Line;
-    double x1 = 0, y1 = 0;  // line and box: one corner; text and number: top-left corner
-    double x2 = 0, y2 = 0;  // line and box: the other corner
-    int lineWidth = 1;      // printer pixels, for lines and boxes
-    double points = 0;      // font size of texts and numbers
-    std::string text;       // Kind::Text, UTF-8
-    int number = 0;         // Kind::Number: printed with one blank before its digits
-    bool operator==(const PrintOp&) const = default;
-};
-
 // The weekday names, Monday first.
 inline constexpr std::array<const char*, 7> kPrintedWeekdays = {"MON", "TUE", "WED", "THU",
                                                                 "FRI", "SAT", "SUN"};
@@ -47,19 +36,19 @@ inline constexpr std::array<const char*, 7> kPrintedWeekdays = {"MON", "TUE", "W
 // separators (3 printer pixels wide in the enlarged layout, 1 in the compact one), the
 // weekday names at 8 point, the hour numbers at 5 point row by row (r = 0..12, each row
 // column by column), the day numbers at 10 point, then the month and the year at 12 point.
-std::vector<PrintOp> printFrameOps(PrintLayout layout, const PrintCaptions& captions);
+DrawList printFrameOps(PrintLayout layout, const PrintCaptions& captions);
 
 // Each record in file order: its box, then the first five characters of its text (trailing
 // blanks included) at 7 point beside the box. The enlarged layout multiplies x by 1.4 and
 // y by 2, so its text stands 70 twips above the middle of the doubled box.
-std::vector<PrintOp> printEntryOps(PrintLayout layout,
-                                   const std::vector<storage::ScheduleRecord>& records);
+DrawList printEntryOps(PrintLayout layout, const std::vector<storage::ScheduleRecord>& records);
+
+// How a layout prints entries: black outlines at the stored places, scaled 1.4 across and 2
+// down in the enlarged layout.
+EntryStyle printedEntryStyle(PrintLayout layout);
 
 // The whole page: printFrameOps followed by printEntryOps.
-std::vector<PrintOp> printPageOps(PrintLayout layout, const PrintCaptions& captions,
-                                  const std::vector<storage::ScheduleRecord>& records);
-
-// The number printed in hour row r (0..12): 8..12, then 1..8.
-int printedHour(int row);
+DrawList printPageOps(PrintLayout layout, const PrintCaptions& captions,
+                      const std::vector<storage::ScheduleRecord>& records);
 
 }  // namespace diary::week

@@ -1,6 +1,5 @@
 #include "week/week_geometry.h"
 
-#include <array>
 #include <cmath>
 
 #include "base/numbers.h"
@@ -55,29 +54,6 @@ std::string clockText(int month, int day, int hour, int minute) {
            std::to_string(minute) + "分";
 }
 
-std::optional<Rgb> paletteColor(int code) {
-    static constexpr std::array<Rgb, 16> kPalette{{
-        {0, 0, 0},
-        {0, 0, 128},
-        {0, 128, 0},
-        {0, 128, 128},
-        {128, 0, 0},
-        {128, 0, 128},
-        {128, 128, 0},
-        {192, 192, 192},
-        {128, 128, 128},
-        {0, 0, 255},
-        {0, 255, 0},
-        {0, 255, 255},
-        {255, 0, 0},
-        {255, 0, 255},
-        {255, 255, 0},
-        {255, 255, 255},
-    }};
-    if (code < 0 || code > 15) return std::nullopt;
-    return kPalette[static_cast<std::size_t>(code)];
-}
-
 BlockColors blockColors(float code) {
     // The stored code is a float; the palette takes it rounded (halves to even), while
     // the light fills belong to the exact codes 0, 1 and 4 only.
@@ -87,8 +63,8 @@ BlockColors blockColors(float code) {
     }
     if (!outline) return {kBlack, kLightGrey, true};
     Rgb fill = kLightGrey;
-    if (code == 4) fill = {255, 192, 192};
-    if (code == 1) fill = {128, 128, 255};
+    if (code == 4) fill = kLightRed;
+    if (code == 1) fill = kLightBlue;
     return {*outline, fill, false};
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/palette.h"
+
 // The week area's coordinate rules, shared by drawing, picking, hit test, time hint and
 // printing. All positions are view units of Picture1: x runs from 120 to 7120 and y from
 // 1100 to 5300, one unit about one twip. Day columns d are 1 = Monday .. 7 = Sunday.
@@ -57,19 +59,6 @@ ViewPoint labelPlace(double x, double y1, double y2);
 std::string timeHintText(double y);
 // The status-bar clock: "5月3日9時5分" (UTF-8), no leading zeros.
 std::string clockText(int month, int day, int hour, int minute);
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-// The standard 16-colour palette: 0 black, 1 blue (0,0,128), 4 red (128,0,0),
-// 12 bright red (255,0,0), 15 white, ...; nullopt outside 0..15.
-std::optional<Rgb> paletteColor(int code);
-
-inline constexpr Rgb kLightGrey{192, 192, 192};
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kBrightRed{255, 0, 0};
 
 // How an entry of a colour code is drawn. A code of a damaged record that names no
 // palette colour (NaN, outside 0..15) is drawn with a black outline and grey fill.

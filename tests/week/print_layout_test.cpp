@@ -9,7 +9,7 @@
 namespace diary::week {
 namespace {
 
-using Kind = PrintOp::Kind;
+using Kind = DrawOp::Kind;
 
 PrintCaptions sampleCaptions() {
     // The week of Monday 28 April 2003: its Thursday is 1 May.
@@ -54,11 +54,11 @@ class PrintLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
     const LayoutCase& c = GetParam();
-    const std::vector<PrintOp> ops = printFrameOps(c.layout, sampleCaptions());
+    const std::vector<DrawOp> ops = printFrameOps(c.layout, sampleCaptions());
     ASSERT_EQ(ops.size(), 1u + 1 + 6 + 7 + 13 * 7 + 7 + 2);
     std::size_t i = 0;
 
-    const PrintOp& frame = ops[i++];
+    const DrawOp& frame = ops[i++];
     EXPECT_EQ(frame.kind, Kind::Box);
     EXPECT_EQ(frame.x1, 120);
     EXPECT_EQ(frame.y1, 600);
@@ -66,7 +66,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
     EXPECT_EQ(frame.y2, c.frameBottom);
     EXPECT_EQ(frame.lineWidth, c.frameWidth);
 
-    const PrintOp& rule = ops[i++];
+    const DrawOp& rule = ops[i++];
     EXPECT_EQ(rule.kind, Kind::Line);
     EXPECT_EQ(rule.x1, 120);
     EXPECT_EQ(rule.x2, c.frameRight);
@@ -75,7 +75,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
     EXPECT_EQ(rule.lineWidth, c.frameWidth);
 
     for (int s = 1; s <= 6; ++s) {
-        const PrintOp& sep = ops[i++];
+        const DrawOp& sep = ops[i++];
         SCOPED_TRACE("separator " + std::to_string(s));
         EXPECT_EQ(sep.kind, Kind::Line);
         EXPECT_EQ(sep.x1, c.separatorX1 + c.pitch * (s - 1));
@@ -85,7 +85,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
         EXPECT_EQ(sep.lineWidth, c.frameWidth);
     }
     for (int d = 1; d <= 7; ++d) {
-        const PrintOp& name = ops[i++];
+        const DrawOp& name = ops[i++];
         SCOPED_TRACE("weekday " + std::to_string(d));
         EXPECT_EQ(name.kind, Kind::Text);
         EXPECT_EQ(name.text, kPrintedWeekdays[static_cast<std::size_t>(d - 1)]);
@@ -96,7 +96,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
     const int hours[13] = {8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8};
     for (int r = 0; r <= 12; ++r) {
         for (int n = 1; n <= 7; ++n) {
-            const PrintOp& hour = ops[i++];
+            const DrawOp& hour = ops[i++];
             SCOPED_TRACE("hour row " + std::to_string(r) + " column " + std::to_string(n));
             EXPECT_EQ(hour.kind, Kind::Number);
             EXPECT_EQ(hour.number, hours[r]);
@@ -106,7 +106,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
         }
     }
     for (int n = 1; n <= 7; ++n) {
-        const PrintOp& day = ops[i++];
+        const DrawOp& day = ops[i++];
         SCOPED_TRACE("day " + std::to_string(n));
         EXPECT_EQ(day.kind, Kind::Text);
         EXPECT_EQ(day.text, sampleCaptions().dayNumbers[static_cast<std::size_t>(n - 1)]);
@@ -114,12 +114,12 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
         EXPECT_EQ(day.y1, c.dayY);
         EXPECT_EQ(day.points, 10);
     }
-    const PrintOp& month = ops[i++];
+    const DrawOp& month = ops[i++];
     EXPECT_EQ(month.text, "5");
     EXPECT_EQ(month.x1, c.monthX);
     EXPECT_EQ(month.y1, c.monthY);
     EXPECT_EQ(month.points, 12);
-    const PrintOp& year = ops[i++];
+    const DrawOp& year = ops[i++];
     EXPECT_EQ(year.text, "2003");
     EXPECT_EQ(year.x1, c.yearX);
     EXPECT_EQ(year.y1, c.yearY);
@@ -155,7 +155,7 @@ TEST_P(PrintEntryTest, BoxThenTextOfEachRecordScaledByTheLayout) {
         record(1330, 1350, 1651, 0, "会議の準備をする" + std::string(24, ' ')),
         record(5330, 3000, 3300, 4, "ab" + std::string(38, ' ')),
     };
-    const std::vector<PrintOp> ops = printEntryOps(c.layout, records);
+    const std::vector<DrawOp> ops = printEntryOps(c.layout, records);
     ASSERT_EQ(ops.size(), 4u);
 
     EXPECT_EQ(ops[0].kind, Kind::Box);

@@ -25,7 +25,7 @@
 #include "support_qt/qt_input.h"
 #include "week/form1.h"
 #include "week/print_layout.h"
-#include "week/qt_print_page.h"
+#include "week/qt_area_painter.h"
 
 namespace diary {
 namespace {
@@ -53,10 +53,10 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
     PdfFilePrinter printer(pdf);  // A4, a quarter inch (360 twips) all round
     {
         auto job = printer.begin(QStringLiteral("test"));
-        drawPrintOps(job->page(),
-                     week::printPageOps(c.layout, kCaptions,
-                                        {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                         printEntry(5330, 3000, 3300, 4, "ab")}));
+        paintOps(job->page(),
+                 week::printPageOps(c.layout, kCaptions,
+                                    {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                     printEntry(5330, 3000, 3300, 4, "ab")}));
         job->end();
     }
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
@@ -85,10 +85,9 @@ TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
     const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
     PdfFilePrinter printer(pdf);
     auto job = printer.begin(QStringLiteral("test"));
-    drawPrintOps(job->page(),
-                 week::printPageOps(c.layout, kCaptions,
-                                    {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                     printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
+    paintOps(job->page(), week::printPageOps(c.layout, kCaptions,
+                                             {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                              printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
     job->end();
     const QSet<QString> found = testing::pdfWords(pdf);
     for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "2004",
@@ -109,12 +108,12 @@ TEST(PdfFilePrinter, AnAbortedDocumentLeavesNoFile) {
     PdfFilePrinter printer(pdf);
     {
         auto job = printer.begin(QStringLiteral("test"));
-        drawPrintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+        paintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
         job->abort();
     }
     {
         auto job = printer.begin(QStringLiteral("test"));
-        drawPrintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+        paintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
     }  // dropped without end(): aborted as well
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

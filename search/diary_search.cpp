@@ -90,8 +90,10 @@ std::string_view storedText(std::string_view field) {
     return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
 }
 
-struct Reader {
-    std::vector<std::pair<Hit, std::string>>& out;
+}  // namespace
+
+struct DiaryReader {
+    DiaryText& diary;
 
     void addWeek(const fs::path& file, Date monday) {
         const RecordsOf records(file, storage::ScheduleRecord::kSize);
@@ -110,10 +112,9 @@ struct Reader {
             hit.date = addDays(monday, week::columnOfX(hit.x).value_or(1) - 1);
             hit.start = typedTime(hit.y1);
             hit.end = typedTime(hit.y2);
-            hit.text = cp932::decode(text);
             hit.week = monday;
             hit.record = i + 1;
-            add(std::move(hit));
+            add(hit, text);
         }
     }
 
@@ -137,17 +138,25 @@ struct Reader {
             hit.date =
                 Date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                      std::chrono::day(static_cast<unsigned>(day))};
-            hit.text = cp932::decode(text);
             hit.record = i + 1;
-            add(std::move(hit));
+            add(hit, text);
         }
     }
 
-    void add(Hit hit) {
-        std::string folded = foldText(hit.text);
-        out.emplace_back(std::move(hit), std::move(folded));
+    void add(const Hit& hit, std::string_view storedBytes) {
+        DiaryText::Item item{hit};
+        const std::string text = cp932::decode(storedBytes);
+        item.text = static_cast<std::uint32_t>(diary.texts_.size());
+        item.textSize = static_cast<std::uint32_t>(text.size());
+        diary.texts_ += text;
+        item.folded = static_cast<std::uint32_t>(diary.folded_.size());
+        appendFolded(diary.folded_, text);
+        item.foldedSize = static_cast<std::uint32_t>(diary.folded_.size() - item.folded);
+        diary.items_.push_back(item);
     }
 };
+
+namespace {
 
 // The place of a hit in the list as two numbers, the smaller first: newest day first;
 // on one day the entries before the memo, later start first, then (for equal starts) the
@@ -167,9 +176,19 @@ OrderKey orderKey(const Hit& h) {
 }  // namespace
 
 DiaryText DiaryText::read(const fs::path& home) {
-    DiaryText text;
-    text.items_.reserve(1 << 17);
-    Reader reader{text.items_};
+    // The files first, so that the tables can be made big enough at once: a week holds
+    // a few dozen entries, a month at most 31 memos (more only in damaged files).
+    struct WeekFile {
+        fs::path path;
+        Date monday;
+    };
+    struct MonthFile {
+        fs::path path;
+        int year;
+        int month;
+    };
+    std::vector<WeekFile> weeks;
+    std::vector<MonthFile> months;
     std::error_code ec;
     const fs::path data = home / "Data";
     for (fs::directory_iterator years(data, ec), end; !ec && years != end; years.increment(ec)) {
@@ -183,17 +202,26 @@ DiaryText DiaryText::read(const fs::path& home) {
              files.increment(ecYear)) {
             const std::string name = files->path().filename().string();
             if (const auto monday = weekOfFileName(name, *year, yearText)) {
-                reader.addWeek(files->path(), *monday);
+                weeks.push_back({files->path(), *monday});
             } else if (const auto month = monthOfFileName(name, yearText)) {
-                reader.addMonth(files->path(), *year, *month);
+                months.push_back({files->path(), *year, *month});
             }
         }
     }
-    // Sorting places, not the hits themselves, leaves the texts where they were made.
-    std::vector<std::pair<OrderKey, std::size_t>> order;
+
+    DiaryText text;
+    const std::size_t expected = weeks.size() * 100 + months.size() * 31;
+    text.items_.reserve(expected);
+    text.texts_.reserve(expected * 40);
+    text.folded_.reserve(expected * 40);
+    DiaryReader reader{text};
+    for (const auto& week : weeks) reader.addWeek(week.path, week.monday);
+    for (const auto& month : months) reader.addMonth(month.path, month.year, month.month);
+
+    std::vector<std::pair<OrderKey, std::uint32_t>> order;
     order.reserve(text.items_.size());
     for (std::size_t i = 0; i < text.items_.size(); ++i)
-        order.emplace_back(orderKey(text.items_[i].first), i);
+        order.emplace_back(orderKey(text.items_[i].hit), static_cast<std::uint32_t>(i));
     std::sort(order.begin(), order.end());
     text.order_.reserve(order.size());
     for (const auto& [key, i] : order) text.order_.push_back(i);
@@ -204,8 +232,12 @@ std::vector<Hit> DiaryText::find(std::string_view query) const {
     const auto words = queryWords(query);
     std::vector<Hit> hits;
     if (words.empty()) return hits;
-    for (const std::size_t i : order_) {
-        if (containsAll(items_[i].second, words)) hits.push_back(items_[i].first);
+    const std::string_view folded(folded_);
+    for (const std::uint32_t i : order_) {
+        const Item& item = items_[i];
+        if (!containsAll(folded.substr(item.folded, item.foldedSize), words)) continue;
+        hits.push_back(item.hit);
+        hits.back().text.assign(texts_, item.text, item.textSize);
     }
     return hits;
 }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/dates.h"
@@ -56,8 +55,21 @@ class DiaryText {
     std::size_t size() const { return items_.size(); }
 
   private:
-    std::vector<std::pair<Hit, std::string>> items_;  // each hit with its folded text
-    std::vector<std::size_t> order_;                  // items_ in the order find() returns
+    // The texts of all items stand one after the other in two long strings, so that
+    // reading a diary of many thousand texts makes a few allocations and not two each.
+    struct Item {
+        Hit hit;  // its text is taken from texts_ when the item is found
+        std::uint32_t text = 0;
+        std::uint32_t textSize = 0;
+        std::uint32_t folded = 0;
+        std::uint32_t foldedSize = 0;
+    };
+    friend struct DiaryReader;
+
+    std::vector<Item> items_;
+    std::vector<std::uint32_t> order_;  // items_ in the order find() returns them
+    std::string texts_;                 // the texts as stored, without trailing blanks
+    std::string folded_;                // the texts folded for comparison
 };
 
 // Reads the diary and answers one query.

@@ -183,6 +183,11 @@ bool isBlank(char32_t c) {
 std::string foldText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    appendFolded(out, utf8);
+    return out;
+}
+
+void appendFolded(std::string& out, std::string_view utf8) {
     // The last folded character waits until the next one is known, so that a voicing mark
     // can still join it.
     char32_t pending = 0;
@@ -203,7 +208,6 @@ std::string foldText(std::string_view utf8) {
         havePending = true;
     }
     if (havePending) appendUtf8(out, pending);
-    return out;
 }
 
 std::vector<std::string> queryWords(std::string_view query) {

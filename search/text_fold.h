@@ -19,6 +19,8 @@ namespace diary::search {
 //   finds text read back from the files.
 // Invalid UTF-8 bytes fold to U+FFFD.
 std::string foldText(std::string_view utf8);
+// The same, appended to `out`.
+void appendFolded(std::string& out, std::string_view utf8);
 
 // The words of a query: the folded query split at blanks (ASCII or full-width) and other
 // white space; empty words dropped.

@@ -28,6 +28,8 @@ struct Feature {
 };
 constexpr Feature kFeatures[] = {
     {addIcalCommands, nullptr},
+    {static_cast<void (*)(Commands&)>(addSearchCommands),
+     static_cast<void (*)(Commands&, Form8&)>(addSearchCommands)},
 };
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QWidget;
+
 namespace diary {
 
 struct AppContext;
@@ -70,5 +72,11 @@ Commands& wireCommands(Form1& weekly);
 
 // ファイル: 「iCalendar形式で書き出す(&E)...」 and 「iCalendarを読み込む(&I)...」 before 終了.
 void addIcalCommands(Commands& commands);
+
+// Search (app/search_commands.cpp): "検索(&F)..." in the Move menu of both windows.
+void addSearchCommands(Commands& commands);
+void addSearchCommands(Commands& commands, Form8& month);
+// Opens the search dialog over `window` and shows the hit picked in it.
+void openSearch(Commands& commands, QWidget& window);
 
 }  // namespace diary

@@ -63,6 +63,8 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         {"ファイル(&F)", "mnuFiletojiru", "閉じる(&X)", ""},
         {"移動(&M)", "munIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
         {"移動(&M)", "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B"},
+        {"移動(&M)", "", "", ""},  // a separator before the search
+        {"移動(&M)", "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
         {"ヘルプ(&H)", "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C"},
     };
     const auto menus = f.menuBar()->actions();

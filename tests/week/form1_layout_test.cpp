@@ -110,6 +110,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.mnuIdou, "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
         {f.mnuIdou, "mnuIdouraisyuu", "来週へ移動(&D)", "Ctrl+D"},
         {f.mnuIdou, "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
+        {f.mnuIdou, "", "", ""},  // a separator before the search
+        {f.mnuIdou, "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
         {f.mnuhelp, "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
     };
     std::map<QMenu*, int> next;

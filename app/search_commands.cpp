@@ -1,0 +1,61 @@
+// The search over the whole diary: the item "検索(&F)..." (Ctrl+F) of the Move menu in the
+// weekly and in the month window. A picked entry is shown in its week in the weekly window,
+// a picked memo in its month in the month window; each is marked there for a moment.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "memo/form8.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "search/search_dialog.h"
+#include "storage/holiday_file.h"
+#include "week/form1.h"
+
+namespace diary {
+namespace {
+
+void addSearchItem(Commands& commands, QMenu* moveMenu, QWidget& window) {
+    moveMenu->addSeparator();
+    QAction* item = moveMenu->addAction(QStringLiteral("検索(&F)..."));
+    item->setObjectName(QStringLiteral("mnuIdoukensaku"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QObject::connect(item, &QAction::triggered, &commands,
+                     [&commands, &window] { openSearch(commands, window); });
+}
+
+}  // namespace
+
+void openSearch(Commands& commands, QWidget& window) {
+    SearchDialog dialog(commands.context(), &window);
+    if (dialog.exec() != QDialog::Accepted || !dialog.picked()) return;
+    const search::Hit hit = *dialog.picked();
+    Form1& weekly = commands.weekly();
+    if (hit.kind == search::HitKind::Entry) {
+        // As the go-to-date dialog does: the week with the holidays read afresh.
+        const bool shown = reportErrors(&window, commands.context().boxes, [&] {
+            weekly.ShowWeek(hit.week, storage::readHolidays(commands.context().home));
+        });
+        if (!shown) return;
+        if (Form8* month = commands.monthWindow(); month && month->isVisible()) month->backToWeek();
+        weekly.highlightEntry(hit.x, hit.y1, hit.y2);
+        return;
+    }
+    Form8* month = commands.monthWindow();
+    if (!month || !month->isVisible()) {
+        commands.showMonthWindow();
+        month = commands.monthWindow();
+    }
+    if (month) month->showMonthOf(hit.date);
+}
+
+void addSearchCommands(Commands& commands) {
+    addSearchItem(commands, commands.weekly().mnuIdou, commands.weekly());
+}
+
+void addSearchCommands(Commands& commands, Form8& month) {
+    addSearchItem(commands, month.mnuIdou, month);
+}
+
+}  // namespace diary

@@ -30,6 +30,8 @@ constexpr Feature kFeatures[] = {
     {addIcalCommands, nullptr},
     {static_cast<void (*)(Commands&)>(addSearchCommands),
      static_cast<void (*)(Commands&, Form8&)>(addSearchCommands)},
+    {static_cast<void (*)(Commands&)>(addNationalHolidayCommands),
+     static_cast<void (*)(Commands&, Form8&)>(addNationalHolidayCommands)},
 };
 
 }  // namespace

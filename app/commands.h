@@ -79,4 +79,8 @@ void addSearchCommands(Commands& commands, Form8& month);
 // Opens the search dialog over `window` and shows the hit picked in it.
 void openSearch(Commands& commands, QWidget& window);
 
+// 「国民の祝日を表示」 in both windows (app/national_holiday_commands.cpp).
+void addNationalHolidayCommands(Commands& commands);
+void addNationalHolidayCommands(Commands& commands, Form8& month);
+
 }  // namespace diary

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -39,8 +40,13 @@ int main(int argc, char** argv) {
     diary::QtMessageBoxes boxes;
     diary::SystemPrinter printer;  // the default printer, looked up at each print
     diary::QtProgramLauncher launcher;
+    // What the user chose to see is kept in the user's own configuration, apart from the
+    // diary's folder, which stays as the Windows program reads it.
+    QSettings userSettings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("rukanote"), QStringLiteral("rukanote"));
     diary::QtFileChooser files;
     diary::AppContext context{home, clock, boxes, &printer, &launcher, &files};
+    context.userSettings = &userSettings;
 
     diary::Form1 form1(context);
     diary::wireCommands(form1);

@@ -267,4 +267,26 @@ std::vector<NationalHoliday> nationalHolidays(int y) {
     return result;
 }
 
+std::vector<NationalHoliday> nationalHolidaysBetween(Date first, Date last) {
+    std::vector<NationalHoliday> out;
+    const sys_days from{first};
+    const sys_days to{last};
+    for (int y = static_cast<int>(first.year()); y <= static_cast<int>(last.year()); ++y) {
+        for (NationalHoliday& h : nationalHolidays(y)) {
+            if (sys_days{h.date} >= from && sys_days{h.date} <= to) out.push_back(std::move(h));
+        }
+    }
+    return out;
+}
+
+std::vector<int> nationalHolidayDaysOf(int y, int m) {
+    std::vector<int> days;
+    for (const NationalHoliday& h : nationalHolidays(y)) {
+        if (static_cast<unsigned>(h.date.month()) == static_cast<unsigned>(m)) {
+            days.push_back(static_cast<int>(static_cast<unsigned>(h.date.day())));
+        }
+    }
+    return days;
+}
+
 }  // namespace diary

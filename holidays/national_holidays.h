@@ -22,6 +22,11 @@ struct NationalHoliday {
 // approximation that may be a day off.
 std::vector<NationalHoliday> nationalHolidays(int year);
 
+// The national holidays from `first` to `last` (both included), sorted by date.
+std::vector<NationalHoliday> nationalHolidaysBetween(Date first, Date last);
+// The days (1..31) of the national holidays of a month, ascending.
+std::vector<int> nationalHolidayDaysOf(int year, int month);
+
 // The date of the vernal (March) and autumnal (September) equinox day of `year` in
 // Japan Standard Time, by the rule above.
 Date vernalEquinoxDay(int year);

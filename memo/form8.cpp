@@ -12,6 +12,8 @@
 
 #include "base/diary_error.h"
 #include "base/numbers.h"
+#include "holidays/national_holidays.h"
+#include "holidays/qt_national_holiday_setting.h"
 #include "memo/form9.h"
 #include "memo/month_fill.h"
 #include "memo/small_calendar.h"
@@ -83,7 +85,11 @@ std::string memoTextForStorage(const QString& shownText) {
 
 Form8::Form8(AppContext& context, QWidget& weekly, const QString& year, const QString& month,
              ShowWeekFn showWeek)
-    : QMainWindow(nullptr), context_(context), weekly_(weekly), showWeek_(std::move(showWeek)) {
+    : QMainWindow(nullptr),
+      context_(context),
+      weekly_(weekly),
+      showWeek_(std::move(showWeek)),
+      nationalShown_(nationalHolidaysShownSetting(context.userSettings)) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("月間メモ"));
     setWindowIcon(programIcon());
@@ -342,16 +348,36 @@ void Form8::monthFill() {
         }
     }
 
-    const auto holidays = storage::readHolidays(context().home);
-    for (int d : memo::holidayDaysOf(holidays, yearOf(first), monthOf(first)))
-        setNumberRed(d, true);
+    markHolidayDays(first, storage::readHolidays(context().home));
+
+    showMemoRecords(
+        storage::readMemos(storage::memoFilePath(context().home, yearOf(first), monthOf(first))));
+}
+
+void Form8::markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays) {
+    for (int d : holidayDays(holidays, yearOf(first), monthOf(first))) setNumberRed(d, true);
     for (int d : memo::sundaysOf(yearOf(first), monthOf(first))) setNumberRed(d, true);
 
     drawSmallCalendar(Picture3, Label2, addMonths(first, -1), holidays);
     drawSmallCalendar(Picture4, Label3, addMonths(first, 1), holidays);
+}
 
-    showMemoRecords(
-        storage::readMemos(storage::memoFilePath(context().home, yearOf(first), monthOf(first))));
+std::vector<int> Form8::holidayDays(const std::vector<storage::HolidayRecord>& holidays, int year,
+                                    int month) const {
+    std::vector<int> days = memo::holidayDaysOf(holidays, year, month);
+    if (nationalShown_) {
+        for (int d : nationalHolidayDaysOf(year, month)) days.push_back(d);
+    }
+    return days;
+}
+
+void Form8::setNationalHolidaysShown(bool shown) {
+    nationalShown_ = shown;
+    reportErrors(this, context().boxes, [&] {
+        const Date first = firstOfMonth();
+        for (int d = 1; d <= memo::kDayRows; ++d) setNumberRed(d, false);
+        markHolidayDays(first, storage::readHolidays(context().home));
+    });
 }
 
 void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
@@ -368,7 +394,7 @@ void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
     const double cell = c.textWidth(QStringLiteral("0"));
     double lineTop = 30;
     int column = 1;
-    for (const auto& step : memo::smallCalendarSteps(y, m, memo::holidayDaysOf(holidays, y, m))) {
+    for (const auto& step : memo::smallCalendarSteps(y, m, holidayDays(holidays, y, m))) {
         if (step.kind == memo::CalendarStep::Kind::Tab) {
             column = step.column;
             continue;

@@ -101,6 +101,13 @@ class Form8 : public QMainWindow {
     // winning; records of a day outside 1..31 are skipped; other lines keep their text.
     void showMemoRecords(const std::vector<storage::MemoRecord>& records);
 
+    // Whether the national holidays are marked beside the user's own list; at first the
+    // user's stored choice (the context's user settings).
+    bool nationalHolidaysShown() const { return nationalShown_; }
+    // Shows or hides them and marks the shown month and both small calendars again at
+    // once, under the common error report. The choice is kept by the caller.
+    void setNationalHolidaysShown(bool shown);
+
   signals:
     // The window was closed: it is unloaded and the next switch loads the month afresh.
     void unloaded();
@@ -122,11 +129,18 @@ class Form8 : public QMainWindow {
     void drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
                            const std::vector<storage::HolidayRecord>& holidays);
     void setNumberRed(int d, bool red);
+    // The red day numbers of the month of `first` and both small calendars, from the
+    // Sundays, the national holidays (when shown) and the user's holidays.
+    void markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays);
+    // The days of a month that holidays mark, the user's and (when shown) the national.
+    std::vector<int> holidayDays(const std::vector<storage::HolidayRecord>& holidays, int year,
+                                 int month) const;
 
     AppContext& context_;
     QWidget& weekly_;
     ShowWeekFn showWeek_;
     FlashMark* memoMark_ = nullptr;  // made at the first showMonthOf
+    bool nationalShown_ = true;
 };
 
 // Memo text as stored (line breaks as CR LF, as typed on Windows) <-> as Qt shows and

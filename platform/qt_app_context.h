@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+class QSettings;
+
 namespace diary {
 
 class Clock;
@@ -23,6 +25,9 @@ struct AppContext {
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};
+    // The user's own settings (not the diary's files): what the user chose to see. Null:
+    // nothing is kept and every choice starts at its default.
+    QSettings* userSettings = nullptr;
 };
 
 }  // namespace diary

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "base/diary_error.h"
+#include "holidays/national_holidays.h"
+#include "holidays/qt_national_holiday_setting.h"
 #include "platform/clock.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
@@ -23,6 +25,7 @@
 #include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
 #include "week/qt_area_painter.h"
+#include "week/qt_holiday_name.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
 #include "week/week_geometry.h"
@@ -83,9 +86,29 @@ constexpr std::array<StripPlace, 8> kStrips{{
 constexpr int kStripWidthTw = 165;
 constexpr double kStripTop = 600;
 
+// Holiday labels Shuku(d): left edges in twips (d = 1 Monday), top, width and height; the
+// day columns of the header between the frame (95, 7130) and the separators 1120 + 1000 k.
+constexpr std::array<int, 8> kShukuX{0, 264, 1260, 2244, 3240, 4224, 5220, 6204};
+constexpr int kShukuTop = 828;
+constexpr int kShukuWidth = 792;
+constexpr int kShukuHeight = 144;
+
+QRect shukuHome(int d) {
+    return twipsRect(kShukuX[static_cast<std::size_t>(d)], kShukuTop, kShukuWidth, kShukuHeight);
+}
+// The room a long name may take: its day column, clear of the lines around it.
+QRect shukuRoom(int d) {
+    const int left = d == 1 ? 95 : 1120 + 1000 * (d - 2);
+    const int right = d == 7 ? 7130 : 1120 + 1000 * (d - 1);
+    return twipsRect(left + 30, kShukuTop, right - left - 60, kShukuHeight);
+}
+
 }  // namespace
 
-Form1::Form1(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
+Form1::Form1(AppContext& context, QWidget* parent)
+    : QMainWindow(parent),
+      context_(context),
+      nationalShown_(nationalHolidaysShownSetting(context.userSettings)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ルカノート"));
     setWindowIcon(programIcon());
@@ -173,7 +196,6 @@ void Form1::buildControls() {
     Label9->move(twipsToPixels(3600), twipsToPixels(315));
 
     static constexpr std::array<int, 8> kLabelX{0, 480, 1400, 2430, 3430, 4400, 5430, 6430};
-    static constexpr std::array<int, 8> kShukuX{0, 264, 1260, 2244, 3240, 4224, 5220, 6204};
     for (int d = 1; d <= 7; ++d) {
         auto* label = new QLabel(surface);
         label->setObjectName(arrayName("Label", d));
@@ -186,7 +208,7 @@ void Form1::buildControls() {
 
         auto* shuku = new QLabel(surface);
         shuku->setObjectName(arrayName("Shuku", d));
-        shuku->setGeometry(twipsRect(kShukuX[d], 828, 792, 144));
+        shuku->setGeometry(shukuHome(d));
         shuku->setAlignment(Qt::AlignCenter);
         shuku->setFont(faceFont(kPGothic, 6));
         // No background of its own over the white header box: the weekday names' tops
@@ -439,29 +461,9 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     Label9->adjustSize();
     if (startUpForm) setTextColor(Label[7], toQColor(kBrightRed));
     for (int i = 1; i <= 7; ++i) Label[i]->setText(QString::number(dayOf(days[i])));
-    for (int i = 1; i <= 7; ++i) Shuku[i]->clear();
-
-    const std::vector<storage::HolidayRecord>* list = &holidays;
-    if (startUpForm) {
-        holidayList_ = storage::readHolidays(context_.home);
-        list = &holidayList_;
-    }
-    // Holidays recur on their month and day whatever year they hold; when several fall
-    // on one day the last in the list names it. A damaged date that is no day marks none.
-    std::vector<std::optional<std::string>> keys;
-    keys.reserve(list->size());
-    for (const storage::HolidayRecord& h : *list) keys.push_back(storage::holidayKey(h));
-    for (int i = 1; i <= 7; ++i) {
-        const std::string key = monthDayKey(days[i]);
-        const storage::HolidayRecord* named = nullptr;
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (keys[k] == key) named = &(*list)[k];
-        }
-        if (named) {
-            Shuku[i]->setText(QString::fromStdString(named->name));
-            setTextColor(Label[i], toQColor(kBrightRed));
-        }
-    }
+    if (startUpForm) holidayList_ = storage::readHolidays(context_.home);
+    shownHolidays_ = startUpForm ? holidayList_ : holidays;
+    markHolidays();
 
     currentWeekFile_ = storage::weekFilePath(context_.home, monday);
     if (startUpForm) storage::makeWeekFolders(context_.home, monday);
@@ -479,6 +481,50 @@ void Form1::showStored(const storage::ScheduleRecord& record, double wipeWidth) 
     ops.insert(ops.end(), entry.begin(), entry.end());
     paintOps(Picture1->canvas(), ops);
     Picture1->update();
+}
+
+void Form1::markHolidays() {
+    std::array<Date, 8> days{};
+    for (int i = 1; i <= 7; ++i) days[i] = shownDate(i);
+    std::array<QString, 8> names;
+    std::array<bool, 8> marked{};
+    if (nationalShown_) {
+        for (const NationalHoliday& h : nationalHolidaysBetween(days[1], days[7])) {
+            const auto i = static_cast<std::size_t>(
+                (std::chrono::sys_days{h.date} - std::chrono::sys_days{days[1]}).count() + 1);
+            names[i] = QString::fromStdString(h.name);
+            marked[i] = true;
+        }
+    }
+    // The user's holidays recur on their month and day whatever year they hold; when
+    // several fall on one day the last in the list names it, over a national holiday's
+    // name. A damaged date that is no day marks none.
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(shownHolidays_.size());
+    for (const storage::HolidayRecord& h : shownHolidays_) keys.push_back(storage::holidayKey(h));
+    for (std::size_t i = 1; i <= 7; ++i) {
+        const std::string key = monthDayKey(days[i]);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] != key) continue;
+            names[i] = QString::fromStdString(shownHolidays_[k].name);
+            marked[i] = true;
+        }
+    }
+    for (int i = 1; i <= 7; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        showHolidayName(Shuku[at], names[at], shukuHome(i), shukuRoom(i));
+        if (marked[at]) setTextColor(Label[at], toQColor(kBrightRed));
+    }
+}
+
+void Form1::setNationalHolidaysShown(bool shown) {
+    nationalShown_ = shown;
+    reportErrors(this, context_.boxes, [this] {
+        // Before the start-up has shown a week there is nothing to mark.
+        if (LblDate[1]->text().startsWith(QLatin1String("Label"))) return;
+        for (int d = 1; d <= 6; ++d) setTextColor(Label[d], Qt::black);
+        markHolidays();
+    });
 }
 
 void Form1::wipe(double x, double y1, double y2, double width) {

@@ -52,6 +52,13 @@ class Form1 : public QMainWindow {
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
     const std::vector<storage::HolidayRecord>& holidayList() const { return holidayList_; }
 
+    // Whether the national holidays are marked beside the user's own list; at first the
+    // user's stored choice (AppContext's user settings).
+    bool nationalHolidaysShown() const { return nationalShown_; }
+    // Shows or hides them and marks the shown week again at once, under the common error
+    // report. The choice is kept by the caller.
+    void setNationalHolidaysShown(bool shown);
+
     // Points at one entry of the shown week for a moment (about two seconds): a marked band
     // over its day column from its top to its bottom, label included. The drawing of
     // Picture1 is not touched.
@@ -145,6 +152,9 @@ class Form1 : public QMainWindow {
                       bool startUpForm);
     // Mouse move over the form's own surface: ends a started pick.
     void formSurfaceMouseMove();
+    // The holiday pass of the shown week: national holidays (when shown), then the list
+    // the week was shown with, whose names win.
+    void markHolidays();
     void tick();
     void showTimeHint(QPointF view);
     void followWidth();
@@ -164,6 +174,9 @@ class Form1 : public QMainWindow {
     AppliedSetting appliedClientHeight_;
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
+    // The holiday list the shown week was matched with, to mark it again.
+    std::vector<storage::HolidayRecord> shownHolidays_;
+    bool nationalShown_ = true;
     FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
     // Span picking: the column of the click being handled.
     double pickColumn_ = 0;

@@ -1,5 +1,7 @@
 #include "support_qt/qt_fakes.h"
 
+#include "holidays/qt_national_holiday_setting.h"
+
 namespace diary::testing {
 
 MsgAnswer ScriptedBoxes::show(QWidget*, const QString& text, const QString& title, MsgIcon icon,
@@ -9,6 +11,15 @@ MsgAnswer ScriptedBoxes::show(QWidget*, const QString& text, const QString& titl
     const MsgAnswer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+TestWorld::TestWorld(int y, int m, int d, int hour, int minute)
+    : clock(y, m, d, hour, minute),
+      userSettings(QString::fromStdString((userConfig.path() / "rukanote.ini").string()),
+                   QSettings::IniFormat),
+      context{home.path(), clock, boxes} {
+    context.userSettings = &userSettings;
+    keepNationalHolidaysShown(&userSettings, false);
 }
 
 }  // namespace diary::testing

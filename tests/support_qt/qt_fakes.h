@@ -2,6 +2,7 @@
 
 // Fixtures of the windows: scripted message boxes and a pinned world for a window.
 
+#include <QSettings>
 #include <QString>
 #include <deque>
 #include <vector>
@@ -30,12 +31,16 @@ class ScriptedBoxes final : public MessageBoxes {
 };
 
 // Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes.
+// The user's settings live in a folder of their own, apart from the diary's home. The
+// national holidays start hidden there, so tests of the user's own holiday list see that
+// list alone; tests of the national holidays switch them on.
 struct TestWorld {
-    explicit TestWorld(int y = 2003, int m = 12, int d = 31, int hour = 12, int minute = 0)
-        : clock(y, m, d, hour, minute), context{home.path(), clock, boxes} {}
+    explicit TestWorld(int y = 2003, int m = 12, int d = 31, int hour = 12, int minute = 0);
     TempHome home;
+    TempHome userConfig;
     FixedClock clock;
     ScriptedBoxes boxes;
+    QSettings userSettings;
     AppContext context;
 };
 

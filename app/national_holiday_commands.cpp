@@ -1,0 +1,71 @@
+// The menu item 「国民の祝日を表示」 of both windows: it shows and hides Japan's national
+// holidays in the weekly and the month window at once, and keeps the choice in the user's
+// settings.
+#include <QAction>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "holidays/qt_national_holiday_setting.h"
+#include "memo/form8.h"
+#include "platform/qt_app_context.h"
+#include "week/form1.h"
+
+namespace diary {
+namespace {
+
+const QString kItemName = QStringLiteral("mnuFileKokumin");
+
+// A checkable item placed in `menu` before `before` (at the end when null).
+QAction* addItem(QObject* owner, QMenu* menu, QAction* before, bool checked) {
+    auto* item = new QAction(QStringLiteral("国民の祝日を表示"), owner);
+    item->setObjectName(kItemName);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    menu->insertAction(before, item);
+    return item;
+}
+
+QAction* itemOf(const QWidget& window) {
+    return window.findChild<QAction*>(kItemName);
+}
+
+// The action after `item` in `menu`, or null when it is the last.
+QAction* actionAfter(QMenu* menu, QAction* item) {
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(item);
+    return at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
+}
+
+void setShown(Commands& commands, bool shown) {
+    keepNationalHolidaysShown(commands.context().userSettings, shown);
+    Form1& weekly = commands.weekly();
+    if (QAction* item = itemOf(weekly)) item->setChecked(shown);
+    weekly.setNationalHolidaysShown(shown);
+    if (Form8* month = commands.monthWindow()) {
+        if (QAction* item = itemOf(*month)) item->setChecked(shown);
+        month->setNationalHolidaysShown(shown);
+    }
+}
+
+}  // namespace
+
+void addNationalHolidayCommands(Commands& commands) {
+    Form1& weekly = commands.weekly();
+    // In the file menu, after the holiday editor's item.
+    QAction* item =
+        addItem(&weekly, weekly.mnuFile, actionAfter(weekly.mnuFile, weekly.mnuFileShuku),
+                weekly.nationalHolidaysShown());
+    QObject::connect(item, &QAction::triggered, &commands,
+                     [&commands](bool checked) { setShown(commands, checked); });
+}
+
+void addNationalHolidayCommands(Commands& commands, Form8& month) {
+    // A month window made after a change follows the weekly window's choice.
+    const bool shown = commands.weekly().nationalHolidaysShown();
+    if (month.nationalHolidaysShown() != shown) month.setNationalHolidaysShown(shown);
+    QAction* item = addItem(&month, month.mnuFile, month.mnuFiletojiru, shown);
+    QObject::connect(item, &QAction::triggered, &commands,
+                     [&commands](bool checked) { setShown(commands, checked); });
+}
+
+}  // namespace diary

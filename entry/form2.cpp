@@ -10,7 +10,6 @@
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
 #include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
 #include "platform/qt_error_report.h"
 #include "storage/week_file.h"
 #include "week/form1.h"

@@ -580,8 +580,4 @@ void Form1::closeEvent(QCloseEvent* event) {
     if (!isVisible()) QCoreApplication::quit();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) {
-    QMainWindow::mouseMoveEvent(event);
-}
-
 }  // namespace diary

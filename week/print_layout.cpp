@@ -78,7 +78,7 @@ DrawList printFrameOps(PrintLayout layout, const PrintCaptions& captions) {
     }
     for (int i = 1; i <= 7; ++i) {
         ops.push_back(textOp(p.weekdayX + p.columnPitch * (i - 1), p.weekdayY, kWeekdayPoints,
-                             kPrintedWeekdays[static_cast<std::size_t>(i - 1)]));
+                             kWeekdayNames[static_cast<std::size_t>(i - 1)]));
     }
     for (int r = 0; r <= 12; ++r) {
         for (int n = 1; n <= 7; ++n) {

@@ -28,10 +28,6 @@ struct PrintCaptions {
     std::string year;                       // Label8: its four-digit year
 };
 
-// The weekday names, Monday first.
-inline constexpr std::array<const char*, 7> kPrintedWeekdays = {"MON", "TUE", "WED", "THU",
-                                                                "FRI", "SAT", "SUN"};
-
 // The page before its entries, in printing order: frame, header rule and the six day
 // separators (3 printer pixels wide in the enlarged layout, 1 in the compact one), the
 // weekday names at 8 point, the hour numbers at 5 point row by row (r = 0..12, each row

@@ -1,6 +1,5 @@
 #include "week/week_area.h"
 
-#include <array>
 #include <utility>
 
 #include "platform/cp932.h"
@@ -101,8 +100,6 @@ DrawList endBoxOps(double columnX, double startY, double endY) {
 }
 
 DrawList headerFrameOps() {
-    static constexpr std::array<const char*, 7> kNames{"MON", "TUE", "WED", "THU",
-                                                       "FRI", "SAT", "SUN"};
     DrawList ops;
     ops.push_back(filledBoxOp(95, 580, 7130, 5320, kWhite, 3));
     ops.push_back(boxOp(95, 580, 7130, 5320, kBlack, kWhite, 3));
@@ -110,7 +107,8 @@ DrawList headerFrameOps() {
     for (int x = 1120; x <= 6120; x += 1000) ops.push_back(lineOp(x, 580, x, 1120));
     for (int i = 0; i < 7; ++i) {
         const std::optional<Rgb> color = i == 6 ? std::optional<Rgb>(kBrightRed) : std::nullopt;
-        ops.push_back(textOp(440 + 1000 * i, 940, 0, kNames[static_cast<std::size_t>(i)], color));
+        ops.push_back(
+            textOp(440 + 1000 * i, 940, 0, kWeekdayNames[static_cast<std::size_t>(i)], color));
     }
     return ops;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -73,6 +74,10 @@ DrawList startMarkOps(double columnX, double y);
 // The end box of a span: black outline from the start to the end height, 50 wide, filled
 // with the area's fill colour (light grey).
 DrawList endBoxOps(double columnX, double startY, double endY);
+
+// The weekday names of the window's header and the printed page, Monday first.
+inline constexpr std::array<const char*, 7> kWeekdayNames = {"MON", "TUE", "WED", "THU",
+                                                             "FRI", "SAT", "SUN"};
 
 // The window's header frame in twips of its surface: a white box with a 3-pixel black
 // outline from (95, 580) to (7130, 5320), the day header's lower edge at y = 1095 and

@@ -88,7 +88,7 @@ TEST_P(PrintLayoutTest, FixedElementsStandInTheirPlacesAndOrder) {
         const DrawOp& name = ops[i++];
         SCOPED_TRACE("weekday " + std::to_string(d));
         EXPECT_EQ(name.kind, Kind::Text);
-        EXPECT_EQ(name.text, kPrintedWeekdays[static_cast<std::size_t>(d - 1)]);
+        EXPECT_EQ(name.text, kWeekdayNames[static_cast<std::size_t>(d - 1)]);
         EXPECT_EQ(name.x1, c.weekdayX1 + c.pitch * (d - 1));
         EXPECT_EQ(name.y1, c.weekdayY);
         EXPECT_EQ(name.points, 8);

@@ -14,7 +14,8 @@ done
 [ -x "$PROGRAM" ] || { echo "make-screenshots: build the program first ($PROGRAM)" >&2; exit 1; }
 mkdir -p "$OUT"
 HOME_DIR="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$HOME_DIR"' EXIT
+# The program ends first (it removes its lock in the home), then the display, then the home.
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$HOME_DIR"' EXIT
 
 # The sample diary, in the files' own record layouts (code page 932 text, OLE dates).
 python3 - "$HOME_DIR" <<'PY'
@@ -56,6 +57,13 @@ openbox & sleep 1
 weekly=$(xdotool search --sync --onlyvisible --name '^ルカノート$' | head -n1)
 sleep 1.5
 import -window "$weekly" "$OUT/weekly.png"
+
+# The search: Ctrl+F and a word typed into the box.
+xdotool windowfocus --sync "$weekly"; xdotool key ctrl+f; sleep 1
+search=$(xdotool search --onlyvisible --name '^検索$' | head -n1)
+xdotool windowfocus --sync "$search"; xdotool type --delay 100 '会'; sleep 1
+import -window "$search" "$OUT/search.png"
+xdotool key Escape; sleep 0.5
 
 # A new entry: two clicks in Thursday's column, at 14:00 and at 16:00.
 xdotool mousemove --window "$weekly" 245 232 click 1; sleep 0.3

@@ -1,7 +1,7 @@
 // iCalendar exchange at the size of a long-kept diary: the export of 20 years of weeks
 // with 50 entries each (52,000 entries, 1,040 week files), and the import of a calendar
 // of 10,000 events (read, planned and written into a fresh home, flushes to disk
-// included). Times are wall-clock per whole run.
+// included), and the same without the writing. Times are wall-clock per whole run.
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,22 @@ void BM_Import10000Events(benchmark::State& state) {
     state.counters["added"] = static_cast<double>(added);
 }
 BENCHMARK(BM_Import10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part before anything is written: reading the text, checking it and making the plan
+// shown in the summary (into an empty home). The rest of a whole import is writing the
+// 159 week files of the three years, each flushed to disk with its folder entry.
+void BM_Import10000EventsPlanOnly(benchmark::State& state) {
+    const std::string text = tenThousandEvents();
+    const fs::path home = freshFolder();
+    for (auto _ : state) {
+        const auto calendar = ical::ParsedCalendar::parse(text);
+        auto plan =
+            ical::planImport(calendar, home, ical::defaultExpansionRange(makeDate(2026, 1, 1)));
+        benchmark::DoNotOptimize(plan);
+    }
+    fs::remove_all(home);
+}
+BENCHMARK(BM_Import10000EventsPlanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -138,6 +138,21 @@ TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancel
         EXPECT_NE(f.path().extension(), ".ics") << f.path();
 }
 
+TEST(IcalCommands, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    IcalWorld w;
+    Form1& form = w.start();
+    const fs::path out = w.home() / "missing-folder" / "week.ics";
+    w.files.answers.push_back(qpath(out));
+    whenModal<IcalExportDialog>([](IcalExportDialog& d) { d.CommandOk->click(); });
+    trigger(form, "mnuFileKakidasi");
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(
+        QStringLiteral("「%1」に書き込めませんでした。\n").arg(qpath(out))))
+        << w.world.boxes.shown[0].text.toStdString();
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(fs::exists(out.parent_path()));
+}
+
 TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
     IcalWorld w;
     Form1& form = w.start();

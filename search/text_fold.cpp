@@ -51,25 +51,24 @@ char32_t nextChar(std::string_view s, std::size_t& at) {
     return value;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    char bytes[4];
-    std::size_t n = 0;
+// Writes c as UTF-8 at p and returns the end.
+char* putUtf8(char* p, char32_t c) {
     if (c < 0x80) {
-        bytes[n++] = static_cast<char>(c);
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-        bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-        bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-        bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    out.append(bytes, n);
+    return p;
 }
 
 // Half-width katakana and punctuation U+FF61..U+FF9F as their full-width forms; the two
@@ -188,6 +187,11 @@ std::string foldText(std::string_view utf8) {
 }
 
 void appendFolded(std::string& out, std::string_view utf8) {
+    // Folding never makes a character longer, except that a stray byte (1 byte) becomes
+    // U+FFFD (3 bytes): three bytes per input byte always suffice.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * utf8.size());
+    char* p = out.data() + start;
     // The last folded character waits until the next one is known, so that a voicing mark
     // can still join it.
     char32_t pending = 0;
@@ -202,12 +206,13 @@ void appendFolded(std::string& out, std::string_view utf8) {
                 continue;
             }
         }
-        if (havePending) appendUtf8(out, pending);
+        if (havePending) p = putUtf8(p, pending);
         // A mark that joins nothing stands as the spacing mark ゛ or ゜.
         pending = mark == Mark::None ? foldChar(raw) : (mark == Mark::Voiced ? 0x309B : 0x309C);
         havePending = true;
     }
-    if (havePending) appendUtf8(out, pending);
+    if (havePending) p = putUtf8(p, pending);
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::vector<std::string> queryWords(std::string_view query) {

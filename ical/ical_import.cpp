@@ -24,6 +24,14 @@ namespace {
 // Expansion of recurring events stops here: a rule every minute for three years would
 // otherwise fill the memory before the user sees the summary.
 constexpr std::size_t kMaxOccurrences = 200000;
+// Steps of one rule's iteration before the expansion gives up, in or out of the span.
+constexpr std::size_t kMaxRuleSteps = 2 * kMaxOccurrences;
+
+BadCalendar tooMany() {
+    return BadCalendar("繰り返しの予定が多すぎます（" + std::to_string(kMaxOccurrences) +
+                       " 件まで）。展開する期間を短くしてください。");
+}
+
 // An all-day event longer than this fills no more days than a year.
 constexpr int kMaxAllDayDays = 366;
 
@@ -469,10 +477,7 @@ class Planner {
             const LocalTime at = localOf(t);
             if (excluded.count(at) || excludedDays.count(at.date)) return;
             out.push_back(t);
-            if (++occurrences_ > kMaxOccurrences) {
-                throw BadCalendar("繰り返しの予定が多すぎます（" + std::to_string(kMaxOccurrences) +
-                                  " 件まで）。展開する期間を短くしてください。");
-            }
+            if (++occurrences_ > kMaxOccurrences) throw tooMany();
         };
         add(e.start);
         // The iteration runs in the event's own wall-clock time, which differs from the
@@ -492,9 +497,13 @@ class Planner {
                 skipTo.day = from.day;
                 icalrecur_iterator_set_start(it, skipTo);
             }
+            std::size_t steps = 0;
             for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
                  t = icalrecur_iterator_next(it)) {
                 if (icaltime_compare_date_only(t, to) > 0) break;
+                // A rule with COUNT runs from its start, before the span, one step at a
+                // time: one every second for years would never end.
+                if (++steps > kMaxRuleSteps) throw tooMany();
                 t.zone = e.start.zone;
                 add({t, e.start.zone});
             }

@@ -357,6 +357,13 @@ TEST(IcalImport, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
              "毎分\r\nEND:VEVENT\r\n" +
              tail,
          "繰り返しの予定が多すぎます"},
+        {"a counted rule every second from long before the span",
+         head +
+             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20000101T000000\r\nRRULE:FREQ=SECONDLY;COUNT="
+             "900000000\r\n"
+             "SUMMARY:毎秒\r\nEND:VEVENT\r\n" +
+             tail,
+         "繰り返しの予定が多すぎます"},
     };
     for (const Case& c : cases) {
         TempHome home;

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "base/dates.h"
 #include "generated_diary.h"
+#include "holidays/qt_national_holiday_setting.h"
 #include "memo/form8.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
@@ -24,9 +25,11 @@ namespace {
 using diary::testing::TestWorld;
 
 // mode 0: ShowWeek and the repaint of Picture1 (the figure of the goal); 1: the repaint
-// alone; 2: ShowWeek alone.
+// alone; 2: ShowWeek alone. national 1: the national holidays shown (New Year's Day is in
+// the week), 0: hidden.
 void BM_ShowWeekWithRepaint(benchmark::State& state) {
     TestWorld world(2003, 12, 31);
+    diary::keepNationalHolidaysShown(&world.userSettings, state.range(1) != 0);
     const diary::Date monday = diary::mondayOf(world.clock.today());
     diary::storage::makeWeekFolders(world.home.path(), monday);
     const auto file = diary::storage::weekFilePath(world.home.path(), monday);
@@ -52,10 +55,12 @@ void BM_ShowWeekWithRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowWeekWithRepaint)
-    ->ArgName("mode")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"mode", "national"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The steps a user takes through a diary, on a generated diary of 1 and of 20 years (the

@@ -11,15 +11,16 @@ void showHolidayName(QLabel* label, const QString& name, const QRect& home, cons
     auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text); };
 
     QString shown = name;
-    if (widthOf(shown) > room.width()) {
+    int needed = widthOf(shown);
+    if (needed > room.width()) {
         const qsizetype bracket = name.indexOf(QChar(0xFF08));  // "（"
         const QString base = bracket > 0 ? name.left(bracket) : QString();
         shown = !base.isEmpty() && widthOf(base) <= room.width()
                     ? base
                     : metrics.elidedText(name, Qt::ElideRight, room.width());
+        needed = widthOf(shown);
     }
     QRect place = home;
-    const int needed = widthOf(shown);
     if (needed > home.width()) {
         const int width = std::min(needed, room.width());
         place.setLeft(home.center().x() - width / 2);

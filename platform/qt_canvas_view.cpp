@@ -30,15 +30,20 @@ QColor CanvasView::colorAt(double x, double y) const {
 
 void CanvasView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect dirty = event->rect();
     const qreal ratio = canvas_.devicePixelRatio();
-    // Device pixels of the image to device pixels of the screen, one to one.
-    p.drawImage(QRectF(dirty), canvas_.image(),
-                QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     const QRect imageRect(QPoint(), canvas_.image().deviceIndependentSize().toSize());
-    if (!imageRect.contains(dirty)) {
-        const QRegion rest = QRegion(dirty).subtracted(imageRect);
-        for (const QRect& r : rest) p.fillRect(r, canvas_.background());
+    // One copy per rectangle of the region to repaint: child widgets (the hour strips and
+    // lines over the entry area) cut the region into pieces, and one copy through such a
+    // clip goes span by span, spread over a pool of threads; a copy into one whole
+    // rectangle is a plain copy of lines.
+    for (const QRect& dirty : event->region()) {
+        // Device pixels of the image to device pixels of the screen, one to one.
+        p.drawImage(QRectF(dirty), canvas_.image(),
+                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        if (!imageRect.contains(dirty)) {
+            const QRegion rest = QRegion(dirty).subtracted(imageRect);
+            for (const QRect& r : rest) p.fillRect(r, canvas_.background());
+        }
     }
 }
 

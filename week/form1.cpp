@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
@@ -53,15 +54,25 @@ void setWindowBackground(QLabel* label) {
     label->setAutoFillBackground(true);
 }
 
-// A line control: a one-pixel strip of a colour.
+// A line control: a one-pixel strip of a colour. It paints itself over whatever lies under
+// it instead of filling its background: a filled (opaque) child would cut the drawing area's
+// repaint into pieces around it, and one copy of the area's image through such a clip goes
+// span by span over a thread pool.
+class LineControl final : public QWidget {
+  public:
+    LineControl(QWidget* parent, QColor color) : QWidget(parent), color_(color) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+  private:
+    QColor color_;
+};
+
 QWidget* makeLine(QWidget* parent, const QString& name, QRect r, QColor color) {
-    auto* line = new QWidget(parent);
+    auto* line = new LineControl(parent, color);
     line->setObjectName(name);
     line->setGeometry(r);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
-    line->setAutoFillBackground(true);
     // Lines take no mouse: the area under them gets the events, as with drawn lines.
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     return line;
@@ -295,6 +306,8 @@ void Form1::buildControls() {
         strip->move(twipsToPixels(s.leftTw), 0);
         strip->canvas().setScale(s.scaleLeft, kStripTop, kStripWidthTw, s.heightTw);
         strip->canvas().setFont(faceFont(kPGothic, 6));
+        // Drawn over the entry area like the lines, so the area's repaint stays one copy.
+        strip->setAttribute(Qt::WA_OpaquePaintEvent, false);
         Pict[j] = strip;
     }
 

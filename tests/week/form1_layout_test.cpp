@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QTest>
 
-#include "support_qt/week_window.h"
 #include "platform/tool_button_image.h"
+#include "support_qt/week_window.h"
 
 namespace diary::testing {
 namespace {
@@ -219,6 +221,40 @@ TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     EXPECT_EQ(form->canvas().image(), formBefore);
     EXPECT_EQ(f.Pict[3]->canvas().image(), stripBefore);
     EXPECT_TRUE(f.Pict[3]->isVisible() || !f.isVisible());
+}
+
+// The hour strips and the column lines are drawn over the entry area without cutting its
+// repaint: a repaint of the area is one rectangle (one copy of its image, no span-by-span
+// copy through a clip), and the strips and lines still show on top of it.
+TEST(WeekLayout, TheEntryAreaRepaintsAsOneRectangleUnderItsStripsAndLines) {
+    WeekWindow w;
+    Form1& f = w.start();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    struct PaintRegions : QObject {
+        std::vector<QRegion> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+    } regions;
+    f.Picture1->installEventFilter(&regions);
+    f.Picture1->repaint();
+    f.Picture1->removeEventFilter(&regions);
+    ASSERT_EQ(regions.seen.size(), 1u);
+    EXPECT_EQ(regions.seen[0].rectCount(), 1) << "a child cuts the entry area's repaint";
+    EXPECT_EQ(regions.seen[0].boundingRect(), f.Picture1->rect());
+
+    const QImage shown = f.Picture1->grab().toImage();
+    const QPoint line = f.Line[2]->geometry().center();
+    EXPECT_EQ(shown.pixelColor(line), QColor(Qt::black)) << "the column line is not drawn";
+    const QRect strip = f.Pict[2]->geometry();
+    int ink = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x)
+            if (qGray(shown.pixel(x, y)) < 128) ++ink;
+    EXPECT_GT(ink, 0) << "the hour strip's numbers are not drawn";
 }
 
 TEST(WeekLayout, OnlyTheToolbarAndStatusBarFollowTheWidth) {

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "base/diary_error.h"
@@ -411,12 +413,33 @@ void Form1::drawGrid() {
     // at any density.
     constexpr double kNamesTop = 940;
     constexpr double kBaseAtMost = 1095 - 15;
+    // The size is the largest that fits, in quarter points down from the form's. Each size
+    // tried makes a font of its own (a font-configuration match at start-up), so the search
+    // starts where the ascent, which grows with the size, points and then steps to the
+    // neighbours only.
     const QFont formFont = form.font();
     QFont names = formFont;
-    while (names.pointSizeF() > 5) {
+    const auto fits = [&](double points) {
+        names.setPointSizeF(points);
         form.setFont(names);
-        if (kNamesTop + form.textAscent() <= kBaseAtMost) break;
-        names.setPointSizeF(names.pointSizeF() - 0.25);
+        return kNamesTop + form.textAscent() <= kBaseAtMost;
+    };
+    constexpr double kStep = 0.25;
+    constexpr double kSmallest = 5;
+    const double full = formFont.pointSizeF();
+    double size = full;
+    if (!fits(full)) {
+        const double estimate = full * (kBaseAtMost - kNamesTop) / form.textAscent();
+        size = full - std::max(1.0, std::ceil((full - estimate) / kStep)) * kStep;
+        size = std::max(size, kSmallest);
+        if (fits(size)) {
+            while (size + kStep < full && fits(size + kStep)) size += kStep;
+        } else {
+            while (size - kStep >= kSmallest && !fits(size - kStep)) size -= kStep;
+            size = std::max(kSmallest, size - kStep);
+        }
+        names.setPointSizeF(size);
+        form.setFont(names);
     }
     form.setForeColor(palette().color(QPalette::WindowText));
     paintOps(form, week::headerFrameOps());

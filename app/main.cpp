@@ -14,13 +14,19 @@
 #include "platform/qt_printer.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
-#include "platform/qt_single_instance.h"
+#include "platform/single_instance.h"
+#include "platform/qt_startup_overlap.h"
 #include "platform/qt_translations.h"
 #include "week/form1.h"
 
 int main(int argc, char** argv) {
+    // Loads while the application object is made; the fonts below wait for it.
+    std::jthread fontConfiguration = diary::startLoadingFontConfiguration();
     QApplication app(argc, argv);
+    // Connects while the fonts are set up; the menu bar made below waits for it.
+    std::jthread sessionBus = diary::startConnectingSessionBus();
     QApplication::setApplicationName(QStringLiteral("rukanote"));
+    diary::waitFor(fontConfiguration);
     diary::installFontSubstitutions();
     diary::installQtTranslations(app);
 

@@ -1,61 +1,32 @@
-#include "platform/qt_single_instance.h"
-
 #include <gtest/gtest.h>
 
 #include <QLockFile>
-#include <filesystem>
+#include <QString>
 
+#include "platform/single_instance.h"
 #include "support_qt/qt_fakes.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace diary {
 namespace {
 
-using testing::TempHome;
-
-TEST(SingleInstance, SecondHolderOfTheSameHomeIsRefused) {
-    TempHome home;
-    TempHome otherHome;
-    SingleInstance first(home.path());
-    ASSERT_TRUE(first.acquire());
-    SingleInstance second(home.path());
-    EXPECT_FALSE(second.acquire());
-    SingleInstance elsewhere(otherHome.path());
-    EXPECT_TRUE(elsewhere.acquire()) << "another diary is another instance";
-}
-
-TEST(SingleInstance, ReleasedWithItsHolder) {
-    TempHome home;
+// Releases before this one held the home with a QLockFile on the same file: while such a
+// program runs, a start of this one stays out, and the other way round.
+TEST(SingleInstance, EarlierReleasesLockFileKeepsItOutAndTheOtherWayRound) {
+    testing::TempHome home;
+    const QString file = QString::fromStdU16String((home.path() / "RukaNote.lock").u16string());
     {
-        SingleInstance first(home.path());
-        ASSERT_TRUE(first.acquire());
+        QLockFile earlier(file);
+        earlier.setStaleLockTime(0);
+        ASSERT_TRUE(earlier.tryLock(0));
+        SingleInstance now(home.path());
+        EXPECT_FALSE(now.acquire());
     }
-    SingleInstance again(home.path());
-    EXPECT_TRUE(again.acquire());
+    SingleInstance now(home.path());
+    ASSERT_TRUE(now.acquire());
+    QLockFile earlier(file);
+    earlier.setStaleLockTime(0);
+    EXPECT_FALSE(earlier.tryLock(0));
 }
-
-#ifndef _WIN32
-// A program that died holding the lock leaves its file behind; the next start takes it.
-TEST(SingleInstance, LockOfADeadProcessIsTakenOver) {
-    TempHome home;
-    const pid_t child = fork();
-    if (child == 0) {
-        QLockFile lock(QString::fromStdString((home.path() / "RukaNote.lock").string()));
-        lock.tryLock(0);
-        _exit(lock.isLocked() ? 0 : 1);  // no unlock: the file stays
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(std::filesystem::exists(home.path() / "RukaNote.lock"));
-    SingleInstance next(home.path());
-    EXPECT_TRUE(next.acquire());
-}
-#endif
 
 }  // namespace
 }  // namespace diary

@@ -1,5 +1,8 @@
 #include "platform/qt_startup_overlap.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef RUKANOTE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -8,6 +11,12 @@
 #endif
 
 namespace diary {
+
+void shareOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 std::jthread startLoadingFontConfiguration() {
 #ifdef RUKANOTE_FONTCONFIG

@@ -11,7 +11,7 @@
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_message_boxes.h"
-#include "platform/qt_printer.h"
+#include "platform/qt_printer_loader.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
 #include "platform/single_instance.h"
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
-    diary::SystemPrinter printer;  // the default printer, looked up at each print
+    // The default printer, looked up at each print; the printing module is loaded at the first.
+    diary::LoadedSystemPrinter printer(diary::LoadedSystemPrinter::programFolders());
     diary::QtProgramLauncher launcher;
     // What the user chose to see is kept in the user's own configuration, apart from the
     // diary's folder, which stays as the Windows program reads it.

@@ -127,10 +127,6 @@ void spool(const QString& queue, const QString& title, const QString& file,
 
 }  // namespace
 
-QString noPrinterDescription() {
-    return QStringLiteral("プリンタがインストールされていません。");
-}
-
 SystemPrinter::SystemPrinter(QString printerName, std::chrono::milliseconds answerLimit)
     : printerName_(std::move(printerName)), answerLimit_(answerLimit) {}
 

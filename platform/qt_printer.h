@@ -72,6 +72,8 @@ class PdfFilePrinter final : public PrinterProvider {
 };
 
 // The description of the error that begin() gives when no printer is installed.
-QString noPrinterDescription();
+inline QString noPrinterDescription() {
+    return QStringLiteral("プリンタがインストールされていません。");
+}
 
 }  // namespace diary

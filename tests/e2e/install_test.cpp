@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/diary_error.h"
+#include "platform/qt_printer_loader.h"
 #include "support/fakes.h"
+#include "support_qt/qt_app.h"
 
 namespace diary::testing {
 namespace {
@@ -86,6 +89,7 @@ TEST_F(Installed, HoldsTheProgramDesktopEntryIconsMetainfoAndManual) {
     const std::string id = kAppId;
     std::vector<fs::path> files = {
         "bin/rukanote",
+        "lib/rukanote/rukanote-printing.so",
         "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + id + ".svg",
@@ -153,6 +157,20 @@ TEST_F(Installed, StartsFromTheInstallAndShowsItsManualInTheHelpWindow) {
     EXPECT_TRUE(fs::exists(home.path() / "RukaNote.ini")) << "the weekly window's start-up";
 }
 
+// The installed program finds its printing module where it was installed, relative to bin/:
+// the module makes the system's printer (a queue that is not installed is no printer).
+TEST_F(Installed, FindsItsPrintingModuleFromBin) {
+    qtApp();  // the print server is asked through a process with an event loop
+    LoadedSystemPrinter printer(LoadedSystemPrinter::foldersFor(q(usr() / "bin")),
+                                QStringLiteral("rukanote-no-such-queue"));
+    try {
+        printer.begin(QStringLiteral("test"));
+        FAIL() << "no error";
+    } catch (const DiaryError& e) {
+        EXPECT_EQ(e.description(), noPrinterDescription().toStdString());
+    }
+}
+
 // The Debian package made by CPack from the build folder: it lists the installed files, and
 // lintian finds no errors in it.
 TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
@@ -172,14 +190,15 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
     const ToolRun list = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), q(deb)});
     ASSERT_EQ(list.exitCode, 0) << list.output;
     for (const char* f :
-         {"./usr/bin/rukanote", "./usr/share/applications/jp.rukanote.RukaNote.desktop",
+         {"./usr/bin/rukanote", "./usr/lib/rukanote/rukanote-printing.so",
+          "./usr/share/applications/jp.rukanote.RukaNote.desktop",
           "./usr/share/metainfo/jp.rukanote.RukaNote.metainfo.xml",
           "./usr/share/rukanote/manual.html"})
         EXPECT_NE(list.output.find(f), std::string::npos) << f << "\n" << list.output;
     const ToolRun info =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), q(deb), QStringLiteral("Depends")});
     for (const char* dep :
-         {"libqt6widgets6", "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
+         {"libqt6widgets6", "libqt6printsupport6", "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(info.output.find(dep), std::string::npos) << dep << ": " << info.output;
 
     if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";

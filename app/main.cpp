@@ -14,9 +14,9 @@
 #include "platform/qt_printer_loader.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
-#include "platform/single_instance.h"
 #include "platform/qt_startup_overlap.h"
 #include "platform/qt_translations.h"
+#include "platform/single_instance.h"
 #include "week/form1.h"
 
 int main(int argc, char** argv) {

@@ -19,10 +19,11 @@ namespace diary {
 
 // Every thread allocates from the main thread's heap. By default each thread that
 // allocates gets a heap of its own, whose pages stay in use for the rest of the run; this
-// program's threads are few and allocate little (the two above, the window system's event
-// reader, the session bus's), so sharing costs no waiting and saves their heaps' memory
-// (about 150 KB). First in main(), before any thread starts; only where the C library has
-// such heaps (glibc).
+// program's threads are few and allocate little (the two start-up threads described above,
+// the window system's event reader, the session bus's), so sharing costs no waiting; it
+// saves their heaps' memory (about 150 KB) and the making of a heap while the start-up
+// runs. First in main(), before any thread starts; only where the C library has such heaps
+// (glibc).
 void shareOneHeap();
 
 // Before the application object.

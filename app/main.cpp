@@ -20,7 +20,6 @@
 #include "week/form1.h"
 
 int main(int argc, char** argv) {
-    diary::shareOneHeap();
     // Loads while the application object is made; the fonts below wait for it.
     std::jthread fontConfiguration = diary::startLoadingFontConfiguration();
     QApplication app(argc, argv);

@@ -1,8 +1,5 @@
 #include "platform/qt_startup_overlap.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifdef RUKANOTE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -11,12 +8,6 @@
 #endif
 
 namespace diary {
-
-void shareOneHeap() {
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
 
 std::jthread startLoadingFontConfiguration() {
 #ifdef RUKANOTE_FONTCONFIG

@@ -17,14 +17,11 @@ namespace diary {
 // first use), so what is loaded and how is the same as without the threads. Where the
 // system has neither (Windows), the returned thread is empty and nothing is started.
 
-// Every thread allocates from the main thread's heap. By default each thread that
-// allocates gets a heap of its own, whose pages stay in use for the rest of the run; this
-// program's threads are few and allocate little (the two start-up threads described above,
-// the window system's event reader, the session bus's), so sharing costs no waiting; it
-// saves their heaps' memory (about 150 KB) and the making of a heap while the start-up
-// runs. First in main(), before any thread starts; only where the C library has such heaps
-// (glibc).
-void shareOneHeap();
+// Each thread allocates from a heap of its own (the C library's default, kept on purpose).
+// Loading the font configuration allocates small blocks as busily as making the
+// application object does at the same time: from one shared heap the two threads waited
+// on its lock in turn, and the start was about 3 ms slower; the separate heaps cost about
+// 170 KB.
 
 // Before the application object.
 std::jthread startLoadingFontConfiguration();

@@ -2,7 +2,8 @@
 #include <QMenu>
 
 #include "app/commands.h"
-#include "ical/qt_ical_commands.h"
+#include "ical/qt_calendar_exchange.h"
+#include "platform/qt_app_context.h"
 #include "week/form1.h"
 
 namespace diary {
@@ -10,6 +11,7 @@ namespace diary {
 void addIcalCommands(Commands& commands) {
     Form1& weekly = commands.weekly();
     AppContext& context = commands.context();
+    if (context.calendars == nullptr) return;
     auto item = [&](const char* name, const char* caption) {
         auto* a = new QAction(QString::fromUtf8(caption), weekly.mnuFile);
         a->setObjectName(QLatin1String(name));
@@ -19,9 +21,9 @@ void addIcalCommands(Commands& commands) {
     QAction* exportItem = item("mnuFileKakidasi", "iCalendar形式で書き出す(&E)...");
     QAction* importItem = item("mnuFileYomikomi", "iCalendarを読み込む(&I)...");
     QObject::connect(exportItem, &QAction::triggered, &weekly,
-                     [&weekly, &context] { ical::exportIcalendar(&weekly, context); });
+                     [&weekly, &context] { context.calendars->exportCalendar(&weekly, context); });
     QObject::connect(importItem, &QAction::triggered, &weekly, [&weekly, &context] {
-        ical::importIcalendar(&weekly, context, [&weekly] {
+        context.calendars->importCalendar(&weekly, context, [&weekly] {
             weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
         });
     });

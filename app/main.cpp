@@ -5,12 +5,14 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
+#include "ical/qt_calendar_exchange.h"
 #include "platform/clock.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_message_boxes.h"
+#include "platform/qt_modules.h"
 #include "platform/qt_printer_loader.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
@@ -45,14 +47,16 @@ int main(int argc, char** argv) {
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
     // The default printer, looked up at each print; the printing module is loaded at the first.
-    diary::LoadedSystemPrinter printer(diary::LoadedSystemPrinter::programFolders());
+    diary::LoadedSystemPrinter printer(diary::programModuleFolders());
     diary::QtProgramLauncher launcher;
     // What the user chose to see is kept in the user's own configuration, apart from the
     // diary's folder, which stays as the Windows program reads it.
     QSettings userSettings(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("rukanote"), QStringLiteral("rukanote"));
     diary::QtFileChooser files;
-    diary::AppContext context{home, clock, boxes, &printer, &launcher, &files};
+    // The iCalendar commands; their module is loaded at the first of them.
+    diary::LoadedCalendarExchange calendars(diary::programModuleFolders());
+    diary::AppContext context{home, clock, boxes, &printer, &launcher, &files, &calendars};
     context.userSettings = &userSettings;
 
     diary::Form1 form1(context);

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "ical/qt_calendar_exchange.h"
+
 class QWidget;
 
 namespace diary {
@@ -19,5 +21,17 @@ void exportIcalendar(QWidget* window, AppContext& context);
 // The open dialog, the checks of the file, the summary, and on OK the import under a
 // progress dialog; `redraw` then shows the week again with what was added.
 void importIcalendar(QWidget* window, AppContext& context, const std::function<void()>& redraw);
+
+// The two commands above, as the program's menu calls them.
+class LinkedCalendarExchange final : public CalendarExchange {
+  public:
+    void exportCalendar(QWidget* window, AppContext& context) override {
+        exportIcalendar(window, context);
+    }
+    void importCalendar(QWidget* window, AppContext& context,
+                        const std::function<void()>& redraw) override {
+        importIcalendar(window, context, redraw);
+    }
+};
 
 }  // namespace diary::ical

@@ -6,6 +6,7 @@ class QSettings;
 
 namespace diary {
 
+class CalendarExchange;
 class Clock;
 class FileChooser;
 class MessageBoxes;
@@ -14,7 +15,7 @@ class ProgramLauncher;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
 // (where every file lives), the clock, the message boxes, the printer, the launcher
-// of other programs and the file dialogs. Production fills it in main(); tests pin each part.
+// of other programs, the file dialogs and the exchange with other calendars. Production fills it in main(); tests pin each part.
 struct AppContext {
     std::filesystem::path home;
     Clock& clock;
@@ -22,6 +23,7 @@ struct AppContext {
     PrinterProvider* printer = nullptr;   // null: no printer on this system
     ProgramLauncher* launcher = nullptr;  // null: nothing can be started
     FileChooser* files = nullptr;         // null: no file can be chosen
+    CalendarExchange* calendars = nullptr;  // null: no iCalendar commands
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

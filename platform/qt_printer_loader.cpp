@@ -1,13 +1,13 @@
 #include "platform/qt_printer_loader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
 #include "base/diary_error.h"
+#include "platform/qt_modules.h"
 
 namespace diary {
+
+namespace {
+const QString kModule = QStringLiteral("rukanote-printing");
+}  // namespace
 
 LoadedSystemPrinter::LoadedSystemPrinter(QStringList folders, QString printerName)
     : folders_(std::move(folders)), printerName_(std::move(printerName)) {}
@@ -15,42 +15,16 @@ LoadedSystemPrinter::LoadedSystemPrinter(QStringList folders, QString printerNam
 LoadedSystemPrinter::~LoadedSystemPrinter() = default;
 
 QString LoadedSystemPrinter::moduleFileName() {
-#ifdef _WIN32
-    return QStringLiteral("rukanote-printing.dll");
-#else
-    return QStringLiteral("rukanote-printing.so");
-#endif
-}
-
-QStringList LoadedSystemPrinter::foldersFor(const QString& programDir) {
-    QStringList folders{programDir};
-#ifdef RUKANOTE_INSTALLED_MODULE_DIR
-    folders.append(QDir(programDir).filePath(QStringLiteral(RUKANOTE_INSTALLED_MODULE_DIR)));
-#endif
-    return folders;
-}
-
-QStringList LoadedSystemPrinter::programFolders() {
-    return foldersFor(QCoreApplication::applicationDirPath());
+    return diary::moduleFileName(kModule);
 }
 
 std::unique_ptr<PrintJob> LoadedSystemPrinter::begin(const QString& documentName) {
     if (!loaded_) {
         using Make = PrinterProvider* (*)(const QString*);
         QString problem;
-        for (const QString& folder : folders_) {
-            const QString file = QDir(folder).filePath(moduleFileName());
-            if (!QFileInfo::exists(file)) continue;
-            // Left loaded when the object goes (QLibrary unloads only when asked): the
-            // printer made lives in it.
-            QLibrary library(file);
-            const auto make = reinterpret_cast<Make>(library.resolve("rukanote_make_system_printer"));
-            if (!make) {
-                problem = library.errorString();
-                continue;
-            }
+        if (const auto make = reinterpret_cast<Make>(
+                loadModuleFunction(folders_, kModule, "rukanote_make_system_printer", problem))) {
             loaded_.reset(make(&printerName_));
-            break;
         }
         if (!loaded_) {
             throw DiaryError(

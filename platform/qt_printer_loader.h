@@ -11,7 +11,7 @@ namespace diary {
 // The system's printer (SystemPrinter) from the printing module, loaded when the first
 // document begins: the printing library and its plug-ins cost every start of the program
 // time and memory, and most starts print nothing. The module is looked for in each of
-// `folders` in turn. A module that is missing or is not the program's own is a printer error
+// `folders` in turn (platform/qt_modules.h). A module that is missing or is not the program's own is a printer error
 // with that message; nothing else differs from SystemPrinter.
 class LoadedSystemPrinter final : public PrinterProvider {
   public:
@@ -19,11 +19,7 @@ class LoadedSystemPrinter final : public PrinterProvider {
     ~LoadedSystemPrinter() override;
     std::unique_ptr<PrintJob> begin(const QString& documentName) override;
 
-    // The module's file name, and where a program in `programDir` looks for it: beside
-    // itself (the build tree, Windows), then in the library folder of the installation.
     static QString moduleFileName();
-    static QStringList foldersFor(const QString& programDir);
-    static QStringList programFolders();  // foldersFor(the running program's folder)
 
   private:
     QStringList folders_;

@@ -94,8 +94,8 @@ else
 fi
 [ -n "$WINESERVER" ] && "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --kill || true
 
-# The Qt part with the Windows compiler: the files of diary_ui, diary_print and the program, with the
-# flags of the Linux build's Qt headers and moc output.
+# The Qt part with the Windows compiler: the files of diary_ui, diary_print, diary_ical_ui and
+# the program, with the flags of the Linux build's Qt headers and moc output.
 if [ -f "$ROOT/build/compile_commands.json" ]; then
     QT_INCLUDE=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
     QT_MKSPECS=$(qmake6 -query QT_HOST_DATA 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6)/mkspecs
@@ -107,7 +107,7 @@ if [ -f "$ROOT/build/compile_commands.json" ]; then
 import json, sys
 entries = json.load(open(sys.argv[1]))
 files = {e["file"] for e in entries
-         if any(d in e["command"] for d in ("/diary_ui.dir/", "/diary_print.dir/", "/rukanote.dir/"))
+         if any(d in e["command"] for d in ("/diary_ui.dir/", "/diary_print.dir/", "/diary_ical_ui.dir/", "/rukanote.dir/"))
          and "_autogen" not in e["file"]}
 print("\n".join(sorted(files)))
 EOF

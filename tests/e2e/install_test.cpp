@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/diary_error.h"
+#include "ical/qt_calendar_exchange.h"
+#include "platform/qt_modules.h"
 #include "platform/qt_printer_loader.h"
 #include "support/fakes.h"
 #include "support_qt/qt_app.h"
@@ -90,6 +92,7 @@ TEST_F(Installed, HoldsTheProgramDesktopEntryIconsMetainfoAndManual) {
     std::vector<fs::path> files = {
         "bin/rukanote",
         "lib/rukanote/rukanote-printing.so",
+        "lib/rukanote/rukanote-ical.so",
         "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + id + ".svg",
@@ -157,11 +160,13 @@ TEST_F(Installed, StartsFromTheInstallAndShowsItsManualInTheHelpWindow) {
     EXPECT_TRUE(fs::exists(home.path() / "RukaNote.ini")) << "the weekly window's start-up";
 }
 
-// The installed program finds its printing module where it was installed, relative to bin/:
-// the module makes the system's printer (a queue that is not installed is no printer).
-TEST_F(Installed, FindsItsPrintingModuleFromBin) {
+// The installed program finds its modules where they were installed, relative to bin/: the
+// printing module makes the system's printer (a queue that is not installed is no
+// printer), the iCalendar module its commands. The program itself links neither the
+// printing library nor the iCalendar one: its start maps them only through the modules.
+TEST_F(Installed, FindsItsModulesFromBinAndLinksNoneOfTheirLibraries) {
     qtApp();  // the print server is asked through a process with an event loop
-    LoadedSystemPrinter printer(LoadedSystemPrinter::foldersFor(q(usr() / "bin")),
+    LoadedSystemPrinter printer(moduleFoldersFor(q(usr() / "bin")),
                                 QStringLiteral("rukanote-no-such-queue"));
     try {
         printer.begin(QStringLiteral("test"));
@@ -169,6 +174,16 @@ TEST_F(Installed, FindsItsPrintingModuleFromBin) {
     } catch (const DiaryError& e) {
         EXPECT_EQ(e.description(), noPrinterDescription().toStdString());
     }
+    LoadedCalendarExchange calendars(moduleFoldersFor(q(usr() / "bin")));
+    EXPECT_NO_THROW(calendars.module());
+
+    if (!have("readelf")) GTEST_SKIP() << "readelf is not installed";
+    const ToolRun needed =
+        run(QStringLiteral("readelf"), {QStringLiteral("-d"), q(usr() / "bin/rukanote")});
+    ASSERT_EQ(needed.exitCode, 0) << needed.output;
+    EXPECT_NE(needed.output.find("libQt6Widgets"), std::string::npos) << needed.output;
+    for (const char* library : {"libQt6PrintSupport", "libical"})
+        EXPECT_EQ(needed.output.find(library), std::string::npos) << library << "\n" << needed.output;
 }
 
 // The Debian package made by CPack from the build folder: it lists the installed files, and
@@ -191,6 +206,7 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
     ASSERT_EQ(list.exitCode, 0) << list.output;
     for (const char* f :
          {"./usr/bin/rukanote", "./usr/lib/rukanote/rukanote-printing.so",
+          "./usr/lib/rukanote/rukanote-ical.so",
           "./usr/share/applications/jp.rukanote.RukaNote.desktop",
           "./usr/share/metainfo/jp.rukanote.RukaNote.metainfo.xml",
           "./usr/share/rukanote/manual.html"})
@@ -198,7 +214,8 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
     const ToolRun info =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), q(deb), QStringLiteral("Depends")});
     for (const char* dep :
-         {"libqt6widgets6", "libqt6printsupport6", "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
+         {"libqt6widgets6", "libqt6printsupport6", "libical3", "fonts-ipafont-gothic",
+          "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(info.output.find(dep), std::string::npos) << dep << ": " << info.output;
 
     if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";

@@ -5,12 +5,14 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <deque>
 
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_ical_dialogs.h"
 #include "ical_fixture.h"
 #include "platform/cp932.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_file_chooser.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_window.h"
@@ -87,6 +89,17 @@ const char* const kTwoEvents =
     "BEGIN:VEVENT\r\nUID:c@example.com\r\nDTSTART:20250101T090000\r\nDTEND:20250101T093000\r\n"
     "RRULE:FREQ=YEARLY\r\nSUMMARY:年始の挨拶\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
+
+// After an import of kTwoEvents that went through without a message: its timed event is the
+// fixture week's new last entry, and the week is drawn again with it (Wednesday noon red).
+void expectTheNoonMeetingImported(IcalWorld& w) {
+    EXPECT_TRUE(w.world.boxes.shown.empty());
+    const auto week = storage::readWeek(storage::weekFilePath(w.home(), testing::kFixtureMonday),
+                                        storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
+    EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
+    EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 192, 192)) << "the week is drawn again";
+}
 
 TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
     IcalWorld w;
@@ -173,12 +186,7 @@ TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
         d.CommandOk->click();
     });
     trigger(form, "mnuFileYomikomi");
-    EXPECT_TRUE(w.world.boxes.shown.empty());
-    const auto week = storage::readWeek(storage::weekFilePath(w.home(), testing::kFixtureMonday),
-                                        storage::IfMissing::ReadEmpty);
-    ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
-    EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
-    EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 192, 192)) << "the week is drawn again";
+    expectTheNoonMeetingImported(w);
 }
 
 TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
@@ -222,6 +230,58 @@ TEST(IcalCommands, AChangedSpanIsCountedAgainBeforeOkWrites) {
     ASSERT_EQ(january.size(), 1u);
     EXPECT_EQ(fromOleDate(january[0].date), ymd(2026, 1, 1));
     EXPECT_FALSE(fs::exists(storage::weekFilePath(w.home(), ymd(2024, 12, 30))));
+}
+
+// The program's menu takes the two commands from the iCalendar module the build puts beside
+// it: an import through it writes the entry, and drawing it again shows it. The module
+// has dialog classes of its own, so its dialog is driven by the names of its buttons.
+TEST(IcalModule, TheMenusCommandsRunFromTheModule) {
+    IcalWorld w;
+    LoadedCalendarExchange module({QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)});
+    w.world.context.calendars = &module;
+    Form1& form = w.start();
+    w.offerCalendar("work.ics", kTwoEvents);
+    bool summaryShown = false;
+    whenModal<QDialog>([&](QDialog& d) {
+        summaryShown = d.objectName() == QStringLiteral("IcalImportDialog");
+        if (auto* ok = d.findChild<QPushButton*>(QStringLiteral("CommandOk"))) ok->click();
+    });
+    trigger(form, "mnuFileYomikomi");
+    EXPECT_TRUE(summaryShown);
+    expectTheNoonMeetingImported(w);
+}
+
+// Without the module, or with a file of its name that is no module, a command reports an
+// error that names the module and opens no dialog; nothing crashes, and nothing is written.
+TEST(IcalModule, AMissingOrForeignModuleIsReportedNamingIt) {
+    IcalWorld w;
+    testing::TempHome foreign;
+    testing::writeFileBytes(foreign.path() / LoadedCalendarExchange::moduleFileName().toStdString(),
+                            "not a library");
+    const auto before = dataFiles(w.home());
+    for (const fs::path& folder : {fs::path("/nonexistent"), foreign.path()}) {
+        SCOPED_TRACE(folder.string());
+        LoadedCalendarExchange module({qpath(folder)});
+        w.world.context.calendars = &module;
+        w.world.boxes.shown.clear();
+        Form1& form = w.start();
+        bool dialogOpened = false;  // a dialog would run this; it is closed so the test ends
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogOpened = true;
+                d->reject();
+            }
+        });
+        trigger(form, "mnuFileKakidasi");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialogOpened);
+        ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+        EXPECT_TRUE(w.world.boxes.shown[0].text.contains(QStringLiteral("rukanote-ical")))
+            << w.world.boxes.shown[0].text.toStdString();
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(kErrorCaption));
+        EXPECT_TRUE(w.files.asked.empty());
+        EXPECT_EQ(dataFiles(w.home()), before);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TestWorld::TestWorld(int y, int m, int d, int hour, int minute)
                    QSettings::IniFormat),
       context{home.path(), clock, boxes} {
     context.userSettings = &userSettings;
+    context.calendars = &calendars;
     keepNationalHolidaysShown(&userSettings, false);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "ical/qt_ical_commands.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_message_boxes.h"
 #include "support/fakes.h"
@@ -30,7 +31,8 @@ class ScriptedBoxes final : public MessageBoxes {
     std::deque<MsgAnswer> answers;
 };
 
-// Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes.
+// Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes, the
+// iCalendar commands linked in.
 // The user's settings live in a folder of their own, apart from the diary's home. The
 // national holidays start hidden there, so tests of the user's own holiday list see that
 // list alone; tests of the national holidays switch them on.
@@ -41,6 +43,7 @@ struct TestWorld {
     FixedClock clock;
     ScriptedBoxes boxes;
     QSettings userSettings;
+    ical::LinkedCalendarExchange calendars;
     AppContext context;
 };
 

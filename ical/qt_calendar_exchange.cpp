@@ -1,0 +1,57 @@
+#include "ical/qt_calendar_exchange.h"
+
+#include "base/diary_error.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_modules.h"
+
+namespace diary {
+
+namespace {
+const QString kModule = QStringLiteral("rukanote-ical");
+}  // namespace
+
+LoadedCalendarExchange::LoadedCalendarExchange(QStringList folders)
+    : folders_(std::move(folders)) {}
+
+LoadedCalendarExchange::~LoadedCalendarExchange() = default;
+
+QString LoadedCalendarExchange::moduleFileName() {
+    return diary::moduleFileName(kModule);
+}
+
+CalendarExchange& LoadedCalendarExchange::module() {
+    if (!loaded_) {
+        using Make = CalendarExchange* (*)();
+        QString problem;
+        if (const auto make = reinterpret_cast<Make>(
+                loadModuleFunction(folders_, kModule, "rukanote_make_calendar_exchange", problem))) {
+            loaded_.reset(make());
+        }
+        if (!loaded_) {
+            throw DiaryError(err::FileNotFound,
+                             QStringLiteral("iCalendarの部品「%1」が見つかりません。%2")
+                                 .arg(moduleFileName(), problem)
+                                 .trimmed()
+                                 .toStdString());
+        }
+    }
+    return *loaded_;
+}
+
+void LoadedCalendarExchange::exportCalendar(QWidget* window, AppContext& context) {
+    CalendarExchange* exchange = nullptr;
+    if (reportErrors(window, context.boxes, [&] { exchange = &module(); })) {
+        exchange->exportCalendar(window, context);
+    }
+}
+
+void LoadedCalendarExchange::importCalendar(QWidget* window, AppContext& context,
+                                            const std::function<void()>& redraw) {
+    CalendarExchange* exchange = nullptr;
+    if (reportErrors(window, context.boxes, [&] { exchange = &module(); })) {
+        exchange->importCalendar(window, context, redraw);
+    }
+}
+
+}  // namespace diary

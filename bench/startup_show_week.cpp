@@ -1,10 +1,14 @@
-// ShowWeek with its repaint for a week of 100 entries (goal: at most 1 ms), and the steps
-// through a diary of 1 and of 20 years (their cost independent of the diary's age).
+// ShowWeek with its repaint for a week of 100 entries (goal: at most 1 ms), beside the floor
+// of such a drawing in Qt alone, and the steps through a diary of 1 and of 20 years (their
+// cost independent of the diary's age).
 //
 //   cmake --build build --target show_week_bench && build/bench/show_week_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
 #include <map>
 #include <memory>
 
@@ -62,6 +66,62 @@ BENCHMARK(BM_ShowWeekWithRepaint)
     ->Args({2, 0})
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The floor the ShowWeek figure is held against, on the same machine in the same run: what
+// drawing such a week costs Qt alone. The drawing area's image cleared, then 100 boxes
+// (filled, with a one-pixel outline) and 100 runs of the entries' texts in the entries'
+// face and size, whose glyphs and advances were looked up once beforehand; no files read,
+// no labels set.
+void BM_FloorOfAWeekOfEntries(benchmark::State& state) {
+    TestWorld world(2003, 12, 31);
+    diary::Form1 form(world.context);
+    QImage image(form.Picture1->canvas().image().size(), QImage::Format_RGB32);
+    const QFont font = diary::windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 7);
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(font.pointSizeF() * 96.0 / 72.0);
+    const double xScale = image.width() / diary::week::kViewWidth;
+    const double yScale = image.height() / diary::week::kViewHeight;
+    struct Entry {
+        QRectF box;
+        QGlyphRun text;
+        QPointF at;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < 100; ++i) {
+        const double x = (diary::week::columnX(1 + i % 7) - diary::week::kViewLeft) * xScale;
+        const double y = (250 + 300 * (i / 7 % 13)) * yScale;
+        Entry e;
+        e.box = QRectF(std::floor(x), std::floor(y), diary::week::kBlockWidth * xScale,
+                       150 * yScale);
+        const QString text = QString::fromStdString("予定の見出し" + std::to_string(i));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        QList<QPointF> positions;
+        double advance = 0;
+        for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) {
+            positions.push_back(QPointF(advance, 0));
+            advance += a.x();
+        }
+        e.text.setRawFont(raw);
+        e.text.setGlyphIndexes(glyphs);
+        e.text.setPositions(positions);
+        e.at = QPointF(e.box.right() + 2, e.box.top() + raw.ascent());
+        entries.push_back(e);
+    }
+    const QColor colors[] = {Qt::black, Qt::red, Qt::blue};
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            p.fillRect(entries[i].box, colors[i % 3]);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(entries[i].box.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawGlyphRun(entries[i].at, entries[i].text);
+        }
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+BENCHMARK(BM_FloorOfAWeekOfEntries)->Unit(benchmark::kMillisecond);
 
 // The steps a user takes through a diary, on a generated diary of 1 and of 20 years (the
 // shown weeks lie in the diary's last year): each step reads only the files of the week or

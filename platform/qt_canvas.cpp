@@ -119,15 +119,36 @@ void Canvas::box(double x1, double y1, double x2, double y2, QColor outline) {
     const double t = std::floor(std::min(dy(y1), dy(y2)));
     const double r = std::floor(std::max(dx(x1), dx(x2)));
     const double b = std::floor(std::max(dy(y1), dy(y2)));
-    QPen pen(outline);
-    pen.setWidth(drawWidth_);
-    pen.setJoinStyle(Qt::MiterJoin);
-    paint([&](QPainter& p) {
-        if (fillColor_.isValid()) p.fillRect(QRectF(l, t, r - l + 1, b - t + 1), fillColor_);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(l + 0.5, t + 0.5, r - l, b - t));
-    });
+    // A one-pixel outline on the screen's image is the ring of pixels just inside the box's
+    // edges: filled as rectangles, it sets the pixels the pen sets, in a fraction of the
+    // pen's time (a week's entries are a hundred boxes). An opaque fill goes over the box
+    // filled in the outline's colour. Wider outlines, other densities, pages, see-through
+    // colours and boxes without an inside go to the pen.
+    const bool opaque = outline.alpha() == 255 && (!fillColor_.isValid() || fillColor_.alpha() == 255);
+    if (drawWidth_ == 1 && !painter_ && image_.devicePixelRatio() == 1 && opaque && r > l &&
+        b > t) {
+        paint([&](QPainter& p) {
+            if (fillColor_.isValid()) {
+                p.fillRect(QRectF(l, t, r - l + 1, b - t + 1), outline);
+                p.fillRect(QRectF(l + 1, t + 1, r - l - 1, b - t - 1), fillColor_);
+            } else {
+                p.fillRect(QRectF(l, t, r - l + 1, 1), outline);
+                p.fillRect(QRectF(l, b, r - l + 1, 1), outline);
+                p.fillRect(QRectF(l, t + 1, 1, b - t - 1), outline);
+                p.fillRect(QRectF(r, t + 1, 1, b - t - 1), outline);
+            }
+        });
+    } else {
+        QPen pen(outline);
+        pen.setWidth(drawWidth_);
+        pen.setJoinStyle(Qt::MiterJoin);
+        paint([&](QPainter& p) {
+            if (fillColor_.isValid()) p.fillRect(QRectF(l, t, r - l + 1, b - t + 1), fillColor_);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(l + 0.5, t + 0.5, r - l, b - t));
+        });
+    }
     curX_ = x2;
     curY_ = y2;
 }

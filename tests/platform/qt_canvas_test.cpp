@@ -48,6 +48,33 @@ TEST(CanvasBox, OutlineInOneColourInsideInTheFillColour) {
     EXPECT_EQ(c.currentY(), 300);
 }
 
+// Every box, wide or narrow, filled or not, sets the pixels a one-pixel pen and a fill set
+// drawn the plain way; and an unfilled box leaves its inside as it was.
+TEST(CanvasBox, SetsThePixelsOfAPenAndAFill) {
+    testing::qtApp();
+    for (const bool filled : {true, false}) {
+        Canvas c(QSize(200, 100), Qt::white);
+        c.filledBox(0, 0, 199, 99, QColor(0, 128, 0));  // an inside that must stay green
+        QImage expected = c.image();
+        QPainter reference(&expected);
+        reference.setRenderHint(QPainter::Antialiasing, false);
+        for (int w = 0; w <= 4; ++w) {
+            for (int h = 0; h <= 4; ++h) {
+                const double l = 5 + 20 * w, t = 5 + 20 * h;
+                c.setFillColor(filled ? QColor(255, 192, 192) : QColor());
+                c.box(l, t, l + w, t + h, QColor(128, 0, 0));
+                if (filled) reference.fillRect(QRectF(l, t, w + 1, h + 1), QColor(255, 192, 192));
+                reference.setPen(QPen(QColor(128, 0, 0), 1, Qt::SolidLine, Qt::SquareCap,
+                                      Qt::MiterJoin));
+                reference.setBrush(Qt::NoBrush);
+                reference.drawRect(QRectF(l + 0.5, t + 0.5, w, h));
+            }
+        }
+        reference.end();
+        EXPECT_EQ(c.image(), expected) << (filled ? "filled" : "not filled");
+    }
+}
+
 TEST(CanvasLine, WidthAndClearing) {
     testing::qtApp();
     Canvas c = scaled();

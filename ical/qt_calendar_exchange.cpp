@@ -24,8 +24,8 @@ CalendarExchange& LoadedCalendarExchange::module() {
     if (!loaded_) {
         using Make = CalendarExchange* (*)();
         QString problem;
-        if (const auto make = reinterpret_cast<Make>(
-                loadModuleFunction(folders_, kModule, "rukanote_make_calendar_exchange", problem))) {
+        if (const auto make = reinterpret_cast<Make>(loadModuleFunction(
+                folders_, kModule, "rukanote_make_calendar_exchange", problem))) {
             loaded_.reset(make());
         }
         if (!loaded_) {

@@ -123,8 +123,9 @@ void Canvas::box(double x1, double y1, double x2, double y2, QColor outline) {
     // edges: filled as rectangles, it sets the pixels the pen sets, in a fraction of the
     // pen's time (a week's entries are a hundred boxes). An opaque fill goes over the box
     // filled in the outline's colour. Wider outlines, other densities, pages, see-through
-    // colours and boxes without an inside go to the pen.
-    const bool opaque = outline.alpha() == 255 && (!fillColor_.isValid() || fillColor_.alpha() == 255);
+    // colours and boxes of no width or height go to the pen.
+    const bool opaque =
+        outline.alpha() == 255 && (!fillColor_.isValid() || fillColor_.alpha() == 255);
     if (drawWidth_ == 1 && !painter_ && image_.devicePixelRatio() == 1 && opaque && r > l &&
         b > t) {
         paint([&](QPainter& p) {

@@ -27,12 +27,11 @@ std::unique_ptr<PrintJob> LoadedSystemPrinter::begin(const QString& documentName
             loaded_.reset(make(&printerName_));
         }
         if (!loaded_) {
-            throw DiaryError(
-                err::PrinterError,
-                QStringLiteral("印刷の部品「%1」が見つかりません。%2")
-                    .arg(moduleFileName(), problem)
-                    .trimmed()
-                    .toStdString());
+            throw DiaryError(err::PrinterError,
+                             QStringLiteral("印刷の部品「%1」が見つかりません。%2")
+                                 .arg(moduleFileName(), problem)
+                                 .trimmed()
+                                 .toStdString());
         }
     }
     return loaded_->begin(documentName);

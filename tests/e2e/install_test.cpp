@@ -183,7 +183,8 @@ TEST_F(Installed, FindsItsModulesFromBinAndLinksNoneOfTheirLibraries) {
     ASSERT_EQ(needed.exitCode, 0) << needed.output;
     EXPECT_NE(needed.output.find("libQt6Widgets"), std::string::npos) << needed.output;
     for (const char* library : {"libQt6PrintSupport", "libical"})
-        EXPECT_EQ(needed.output.find(library), std::string::npos) << library << "\n" << needed.output;
+        EXPECT_EQ(needed.output.find(library), std::string::npos) << library << "\n"
+                                                                  << needed.output;
 }
 
 // The Debian package made by CPack from the build folder: it lists the installed files, and
@@ -204,18 +205,16 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
 
     const ToolRun list = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), q(deb)});
     ASSERT_EQ(list.exitCode, 0) << list.output;
-    for (const char* f :
-         {"./usr/bin/rukanote", "./usr/lib/rukanote/rukanote-printing.so",
-          "./usr/lib/rukanote/rukanote-ical.so",
-          "./usr/share/applications/jp.rukanote.RukaNote.desktop",
-          "./usr/share/metainfo/jp.rukanote.RukaNote.metainfo.xml",
-          "./usr/share/rukanote/manual.html"})
+    for (const char* f : {"./usr/bin/rukanote", "./usr/lib/rukanote/rukanote-printing.so",
+                          "./usr/lib/rukanote/rukanote-ical.so",
+                          "./usr/share/applications/jp.rukanote.RukaNote.desktop",
+                          "./usr/share/metainfo/jp.rukanote.RukaNote.metainfo.xml",
+                          "./usr/share/rukanote/manual.html"})
         EXPECT_NE(list.output.find(f), std::string::npos) << f << "\n" << list.output;
     const ToolRun info =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), q(deb), QStringLiteral("Depends")});
-    for (const char* dep :
-         {"libqt6widgets6", "libqt6printsupport6", "libical3", "fonts-ipafont-gothic",
-          "qt6-qpa-plugins", "qt6-translations-l10n"})
+    for (const char* dep : {"libqt6widgets6", "libqt6printsupport6", "libical3",
+                            "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(info.output.find(dep), std::string::npos) << dep << ": " << info.output;
 
     if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";

@@ -237,7 +237,8 @@ TEST(IcalCommands, AChangedSpanIsCountedAgainBeforeOkWrites) {
 // has dialog classes of its own, so its dialog is driven by the names of its buttons.
 TEST(IcalModule, TheMenusCommandsRunFromTheModule) {
     IcalWorld w;
-    LoadedCalendarExchange module({QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)});
+    LoadedCalendarExchange module(
+        {QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)});
     w.world.context.calendars = &module;
     Form1& form = w.start();
     w.offerCalendar("work.ics", kTwoEvents);

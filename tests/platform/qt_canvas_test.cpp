@@ -64,8 +64,8 @@ TEST(CanvasBox, SetsThePixelsOfAPenAndAFill) {
                 c.setFillColor(filled ? QColor(255, 192, 192) : QColor());
                 c.box(l, t, l + w, t + h, QColor(128, 0, 0));
                 if (filled) reference.fillRect(QRectF(l, t, w + 1, h + 1), QColor(255, 192, 192));
-                reference.setPen(QPen(QColor(128, 0, 0), 1, Qt::SolidLine, Qt::SquareCap,
-                                      Qt::MiterJoin));
+                reference.setPen(
+                    QPen(QColor(128, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
                 reference.setBrush(Qt::NoBrush);
                 reference.drawRect(QRectF(l + 0.5, t + 0.5, w, h));
             }

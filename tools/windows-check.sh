@@ -85,7 +85,11 @@ wine_env=(env HOME="$WINE_HOME" WINEPREFIX="$WINE_HOME/wineprefix")
 "$RUNNER" wineboot --init >/dev/null 2>&1 || true
 [ -n "$WINESERVER" ] && "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent=60 || true
 status=0
-if ctest --test-dir "$BUILD/core" --output-on-failure -j "$JOBS" >"$BUILD/ctest.log" 2>&1; then
+# A test that fails is run once more: now and then Wine fails to start a program under
+# the parallel load (the test "fails" in a hundredth of a second with no output at all),
+# while a real failure fails twice.
+if ctest --test-dir "$BUILD/core" --output-on-failure -j "$JOBS" --repeat until-pass:2 \
+    >"$BUILD/ctest.log" 2>&1; then
     echo "Windows (Wine): $(grep -E 'tests passed' "$BUILD/ctest.log")"
 else
     grep -vE '^ +Start |^ *[0-9]+/[0-9]+ Test .* Passed' "$BUILD/ctest.log" >&2

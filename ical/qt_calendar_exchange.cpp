@@ -23,18 +23,10 @@ QString LoadedCalendarExchange::moduleFileName() {
 CalendarExchange& LoadedCalendarExchange::module() {
     if (!loaded_) {
         using Make = CalendarExchange* (*)();
-        QString problem;
-        if (const auto make = reinterpret_cast<Make>(loadModuleFunction(
-                folders_, kModule, "rukanote_make_calendar_exchange", problem))) {
-            loaded_.reset(make());
-        }
-        if (!loaded_) {
-            throw DiaryError(err::FileNotFound,
-                             QStringLiteral("iCalendarの部品「%1」が見つかりません。%2")
-                                 .arg(moduleFileName(), problem)
-                                 .trimmed()
-                                 .toStdString());
-        }
+        const auto make = reinterpret_cast<Make>(
+            loadModuleFunction(folders_, kModule, "rukanote_make_calendar_exchange",
+                               err::FileNotFound, QStringLiteral("iCalendar")));
+        loaded_.reset(make());
     }
     return *loaded_;
 }

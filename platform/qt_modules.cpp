@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "base/diary_error.h"
+
 namespace diary {
 
 QString moduleFileName(const QString& name) {
@@ -28,8 +30,8 @@ QStringList programModuleFolders() {
 }
 
 QFunctionPointer loadModuleFunction(const QStringList& folders, const QString& name,
-                                    const char* symbol, QString& problem) {
-    problem.clear();
+                                    const char* symbol, int errorNumber, const QString& part) {
+    QString problem;  // empty while no folder holds the file
     for (const QString& folder : folders) {
         const QString file = QDir(folder).filePath(moduleFileName(name));
         if (!QFileInfo::exists(file)) continue;
@@ -38,7 +40,10 @@ QFunctionPointer loadModuleFunction(const QStringList& folders, const QString& n
         if (const QFunctionPointer function = library.resolve(symbol)) return function;
         problem = library.errorString();
     }
-    return nullptr;
+    throw DiaryError(errorNumber, QStringLiteral("%1の部品「%2」が見つかりません。%3")
+                                      .arg(part, moduleFileName(name), problem)
+                                      .trimmed()
+                                      .toStdString());
 }
 
 }  // namespace diary

@@ -18,10 +18,10 @@ QStringList moduleFoldersFor(const QString& programDir);
 QStringList programModuleFolders();  // moduleFoldersFor(the running program's folder)
 
 // The function `symbol` of the module `name`, from the first of `folders` that holds a
-// module of that name with that function. Null when none does; `problem` then says why
-// (empty when no folder holds the file). A module found stays loaded for the rest of the
-// run: what it makes lives in it.
+// module of that name with that function. When none does, a DiaryError numbered
+// `errorNumber` says so for the user: "<part>の部品「<file>」が見つかりません。" and why. A
+// module found stays loaded for the rest of the run: what it makes lives in it.
 QFunctionPointer loadModuleFunction(const QStringList& folders, const QString& name,
-                                    const char* symbol, QString& problem);
+                                    const char* symbol, int errorNumber, const QString& part);
 
 }  // namespace diary

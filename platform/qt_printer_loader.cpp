@@ -21,18 +21,10 @@ QString LoadedSystemPrinter::moduleFileName() {
 std::unique_ptr<PrintJob> LoadedSystemPrinter::begin(const QString& documentName) {
     if (!loaded_) {
         using Make = PrinterProvider* (*)(const QString*);
-        QString problem;
-        if (const auto make = reinterpret_cast<Make>(
-                loadModuleFunction(folders_, kModule, "rukanote_make_system_printer", problem))) {
-            loaded_.reset(make(&printerName_));
-        }
-        if (!loaded_) {
-            throw DiaryError(err::PrinterError,
-                             QStringLiteral("印刷の部品「%1」が見つかりません。%2")
-                                 .arg(moduleFileName(), problem)
-                                 .trimmed()
-                                 .toStdString());
-        }
+        const auto make = reinterpret_cast<Make>(
+            loadModuleFunction(folders_, kModule, "rukanote_make_system_printer", err::PrinterError,
+                               QStringLiteral("印刷")));
+        loaded_.reset(make(&printerName_));
     }
     return loaded_->begin(documentName);
 }

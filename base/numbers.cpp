@@ -114,4 +114,13 @@ std::string plainNumberText(double value) {
     return std::string(buf, r.ptr);
 }
 
+std::uint64_t stableHash(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 }  // namespace diary

@@ -30,4 +30,8 @@ long long roundHalfAwayFromZero(double value);
 // A number written as plain decimal text without blanks: 8 -> "8", 8.4 -> "8.4".
 std::string plainNumberText(double value);
 
+// FNV-1a, 64 bits: a hash of bytes that is the same on every platform and every run, to
+// name a text in a file without writing the text itself.
+std::uint64_t stableHash(std::string_view bytes);
+
 }  // namespace diary

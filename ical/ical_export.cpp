@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "base/numbers.h"
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
 #include "ical/stored_files.h"
@@ -23,16 +24,6 @@ namespace {
 constexpr const char* kCalendarName = "ルカノート";
 constexpr const char* kProductId = "-//RukaNote//RukaNote//JA";
 constexpr const char* kUidDomain = "@rukanote";
-
-// FNV-1a, 64 bits: a hash that is the same on every platform and every run.
-std::uint64_t stableHash(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 std::string ymd(Date d) {
     char text[16];

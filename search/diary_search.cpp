@@ -75,14 +75,6 @@ class RecordsOf {
     std::string bytes_;
 };
 
-// The time that was typed for a y: the exact inverse of y = 1050 + 300 * (h - 7) + 5 * m,
-// rounding down, so 6:30 (y = 900) reads 6:30 and not the 7:-30 that truncation gives.
-week::TimeOfDay typedTime(std::int16_t y) {
-    const int minutes = 7 * 60 + static_cast<int>(std::floor((y - 1050) / 5.0));
-    const int hour = static_cast<int>(std::floor(minutes / 60.0));
-    return {hour, minutes - 60 * hour};
-}
-
 // A stored text field without its padding. The blank 0x20 is never the second byte of a
 // double-byte character, so the bytes can be cut before they are decoded.
 std::string_view storedText(std::string_view field) {
@@ -110,8 +102,8 @@ struct DiaryReader {
             // The day is the column of x, as the week shows it; a damaged x outside the
             // columns still belongs to the week, on its Monday.
             hit.date = addDays(monday, week::columnOfX(hit.x).value_or(1) - 1);
-            hit.start = typedTime(hit.y1);
-            hit.end = typedTime(hit.y2);
+            hit.start = week::typedTime(hit.y1);
+            hit.end = week::typedTime(hit.y2);
             hit.week = monday;
             hit.record = i + 1;
             add(hit, text);

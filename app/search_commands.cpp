@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "memo/form8.h"
 #include "platform/qt_app_context.h"
+#include "platform/qt_dialog_place.h"
 #include "platform/qt_error_report.h"
 #include "search/search_dialog.h"
 #include "storage/holiday_file.h"
@@ -15,6 +16,11 @@
 
 namespace diary {
 namespace {
+
+// The last query and its current row, kept on the commands object for the next opening
+// of the dialog in either window, for as long as the program runs.
+const char* const kLastQuery = "searchLastQuery";
+const char* const kLastRow = "searchLastRow";
 
 void addSearchItem(Commands& commands, QMenu* moveMenu, QWidget& window) {
     moveMenu->addSeparator();
@@ -29,7 +35,13 @@ void addSearchItem(Commands& commands, QMenu* moveMenu, QWidget& window) {
 
 void openSearch(Commands& commands, QWidget& window) {
     SearchDialog dialog(commands.context(), &window);
-    if (dialog.exec() != QDialog::Accepted || !dialog.picked()) return;
+    dialog.restore(commands.property(kLastQuery).toString(), commands.property(kLastRow).toInt());
+    // Beside the window, not over it: the month or week it shows stays readable.
+    placeBeside(dialog, window);
+    const int answer = dialog.exec();
+    commands.setProperty(kLastQuery, dialog.query());
+    commands.setProperty(kLastRow, dialog.currentRow());
+    if (answer != QDialog::Accepted || !dialog.picked()) return;
     const search::Hit hit = *dialog.picked();
     Form1& weekly = commands.weekly();
     if (hit.kind == search::HitKind::Entry) {

@@ -1,5 +1,6 @@
 #include "gotodate/form5.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +97,21 @@ void Form5::go() {
         showWeek_(mondayOf(date), holidays);
     });
     if (ran && !refused) accept();
+}
+
+void Form5::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (focusWidget() == Command2) {
+        Command2->click();
+        return;
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box && !guard_->check(box)) return;
+    Command1->click();
 }
 
 }  // namespace diary

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QKeyEvent;
 
 namespace diary {
 
@@ -38,6 +39,11 @@ class Form5 : public QDialog {
     QPushButton* Command2 = nullptr;  // キャンセル
 
     void go();
+
+  protected:
+    // Enter presses 移動 (キャンセル when it has the focus). The box being typed in is
+    // checked first, as leaving it would check it.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     AppContext& context_;

@@ -28,4 +28,28 @@ std::filesystem::path findManual(const std::filesystem::path& programDirectory) 
     return {};
 }
 
+std::string openerFailureText(std::string_view opener, int exitCode, std::string_view manual) {
+    std::string text;
+    switch (exitCode) {
+        case 2:
+            text = "マニュアルのファイルが見つかりません。";
+            break;
+        case 3:
+            text =
+                "このデスクトップには、マニュアルを開くプログラム（ブラウザ）が設定されていません"
+                "。";
+            break;
+        default:
+            text = "マニュアルをブラウザで開けませんでした。";
+            break;
+    }
+    text += "\n（";
+    text += opener;
+    text += exitCode < 0 ? std::string(" が異常終了しました）")
+                         : " の終了コード " + std::to_string(exitCode) + "）";
+    text += "\n\nマニュアルの場所:\n";
+    text += manual;
+    return text;
+}
+
 }  // namespace diary::help

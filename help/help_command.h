@@ -27,4 +27,11 @@ std::vector<std::filesystem::path> manualCandidates(const std::filesystem::path&
 // The first candidate that is a file; empty when there is none.
 std::filesystem::path findManual(const std::filesystem::path& programDirectory);
 
+// What the help window says when the desktop's opener (`opener`, such as xdg-open) ended
+// with `exitCode` (a crash is -1) instead of opening the manual at `manual`, in UTF-8. The
+// codes are those of xdg-open: 2 the file is missing, 3 the desktop has no program for it;
+// every other one is a failure of that program. The manual's place is given, so the user
+// can open it by hand.
+std::string openerFailureText(std::string_view opener, int exitCode, std::string_view manual);
+
 }  // namespace diary::help

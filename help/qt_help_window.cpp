@@ -12,9 +12,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "base/diary_error.h"
+#include "help/help_command.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
-#include "base/diary_error.h"
+#include "platform/qt_message_boxes.h"
 #include "platform/qt_program_launcher.h"
 
 namespace diary {
@@ -114,7 +116,17 @@ void HelpWindow::openExternally() {
     reportErrors(this, context_.boxes, [this] {
         if (!context_.launcher)
             throw DiaryError(err::FileNotFound, "マニュアルを開くプログラムを起動できません。");
-        openFileWithDesktop(*context_.launcher, QString::fromStdString(manual_.string()));
+        // The opener may start and still find no program for the manual: that is told
+        // when it ends, in this window while it is open.
+        const QPointer<HelpWindow> self(this);
+        const QString manual = QString::fromStdString(manual_.string());
+        openFileWithDesktop(*context_.launcher, manual, [self, manual](int exitCode) {
+            if (!self) return;
+            const std::string text = help::openerFailureText(defaultOpener().toStdString(),
+                                                             exitCode, manual.toStdString());
+            self->context_.boxes.show(self, QString::fromStdString(text), QString(),
+                                      MsgIcon::Exclamation, MsgButtons::Ok);
+        });
     });
 }
 

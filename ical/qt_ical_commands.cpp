@@ -6,12 +6,13 @@
 #include <QSaveFile>
 #include <filesystem>
 
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
 #include "ical/icalendar.h"
 #include "ical/qt_ical_dialogs.h"
 #include "ical/qt_progress.h"
+#include "ical/refusal_text.h"
 #include "platform/clock.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_message_boxes.h"
 
@@ -34,6 +35,15 @@ void tell(AppContext& context, QWidget* window, const QString& text, MsgIcon ico
 }
 
 }  // namespace
+
+void tellRefusal(AppContext& context, QWidget* window, const QString& headline,
+                 const BadCalendar& refusal) {
+    const RefusalText text = refusalText(refusal.what());
+    QString shown = QString::fromStdString(text.message);
+    if (!headline.isEmpty()) shown = headline + QLatin1Char('\n') + shown;
+    context.boxes.showDetailed(window, shown, QString::fromStdString(text.detail),
+                               MsgIcon::Exclamation);
+}
 
 void exportIcalendar(QWidget* window, AppContext& context) {
     reportErrors(window, context.boxes, [&] {
@@ -89,10 +99,7 @@ void importIcalendar(QWidget* window, AppContext& context, const std::function<v
         try {
             calendar.emplace(ParsedCalendar::parse(readCalendarFile(pathOf(*name))));
         } catch (const BadCalendar& e) {
-            tell(context, window,
-                 QStringLiteral("「%1」を読み込めません。\n%2")
-                     .arg(shown, QString::fromUtf8(e.what())),
-                 MsgIcon::Exclamation);
+            tellRefusal(context, window, QStringLiteral("「%1」を読み込めません。").arg(shown), e);
             return;
         }
         const DateRange expansion = defaultExpansionRange(context.clock.today());
@@ -100,12 +107,22 @@ void importIcalendar(QWidget* window, AppContext& context, const std::function<v
         if (!plan) return;
         IcalImportDialog summary(context, *calendar, *name, *plan, expansion, window);
         if (summary.exec() != QDialog::Accepted) return;
-        if (summary.plan().entries.empty() && summary.plan().memos.empty()) return;
+        const ImportPlan& chosen = summary.plan();
+        if (chosen.entries.empty() && chosen.memos.empty()) {
+            tell(context, window, QStringLiteral("追加する予定も月間メモもありませんでした。"),
+                 MsgIcon::Information);
+            return;
+        }
         {
             ProgressRun progress(window, QStringLiteral("読み込んでいます..."), false);
-            applyImport(context.home, summary.plan(), progress.callback());
+            applyImport(context.home, chosen, progress.callback());
         }
         redraw();
+        tell(context, window,
+             QStringLiteral("%1 件の予定を読み込みました。\n月間メモ: %2 件")
+                 .arg(chosen.entries.size())
+                 .arg(chosen.memos.size()),
+             MsgIcon::Information);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ical/icalendar.h"
 #include "ical/qt_calendar_exchange.h"
 
 class QWidget;
@@ -21,6 +22,11 @@ void exportIcalendar(QWidget* window, AppContext& context);
 // The open dialog, the checks of the file, the summary, and on OK the import under a
 // progress dialog; `redraw` then shows the week again with what was added.
 void importIcalendar(QWidget* window, AppContext& context, const std::function<void()>& redraw);
+
+// Tells that a calendar was refused: `headline` (none when empty) above the refusal's
+// message, the library's technical detail behind the box's 「詳細」 button.
+void tellRefusal(AppContext& context, QWidget* window, const QString& headline,
+                 const BadCalendar& refusal);
 
 // The two commands above, as the program's menu calls them.
 class LinkedCalendarExchange final : public CalendarExchange {

@@ -10,8 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/qt_app_context.h"
+#include "ical/qt_ical_commands.h"
 #include "ical/qt_progress.h"
+#include "platform/qt_app_context.h"
 #include "platform/qt_message_boxes.h"
 
 namespace diary::ical {
@@ -125,8 +126,7 @@ std::optional<ImportPlan> planWithProgress(AppContext& context, QWidget* parent,
         ProgressRun progress(parent, QStringLiteral("予定を数えています..."), true);
         return planImport(calendar, context.home, expansion, progress.callback());
     } catch (const BadCalendar& e) {
-        context.boxes.show(parent, QString::fromUtf8(e.what()), QString(), MsgIcon::Exclamation,
-                           MsgButtons::Ok);
+        tellRefusal(context, parent, QString(), e);
         return std::nullopt;
     }
 }

@@ -31,4 +31,8 @@ W* placeControl(W* control, const char* name, int left, int top, int width, int 
 // screen of its parent (the primary screen without one).
 void moveFromScreenCorner(QWidget* dialog, int left, int top);
 
+// Moves a dialog that is not shown yet beside `window` (besidePlace on the window's
+// screen), so that both stay in sight; its frame is taken to be as wide as the window's.
+void placeBeside(QWidget& dialog, const QWidget& window);
+
 }  // namespace diary

@@ -13,17 +13,23 @@ enum class MsgAnswer { Ok, Cancel, Retry };
 // Modal message boxes. Production shows QMessageBox; tests script the answers and
 // record what was asked.
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // An empty title shows the program's name, as a box given no title does.
-    virtual MsgAnswer show(QWidget* parent, const QString& text, const QString& title,
-                           MsgIcon icon, MsgButtons buttons) = 0;
+    virtual MsgAnswer show(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
+                           MsgButtons buttons) = 0;
+    // A box with the program's title and an OK button whose technical `detail` is shown
+    // only when asked for, by its 「詳細」 button. By default: `text` alone.
+    virtual void showDetailed(QWidget* parent, const QString& text, const QString& detail,
+                              MsgIcon icon);
 };
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     MsgAnswer show(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
                    MsgButtons buttons) override;
+    void showDetailed(QWidget* parent, const QString& text, const QString& detail,
+                      MsgIcon icon) override;
 };
 
 // The program's default title for boxes given none: "ルカノート".

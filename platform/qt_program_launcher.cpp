@@ -49,6 +49,33 @@ bool ProgramLauncher::openDocument(const QString& file) {
     return startDetached(defaultOpener(), {file});
 }
 
+bool ProgramLauncher::openDocument(const QString& file, std::function<void(int)> /*failed*/) {
+    return openDocument(file);
+}
+
+#ifndef _WIN32
+bool QtProgramLauncher::openDocument(const QString& file, std::function<void(int)> failed) {
+    // Owned by nobody: it deletes itself when the opener ends, and a QProcess that is
+    // destroyed would kill its child.
+    auto* process = new QProcess;
+    process->setProgram(defaultOpener());
+    process->setArguments({file});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed = std::move(failed)](int code, QProcess::ExitStatus status) {
+                         const bool ok = status == QProcess::NormalExit && code == 0;
+                         if (!ok && failed) failed(status == QProcess::NormalExit ? code : -1);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+#endif
+
 #ifdef _WIN32
 bool QtProgramLauncher::openDocument(const QString& file) {
     const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
@@ -59,8 +86,9 @@ bool QtProgramLauncher::openDocument(const QString& file) {
 }
 #endif
 
-void openFileWithDesktop(ProgramLauncher& launcher, const QString& file) {
-    if (!launcher.openDocument(file))
+void openFileWithDesktop(ProgramLauncher& launcher, const QString& file,
+                         std::function<void(int exitCode)> failed) {
+    if (!launcher.openDocument(file, std::move(failed)))
         throw DiaryError(
             err::FileNotFound,
             "ファイルを開くプログラム " + defaultOpener().toStdString() + " を起動できません。");

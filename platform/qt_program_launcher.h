@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace diary {
 
@@ -19,21 +20,32 @@ class ProgramLauncher {
     // Opens `file` in the program the desktop has for its kind (a browser for a manual).
     // False when nothing could be started. By default: the desktop's opener with the file.
     virtual bool openDocument(const QString& file);
+    // The same, and the opener is watched without waiting for it: when it ends with a
+    // failure (it found no program for the file), `failed` is called later from the event
+    // loop with its exit code (-1 for a crash). False when nothing could be started. By
+    // default: openDocument, with nothing to watch.
+    virtual bool openDocument(const QString& file, std::function<void(int exitCode)> failed);
 };
 
 class QtProgramLauncher final : public ProgramLauncher {
   public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool startCommandLine(const QString& commandLine) override;
+    using ProgramLauncher::openDocument;
 #ifdef _WIN32
-    // Through the shell, which knows the file's program.
+    // Through the shell, which knows the file's program and says so at once.
     bool openDocument(const QString& file) override;
+#else
+    // The opener as a child process whose exit status is read when it ends. A child still
+    // running when the program ends is left running (a browser it waits for stays open).
+    bool openDocument(const QString& file, std::function<void(int exitCode)> failed) override;
 #endif
 };
 
 // Opens `file` with `launcher`'s openDocument; throws DiaryError (err::FileNotFound) naming
-// the opener when nothing can be started.
-void openFileWithDesktop(ProgramLauncher& launcher, const QString& file);
+// the opener when nothing can be started. `failed` as for openDocument.
+void openFileWithDesktop(ProgramLauncher& launcher, const QString& file,
+                         std::function<void(int exitCode)> failed = {});
 
 // The desktop's default opener of files on this system ("xdg-open" on Linux, the
 // Explorer on Windows).

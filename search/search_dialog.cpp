@@ -130,6 +130,17 @@ void SearchDialog::runQuery() {
     }
 }
 
+QString SearchDialog::query() const {
+    return Text1->text();
+}
+
+void SearchDialog::restore(const QString& query, int row) {
+    Text1->setText(query);  // runs the query
+    const int count = results_->rowCount({});
+    if (count > 0) List1->setCurrentIndex(results_->index(std::clamp(row, 0, count - 1), 0));
+    Text1->selectAll();
+}
+
 int SearchDialog::currentRow() const {
     const QModelIndex current = List1->currentIndex();
     return current.isValid() ? current.row() : 0;

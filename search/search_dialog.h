@@ -31,6 +31,14 @@ class SearchDialog : public QDialog {
     // The hits now in the list, in list order.
     const std::vector<search::Hit>& hits() const;
 
+    // The query in the box and the row of the list that is current (0 for none), to be
+    // given back at the next opening: restore() puts the query in the box, answers it
+    // from the diary as it is now and makes `row` current (the last when the list has
+    // become shorter). The query is selected, so typing replaces it.
+    QString query() const;
+    int currentRow() const;
+    void restore(const QString& query, int row);
+
     QLineEdit* Text1 = nullptr;  // the search box
     QTreeView* List1 = nullptr;  // the hits
     QLabel* Label1 = nullptr;    // how many hits
@@ -41,7 +49,6 @@ class SearchDialog : public QDialog {
   private:
     void runQuery();
     void pick(int row);
-    int currentRow() const;
 
     search::DiaryText diary_;
     SearchResults* results_ = nullptr;

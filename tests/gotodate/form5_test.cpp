@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "base/diary_error.h"
@@ -261,6 +262,60 @@ TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefused) {
     EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
     EXPECT_TRUE(form->Text1->hasFocus());
     EXPECT_EQ(form->Text1->text(), "100");
+}
+
+// Enter presses 移動 from wherever the focus is, except from キャンセル, which it presses
+// instead; the box Enter was pressed in is checked first, as leaving it would be.
+TEST_F(Form5Test, EnterPressesGo_AfterCheckingTheBoxItWasPressedIn) {
+    struct Case {
+        const char* name;
+        const char* year;
+        const char* month;
+        const char* day;
+        int focus;  // 1..3 the boxes, 4 移動, 5 キャンセル
+        bool keypad;
+        std::optional<Date> monday;  // the week shown, none when nothing is
+        const char* message;         // the one box shown, "" for none
+    };
+    const Case cases[] = {
+        {"InTheDayBox", "99", "12", "26", 3, false, ymd(1999, 12, 20), ""},
+        {"KeypadEnter", "99", "12", "26", 3, true, ymd(1999, 12, 20), ""},
+        {"OnGo", "99", "12", "26", 4, false, ymd(1999, 12, 20), ""},
+        {"YearBoxFive_CheckedTo05", "5", "5", "5", 1, false, ymd(2005, 5, 2), ""},
+        {"MonthThirteenInItsBox_Refused", "99", "13", "26", 2, false, std::nullopt,
+         "時間が範囲外です。\r1から12の整数を入力して下さい。"},
+        {"EmptyDay", "99", "12", "", 1, false, std::nullopt, "入力数字を確認して下さい"},
+        {"OnCancel_Closes", "99", "12", "26", 5, false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        world.boxes.shown.clear();
+        shown.clear();
+        fill(c.year, c.month, c.day);
+        QWidget* const focus[] = {nullptr,     form->Text1,    form->Text2,
+                                  form->Text3, form->Command1, form->Command2};
+        focus[c.focus]->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focus[c.focus], c.keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        if (*c.message) {
+            ASSERT_EQ(world.boxes.shown.size(), 1u);
+            EXPECT_EQ(world.boxes.shown[0].text, QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(world.boxes.shown.empty());
+        }
+        if (c.monday) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].monday, *c.monday);
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(form->isVisible(), !c.monday && c.focus != 5);
+        if (c.focus == 5) {
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+        }
+    }
 }
 
 // Every box of the dialog with the inputs a user gets wrong.

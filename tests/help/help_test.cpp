@@ -17,15 +17,15 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/qt_error_report.h"
 #include "app/commands.h"
 #include "base/diary_error.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"
 #include "memo/form8.h"
+#include "platform/qt_error_report.h"
 #include "platform/qt_program_launcher.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/qt_fakes.h"
 #include "week/form1.h"
 
 namespace diary {
@@ -123,7 +123,8 @@ TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
 
     commands->showMonthWindow();
     ASSERT_NE(commands->monthWindow(), nullptr);
-    EXPECT_EQ(commands->monthWindow()->mnuHelphlp->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(commands->monthWindow()->mnuHelphlp->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+C")));
     commands->monthWindow()->mnuHelphlp->trigger();
     EXPECT_EQ(openHelpWindow(), help) << "the month window's help opened a second window";
     EXPECT_TRUE(launcher.starts.empty()) << "the help window needs no other program";
@@ -257,15 +258,68 @@ TEST_F(RealLauncherTest, AMissingOpenerFailsAsFileNotFound) {
     }
 }
 
+// The opener starts but finds no program for the manual, as xdg-open does on a desktop
+// without a browser: its exit status is told in the help window, with the manual's place.
+// A stand-in opener on PATH marks that it ran and ends as each case says.
+TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
+    struct Case {
+        const char* name;
+        const char* end;      // the opener's last line
+        const char* message;  // what the box says first, "" for no box
+        const char* detail;   // and after it
+    };
+    const Case cases[] = {
+        {"Opened", "exit 0", "", ""},
+        {"NoProgramForIt", "exit 3",
+         "このデスクトップには、マニュアルを開くプログラム（ブラウザ）が設定されていません。",
+         "（xdg-open の終了コード 3）"},
+        {"ActionFailed", "exit 4", "マニュアルをブラウザで開けませんでした。",
+         "（xdg-open の終了コード 4）"},
+        {"Crashed", "kill -KILL $$", "マニュアルをブラウザで開けませんでした。",
+         "（xdg-open が異常終了しました）"},
+    };
+    testing::TempHome bin;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.path().string()) + ":/usr/bin:/bin");
+    QtProgramLauncher real;
+    world.context.launcher = &real;
+    form1->mnuhelphelp->trigger();
+    HelpWindow* help = openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.boxes.shown.clear();
+        const auto ran = bin.path() / (std::string(c.name) + ".ran");
+        const auto script = bin.path() / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\ntouch '" << ran.string() << "'\n" << c.end << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        QTest::mouseClick(help->openInBrowser, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(ran), 10000);
+        if (!*c.message) {
+            QTest::qWait(300);  // the opener's end has arrived
+            EXPECT_TRUE(world.boxes.shown.empty()) << world.boxes.shown[0].text.toStdString();
+            continue;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(world.boxes.shown.size(), 1u, 10000);
+        const QString text = world.boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.detail))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("マニュアルの場所:\n") + manual()));
+        EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
+    }
+    qputenv("PATH", oldPath);
+    world.context.launcher = &launcher;
+}
+
 TEST(Manual, StandsBesideTheProgramInJapanese) {
     const auto dir = std::filesystem::path(RUKANOTE_EXE).parent_path();
     const auto manual = dir / "manual.html";
     ASSERT_TRUE(std::filesystem::exists(manual)) << manual;
     const std::string html = testing::readFileBytes(manual);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-    for (const char* topic : {"予定の入力", "予定の変更と削除", "週の移動", "月間メモ", "祝日",
-                              "印刷", "データの保存場所", "国民の祝日", "検索", "iCalendar",
-                              "ブラウザで開く"})
+    for (const char* topic :
+         {"予定の入力", "予定の変更と削除", "週の移動", "月間メモ", "祝日", "印刷",
+          "データの保存場所", "国民の祝日", "検索", "iCalendar", "ブラウザで開く"})
         EXPECT_NE(html.find(topic), std::string::npos) << topic;
 
     // Every picture it shows stands beside it, and every link inside it has its target.

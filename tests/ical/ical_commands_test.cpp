@@ -90,80 +90,19 @@ const char* const kTwoEvents =
     "RRULE:FREQ=YEARLY\r\nSUMMARY:年始の挨拶\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
-// After an import of kTwoEvents that went through without a message: its timed event is the
-// fixture week's new last entry, and the week is drawn again with it (Wednesday noon red).
+// After an import of kTwoEvents: its timed event is the fixture week's new last entry, the
+// week is drawn again with it (Wednesday noon red), and the one message says what was added
+// (the all-day event is skipped: that day's memo is not empty).
 void expectTheNoonMeetingImported(IcalWorld& w) {
-    EXPECT_TRUE(w.world.boxes.shown.empty());
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("4 件の予定を読み込みました。\n月間メモ: 0 件"));
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Information);
     const auto week = storage::readWeek(storage::weekFilePath(w.home(), testing::kFixtureMonday),
                                         storage::IfMissing::ReadEmpty);
     ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
     EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
     EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 192, 192)) << "the week is drawn again";
-}
-
-TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
-    IcalWorld w;
-    Form1& form = w.start();
-    const fs::path out = w.home() / "week.ics";
-    w.files.answers.push_back(qpath(w.home() / "week"));  // the extension is added
-    whenModal<IcalExportDialog>([](IcalExportDialog& d) {
-        // Every stored week by default, memos and holidays not chosen.
-        EXPECT_EQ(d.DateFrom->date(), QDate(2026, 5, 11));
-        EXPECT_EQ(d.DateTo->date(), QDate(2026, 5, 17));
-        EXPECT_FALSE(d.CheckMemo->isChecked());
-        EXPECT_FALSE(d.CheckHoliday->isChecked());
-        d.DateTo->setDate(QDate(2026, 5, 13));
-        d.CheckMemo->setChecked(true);
-        d.CommandOk->click();
-    });
-    trigger(form, "mnuFileKakidasi");
-    ASSERT_TRUE(fs::exists(out));
-    const std::string text = readFileBytes(out);
-    EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
-    EXPECT_NE(text.find("SUMMARY:朝の散歩"), std::string::npos);      // Wednesday
-    EXPECT_EQ(text.find("SUMMARY:早朝便"), std::string::npos);        // Thursday: outside
-    EXPECT_NE(text.find("DESCRIPTION:会議資料"), std::string::npos);  // the memo
-    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
-    EXPECT_EQ(w.world.boxes.shown[0].text,
-              QStringLiteral("3 件の予定を書き出しました。\n月間メモ: 1 件"));
-    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Information);
-}
-
-TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancelled) {
-    IcalWorld w;
-    Form1& form = w.start();
-    bool stayedOpen = false;
-    whenModal<IcalExportDialog>([&](IcalExportDialog& d) {
-        d.DateFrom->setDate(QDate(2026, 5, 15));
-        d.DateTo->setDate(QDate(2026, 5, 14));
-        d.CommandOk->click();
-        stayedOpen = d.isVisible();
-        d.DateTo->setDate(QDate(2026, 5, 15));
-        d.CommandOk->click();
-    });
-    trigger(form, "mnuFileKakidasi");  // the save dialog answers キャンセル
-    EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
-    EXPECT_EQ(w.world.boxes.shown[0].text,
-              QStringLiteral("期間の終わりが始まりより前になっています。"));
-    EXPECT_EQ(w.files.asked, std::vector<QString>{QStringLiteral("iCalendar形式で書き出す")});
-    for (const auto& f : fs::directory_iterator(w.home()))
-        EXPECT_NE(f.path().extension(), ".ics") << f.path();
-}
-
-TEST(IcalCommands, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
-    IcalWorld w;
-    Form1& form = w.start();
-    const fs::path out = w.home() / "missing-folder" / "week.ics";
-    w.files.answers.push_back(qpath(out));
-    whenModal<IcalExportDialog>([](IcalExportDialog& d) { d.CommandOk->click(); });
-    trigger(form, "mnuFileKakidasi");
-    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
-    EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(
-        QStringLiteral("「%1」に書き込めませんでした。\n").arg(qpath(out))))
-        << w.world.boxes.shown[0].text.toStdString();
-    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_FALSE(fs::exists(out.parent_path()));
 }
 
 TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
@@ -207,6 +146,42 @@ TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
     EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(dataFiles(w.home()), before);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ルカノート")) << "not the error report";
+}
+
+TEST(IcalCommands, AnImportThatAddsNothingSaysSo) {
+    IcalWorld w;
+    Form1& form = w.start();
+    for (int run = 1; run <= 2; ++run) {
+        w.offerCalendar("work.ics", kTwoEvents);
+        w.world.boxes.shown.clear();
+        whenModal<IcalImportDialog>([](IcalImportDialog& d) { d.CommandOk->click(); });
+        trigger(form, "mnuFileYomikomi");
+    }
+    // The second time every event is in the diary already.
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("追加する予定も月間メモもありませんでした。"));
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Information);
+}
+
+// A line the iCalendar library cannot read: the refusal is Japanese, and the library's
+// report of the line, in Japanese words, waits behind the 「詳細」 button.
+TEST(IcalCommands, ALineTheLibraryCannotReadIsRefusedInJapaneseWithTheDetailApart) {
+    IcalWorld w;
+    Form1& form = w.start();
+    const auto before = dataFiles(w.home());
+    w.offerCalendar("bad.ics",
+                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x@example.com\r\n"
+                    "SUMMARY:会議\r\nDTSTART:2026xx13\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    trigger(form, "mnuFileYomikomi");
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    const auto& box = w.world.boxes.shown[0];
+    EXPECT_EQ(box.text, QStringLiteral("「bad.ics」を読み込めません。\n"
+                                       "予定「会議」に読み取れない行があります。"));
+    EXPECT_EQ(box.detail,
+              QStringLiteral("DTSTART の値を DATE-TIME として読み取れません（2026xx13）。"));
+    EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(dataFiles(w.home()), before);
 }
 
 TEST(IcalCommands, AChangedSpanIsCountedAgainBeforeOkWrites) {

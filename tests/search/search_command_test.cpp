@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include "memo/memo_world.h"
@@ -148,6 +149,55 @@ TEST_F(SearchCommandTest, ClosingTheDialogWithoutAPickChangesNothing) {
     EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2000/02/07"));
     EXPECT_EQ(entryMark(), nullptr);
     EXPECT_EQ(w.commands->monthWindow(), nullptr);
+}
+
+// The next opening, from either window, finds the query and the list as they were left,
+// answered from the diary as it is then, with the same row current.
+TEST_F(SearchCommandTest, TheNextOpeningKeepsTheQueryAndItsList) {
+    storage::appendMemo(storage::memoFilePath(w.home(), 2004, 3),
+                        storage::MemoRecord{18, "歯医者の帰りに本屋"});
+    activate(*w.form1);
+    whenModal<SearchDialog>([](SearchDialog& dialog) {
+        EXPECT_TRUE(dialog.Text1->text().isEmpty());
+        typeText(dialog.Text1, QStringLiteral("歯医者"));
+        ASSERT_EQ(dialog.hits().size(), 2u);
+        QTest::keyClick(dialog.Text1, Qt::Key_Down);
+        QTest::keyClick(dialog.Text1, Qt::Key_Escape);
+    });
+    QTest::keyClick(w.form1.get(), Qt::Key_F, Qt::ControlModifier);
+
+    Form8& month = w.openMonth();
+    activate(month);
+    bool opened = false;
+    whenModal<SearchDialog>([&](SearchDialog& dialog) {
+        opened = true;
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("歯医者"));
+        EXPECT_EQ(dialog.hits().size(), 2u);
+        EXPECT_EQ(dialog.currentRow(), 1);
+        EXPECT_EQ(dialog.Label1->text(), QStringLiteral("2件"));
+        // Typing starts a new query rather than adding to the old one.
+        typeText(dialog.Text1, QStringLiteral("散髪"));
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("散髪"));
+    });
+    QTest::keyClick(&month, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+}
+
+// The dialog opens beside the window it was called from. The test screen (800 pixels) has
+// room on neither side of the month window at its left edge: the dialog stands against the
+// screen's right edge, clear of the day numbers and the memo lines' beginnings.
+TEST_F(SearchCommandTest, TheDialogOpensBesideTheWindowNotOverIt) {
+    Form8& month = w.openMonth();
+    const QRect screen = month.screen()->availableGeometry();
+    month.move(screen.topLeft());
+    activate(month);
+    QRect placed;
+    whenModal<SearchDialog>([&](SearchDialog& dialog) { placed = dialog.frameGeometry(); });
+    QTest::keyClick(&month, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_EQ(placed.right(), screen.right());
+    EXPECT_GT(placed.left(), month.Label5[1]->mapToGlobal(QPoint(0, 0)).x());
 }
 
 }  // namespace

@@ -6,11 +6,17 @@ namespace diary::testing {
 
 MsgAnswer ScriptedBoxes::show(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                               MsgButtons buttons) {
-    shown.push_back({text, title, icon, buttons});
+    shown.push_back({text, title, icon, buttons, QString()});
     if (answers.empty()) return MsgAnswer::Ok;
     const MsgAnswer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+void ScriptedBoxes::showDetailed(QWidget*, const QString& text, const QString& detail,
+                                 MsgIcon icon) {
+    shown.push_back({text, QString(), icon, MsgButtons::Ok, detail});
+    if (!answers.empty()) answers.pop_front();
 }
 
 TestWorld::TestWorld(int y, int m, int d, int hour, int minute)

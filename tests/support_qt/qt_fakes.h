@@ -23,9 +23,12 @@ class ScriptedBoxes final : public MessageBoxes {
         QString title;
         MsgIcon icon;
         MsgButtons buttons;
+        QString detail;  // what a 「詳細」 button would show
     };
     MsgAnswer show(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
                    MsgButtons buttons) override;
+    void showDetailed(QWidget* parent, const QString& text, const QString& detail,
+                      MsgIcon icon) override;
 
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;

@@ -75,17 +75,24 @@ void Commands::wireWeekly() {
     connect(w.mnuhelphelp, &QAction::triggered, this, [this] { openHelp(&weekly_); });
     connect(&w, &Form1::shuttingDown, this, &Commands::closeMonthWindow);
 
-    // The entry dialogs stand beside the picked column or the hit entry; Form1 has set
-    // its public members for them and gives the dialog's top-left corner in view units.
-    connect(&w, &Form1::newEntryAsked, this, [this](QPointF at) {
-        Form2 dialog(weekly_);
-        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
-        dialog.exec();
-    });
-    connect(&w, &Form1::entryAsked, this, [this](QPointF at) {
-        Form3 dialog(weekly_);
-        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
-        dialog.exec();
+    // The entry dialogs stand beside the picked column or the hit entry, at the corner
+    // that the window gives in view units; what a dialog wrote, the week shows at once.
+    connect(&w, &Form1::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
+        auto run = [&](QDialog& dialog) {
+            placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
+            dialog.exec();
+        };
+        if (pick.isStored()) {
+            Form3 dialog(context(), pick, &weekly_);
+            connect(&dialog, &Form3::stored, &weekly_, &Form1::showStored);
+            connect(&dialog, &Form3::wiped, &weekly_, &Form1::wipe);
+            run(dialog);
+        } else {
+            Form2 dialog(context(), pick, &weekly_);
+            connect(&dialog, &Form2::stored, &weekly_, &Form1::showStored);
+            connect(&dialog, &Form2::wiped, &weekly_, &Form1::wipe);
+            run(dialog);
+        }
     });
 }
 

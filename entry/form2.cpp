@@ -11,12 +11,11 @@
 #include "entry/form_entry_layout.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
-#include "storage/week_file.h"
-#include "week/form1.h"
 
 namespace diary {
 
-Form2::Form2(Form1& form1) : QDialog(&form1), form1_(form1) {
+Form2::Form2(AppContext& context, const PickedEntry& pick, QWidget* parent)
+    : QDialog(parent), context_(context), pick_(pick) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("今日の予定"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -47,7 +46,7 @@ Form2::Form2(Form1& form1) : QDialog(&form1), form1_(form1) {
     setTabOrderOf({Text1, Text2, Text3, Text4, Option1[0], Option1[1], Option1[2], Text5, Command1,
                    Command3});
 
-    guard_ = new TimeFieldGuard(*this, form1_.context().boxes);
+    guard_ = new TimeFieldGuard(*this, context_.boxes);
     guard_->add(Text1, TimeKind::Hour);
     guard_->add(Text2, TimeKind::Minute);
     guard_->add(Text3, TimeKind::Hour);
@@ -60,8 +59,8 @@ Form2::Form2(Form1& form1) : QDialog(&form1), form1_(form1) {
 }
 
 void Form2::prefill() {
-    const TimeTexts start = timeTextsOfY(form1_.yy5);
-    const TimeTexts end = timeTextsOfY(form1_.yy2);
+    const TimeTexts start = timeTextsOfY(pick_.y1);
+    const TimeTexts end = timeTextsOfY(pick_.y2);
     Text1->setText(QString::fromStdString(start.hour));
     Text2->setText(QString::fromStdString(start.minute));
     Text3->setText(QString::fromStdString(end.hour));
@@ -72,34 +71,22 @@ void Form2::prefill() {
 
 void Form2::command1Click() {
     if (!guard_->checkChanged()) return;
-    reportErrors(this, form1_.context().boxes, [this] {
-        const double startY = yOfTimeFields(utf8(Text1->text()), utf8(Text2->text()));
-        const double endY = yOfTimeFields(utf8(Text3->text()), utf8(Text4->text()));
-        const double x = form1_.xx3;
+    reportErrors(this, context_.boxes, [this] {
         int option = 0;
         for (int i = 0; i < 3; ++i) {
             if (Option1[i]->isChecked()) option = i;
         }
-        const QString text = Text5->toPlainText();
-        const Date day = form1_.shownDate(dayOfColumnX(x));
-        const storage::ScheduleRecord record =
-            makeEntryRecord(x, startY, endY, kOptionColorCodes[option], utf8(text), day);
-
-        const Date monday = form1_.shownMonday();
-        const std::filesystem::path& home = form1_.context().home;
-        storage::makeWeekFolders(home, monday);
-        storage::appendWeekRecord(storage::weekFilePath(home, monday), record);
-
-        // The white wipe covers the picked span 700 wide (its end box, the start mark
-        // inside it, labels of the column), whatever times were typed.
-        form1_.showStored(record, 700);
+        const EntryFields fields{utf8(Text1->text()),       utf8(Text2->text()),
+                                 utf8(Text3->text()),       utf8(Text4->text()),
+                                 kOptionColorCodes[option], utf8(Text5->toPlainText())};
+        emit stored(storeNewEntry(context_.home, pick_, fields));
         accept();
     });
 }
 
 void Form2::command3Click() {
-    reportErrors(this, form1_.context().boxes, [this] {
-        form1_.wipe(form1_.xx3, form1_.yy5, form1_.yy2, 50);
+    reportErrors(this, context_.boxes, [this] {
+        emit wiped(cancelledNewEntryWipe(pick_));
         reject();
     });
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <array>
 
+#include "entry/entry_edit.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,16 +13,16 @@ class QRadioButton;
 
 namespace diary {
 
-class Form1;
+struct AppContext;
 class TimeFieldGuard;
 
-// The new entry dialog "今日の予定": the span that Form1 handed over in xx3, yy5 and
-// yy2, its times, colour and text; "入力" appends the entry to the shown week's file and
-// draws it on Form1's Picture1. Made anew for each opening and shown modally.
+// The new entry dialog "今日の予定" for a picked span: its times, colour and text; "入力"
+// appends the entry to the picked week's file and reports what the week must show. Made anew for
+// each opening and shown modally.
 class Form2 : public QDialog {
     Q_OBJECT
   public:
-    explicit Form2(Form1& form1);
+    Form2(AppContext& context, const PickedEntry& pick, QWidget* parent);
 
     QLineEdit* Text1 = nullptr;  // start hour
     QLabel* Label1 = nullptr;
@@ -35,12 +37,19 @@ class Form2 : public QDialog {
     QPushButton* Command1 = nullptr;  // "入力"
     QPushButton* Command3 = nullptr;  // "キャンセル"
 
+  signals:
+    // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
+    // wipe alone (a delete, a cancelled new entry).
+    void stored(const diary::StoredEntry& stored);
+    void wiped(const diary::EntryWipe& wipe);
+
   private:
     void prefill();
     void command1Click();
     void command3Click();
 
-    Form1& form1_;
+    AppContext& context_;
+    const PickedEntry pick_;
     TimeFieldGuard* guard_ = nullptr;
 };
 

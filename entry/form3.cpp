@@ -11,12 +11,11 @@
 #include "entry/form_entry_layout.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
-#include "storage/week_file.h"
-#include "week/form1.h"
 
 namespace diary {
 
-Form3::Form3(Form1& form1) : QDialog(&form1), form1_(form1) {
+Form3::Form3(AppContext& context, const PickedEntry& pick, QWidget* parent)
+    : QDialog(parent), context_(context), pick_(pick) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("今日の予定"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -48,7 +47,7 @@ Form3::Form3(Form1& form1) : QDialog(&form1), form1_(form1) {
     setTabOrderOf({Text2, Text3, Text4, Text5, Option1[0], Option1[1], Option1[2], Text1, Command1,
                    Command2, Command3});
 
-    guard_ = new TimeFieldGuard(*this, form1_.context().boxes);
+    guard_ = new TimeFieldGuard(*this, context_.boxes);
     guard_->add(Text2, TimeKind::Hour);
     guard_->add(Text3, TimeKind::Minute);
     guard_->add(Text4, TimeKind::Hour);
@@ -63,49 +62,39 @@ Form3::Form3(Form1& form1) : QDialog(&form1), form1_(form1) {
 }
 
 void Form3::prefill() {
-    const TimeTexts start = timeTextsOfY(form1_.yy5);
-    const TimeTexts end = timeTextsOfY(form1_.yy2);
+    const TimeTexts start = timeTextsOfY(pick_.y1);
+    const TimeTexts end = timeTextsOfY(pick_.y2);
     Text2->setText(QString::fromStdString(start.hour));
     Text3->setText(QString::fromStdString(start.minute));
     Text4->setText(QString::fromStdString(end.hour));
     Text5->setText(QString::fromStdString(end.minute));
-    Text1->setPlainText(form1_.zz1);
-    const int option = optionOfColorCode(form1_.color1);
+    Text1->setPlainText(QString::fromStdString(pick_.text));
+    const int option = optionOfColorCode(pick_.color);
     if (option >= 0) Option1[option]->setChecked(true);
     guard_->rememberPrefill();
 }
 
 void Form3::command1Click() {
     if (!guard_->checkChanged()) return;
-    reportErrors(this, form1_.context().boxes, [this] {
-        const double startY = yOfTimeFields(utf8(Text2->text()), utf8(Text3->text()));
-        const double endY = yOfTimeFields(utf8(Text4->text()), utf8(Text5->text()));
-        const double x = form1_.xx3;
+    reportErrors(this, context_.boxes, [this] {
         float code = 0.0f;  // no option selected: black
         for (int i = 0; i < 3; ++i) {
             if (Option1[i]->isChecked()) code = kOptionColorCodes[i];
         }
-        const QString text = Text1->toPlainText();
-        const Date day = form1_.shownDate(dayOfColumnX(x));
-        const storage::ScheduleRecord record =
-            makeEntryRecord(x, startY, endY, code, utf8(text), day);
-
-        const Date monday = form1_.shownMonday();
-        storage::replaceWeekRecord(storage::weekFilePath(form1_.context().home, monday),
-                                   static_cast<std::size_t>(form1_.ii), record);
-
-        // The entry's former place is wiped 700 wide, its old block and label with it.
-        form1_.showStored(record, 700);
+        const EntryFields fields{utf8(Text2->text()),
+                                 utf8(Text3->text()),
+                                 utf8(Text4->text()),
+                                 utf8(Text5->text()),
+                                 code,
+                                 utf8(Text1->toPlainText())};
+        emit stored(changeEntry(context_.home, pick_, fields));
         accept();
     });
 }
 
 void Form3::command2Click() {
-    reportErrors(this, form1_.context().boxes, [this] {
-        const Date monday = form1_.shownMonday();
-        storage::deleteWeekRecord(storage::weekFilePath(form1_.context().home, monday),
-                                  static_cast<std::size_t>(form1_.ii));
-        form1_.wipe(form1_.xx3, form1_.yy5, form1_.yy2, 800);
+    reportErrors(this, context_.boxes, [this] {
+        emit wiped(deleteEntry(context_.home, pick_));
         accept();
     });
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <array>
 
+#include "entry/entry_edit.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,16 +13,16 @@ class QRadioButton;
 
 namespace diary {
 
-class Form1;
+struct AppContext;
 class TimeFieldGuard;
 
-// The change and delete dialog "今日の予定" for the entry that Form1's hit test found
-// (record ii at xx3, yy5 .. yy2 with zz1 and color1): "変更" rewrites the record in place
-// and redraws it, "削除" removes it and wipes its place, "キャンセル" changes nothing.
+// The change and delete dialog "今日の予定" for a stored entry that was hit: "変更"
+// rewrites the record in place, "削除" removes it, each reporting what the week must show;
+// "キャンセル" changes nothing.
 class Form3 : public QDialog {
     Q_OBJECT
   public:
-    explicit Form3(Form1& form1);
+    Form3(AppContext& context, const PickedEntry& pick, QWidget* parent);
 
     QLineEdit* Text2 = nullptr;  // start hour
     QLabel* Label3 = nullptr;
@@ -36,12 +38,19 @@ class Form3 : public QDialog {
     QPushButton* Command2 = nullptr;  // "削除"
     QPushButton* Command3 = nullptr;  // "キャンセル"
 
+  signals:
+    // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
+    // wipe alone (a delete, a cancelled new entry).
+    void stored(const diary::StoredEntry& stored);
+    void wiped(const diary::EntryWipe& wipe);
+
   private:
     void prefill();
     void command1Click();
     void command2Click();
 
-    Form1& form1_;
+    AppContext& context_;
+    const PickedEntry pick_;
     TimeFieldGuard* guard_ = nullptr;
 };
 

@@ -511,9 +511,10 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     Picture1->update();
 }
 
-void Form1::showStored(const storage::ScheduleRecord& record, double wipeWidth) {
-    week::DrawList ops = week::wipeOps(xx3, yy5, yy2, wipeWidth);
-    const week::DrawList entry = week::entryOps(record);
+void Form1::showStored(const StoredEntry& stored) {
+    const EntryWipe& w = stored.wipe;
+    week::DrawList ops = week::wipeOps(w.x, w.y1, w.y2, w.width);
+    const week::DrawList entry = week::entryOps(stored.record);
     ops.insert(ops.end(), entry.begin(), entry.end());
     paintOps(Picture1->canvas(), ops);
     Picture1->update();
@@ -563,8 +564,8 @@ void Form1::setNationalHolidaysShown(bool shown) {
     });
 }
 
-void Form1::wipe(double x, double y1, double y2, double width) {
-    paintOps(Picture1->canvas(), week::wipeOps(x, y1, y2, width));
+void Form1::wipe(const EntryWipe& w) {
+    paintOps(Picture1->canvas(), week::wipeOps(w.x, w.y1, w.y2, w.width));
     Picture1->update();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "entry/entry_edit.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "week/print_layout.h"
@@ -64,22 +65,13 @@ class Form1 : public QMainWindow {
     // Picture1 is not touched.
     void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);
 
-    // What the entry dialogs draw when they have written an entry, so the week shows it
-    // at once without being drawn again. showStored: first a white wipe over the place in
-    // xx3, yy5 .. yy2, `wipeWidth` units wide (the picked span, or the entry's former
-    // place), then `record` as the week shows it. wipe: a white box (x, y1) .. (x + width,
-    // y2); for an entry shown as a marker or cut at the area's edge, over what was drawn.
-    void showStored(const storage::ScheduleRecord& record, double wipeWidth);
-    void wipe(double x, double y1, double y2, double width);
-
-    // Shared with the entry dialogs: ii record number (from 1), xx3 column x, yy5 top y,
-    // yy2 bottom y (view units), color1 colour code, zz1 the entry's 40-character text.
-    std::int16_t ii = 0;
-    double xx3 = 0;
-    double yy5 = 0;
-    std::int16_t yy2 = 0;
-    float color1 = 0;
-    QString zz1;
+    // What the entry dialogs leave on the week once they have written it, so the week shows
+    // it at once without being drawn again. showStored: first the white wipe (the picked
+    // span, or the entry's former place), then `record` as the week shows it. wipe: the
+    // white box alone; for an entry shown as a marker or cut at the area's edge, over what
+    // was drawn.
+    void showStored(const StoredEntry& stored);
+    void wipe(const EntryWipe& wipe);
 
     // Controls. Arrays are indexed from 1 (Monday) as the windows name them; slot 0 unused.
     QWidget* Picture2 = nullptr;                    // toolbar
@@ -125,12 +117,10 @@ class Form1 : public QMainWindow {
     double startY = 0;
 
   signals:
-    // A span was picked (xx3, yy5, yy2 are set): the new entry dialog is to be shown
-    // modally with its top-left corner at `at` (view units of Picture1).
-    void newEntryAsked(QPointF at);
-    // A stored entry was hit (ii, xx3, yy5, yy2, zz1, color1 are set): the change and
-    // delete dialog is to be shown modally with its top-left corner at `at`.
-    void entryAsked(QPointF at);
+    // A span was picked for a new entry, or a stored entry was hit (`pick.record` set):
+    // its dialog is to be shown modally with its top-left corner at `at` (view units of
+    // Picture1).
+    void entryPicked(const diary::PickedEntry& pick, QPointF at);
     // The window is closing and the program ends: every other window is to be unloaded.
     void shuttingDown();
 
@@ -179,6 +169,14 @@ class Form1 : public QMainWindow {
     FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
     // Span picking: the column of the click being handled.
     double pickColumn_ = 0;
+    // The last pick, as handed over: ii record number (from 1), xx3 column x, yy5 top y,
+    // yy2 bottom y (view units), color1 colour code, zz1 the entry's text as stored.
+    std::int16_t ii = 0;
+    double xx3 = 0;
+    double yy5 = 0;
+    std::int16_t yy2 = 0;
+    float color1 = 0;
+    QString zz1;
 };
 
 }  // namespace diary

@@ -47,8 +47,12 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
             xx3 = pickColumn_;
             yy5 = startY;
             yy2 = roundToInt16(endY);
+            ii = 0;
+            color1 = 0;
+            zz1.clear();
             startMarked = false;
-            emit newEntryAsked(QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
+            PickedEntry pick{shownMonday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
+            emit entryPicked(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
             return;
         }
 
@@ -66,8 +70,10 @@ void Form1::picture1MouseDown(Qt::MouseButton button, QPointF view) {
         zz1 = QString::fromStdString(r.text);
         color1 = r.color;
 
+        const PickedEntry pick{shownMonday(), xx3, yy5, yy2, n, color1, r.text};
         const week::ViewRect shown = week::entryPlace(r).box;
-        emit entryAsked(QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
+        emit entryPicked(pick,
+                         QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
     });
 }
 

@@ -16,8 +16,8 @@
 #include "base/dates.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/week_file.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/qt_fakes.h"
 #include "support_qt/week_window.h"
 #include "week/form1.h"
 #include "week/week_geometry.h"
@@ -47,6 +47,9 @@ struct EntryWorld {
 
     Form1& start() {
         form = std::make_unique<Form1>(world.context);
+        // Recorded before the commands open the dialog, so a dialog's driver sees it too.
+        QObject::connect(form.get(), &Form1::entryPicked,
+                         [this](const PickedEntry& pick, QPointF) { lastPick = pick; });
         wireCommands(*form);
         form->startUp();
         form->move(120, 80);
@@ -97,6 +100,7 @@ struct EntryWorld {
 
     TestWorld world;
     std::unique_ptr<Form1> form;
+    PickedEntry lastPick;  // what the weekly window handed over last
 };
 
 // Runs `drive` on the modal dialog that the next action opens (from inside its exec()),

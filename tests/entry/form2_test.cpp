@@ -59,9 +59,8 @@ TEST_F(Form2Test, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
     }));
     EXPECT_EQ(shown, "9,00,10,30");
     EXPECT_TRUE(black);
-    EXPECT_EQ(w.form->xx3, 1330);
-    EXPECT_EQ(w.form->yy5, 1650);
-    EXPECT_EQ(w.form->yy2, 2100);
+    EXPECT_EQ(w.lastPick,
+              (PickedEntry{EntryWorld::monday(), 1330, 1650, 2100, std::nullopt, 0, ""}));
     EXPECT_FALSE(w.form->startMarked);
 }
 
@@ -215,7 +214,7 @@ TEST_F(Form2Test, AreaBoundsAreAccepted) {
     w.form->picture1MouseDown(Qt::LeftButton, QPointF(120, 1100));
     w.form->picture1MouseDown(Qt::LeftButton, QPointF(7120, 5300));
     ASSERT_TRUE(driver.opened());
-    EXPECT_EQ(w.form->xx3, 6330);
+    EXPECT_EQ(w.lastPick.x, 6330);
     EXPECT_EQ(shown, "7,10,21,10");
 }
 

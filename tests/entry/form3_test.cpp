@@ -75,10 +75,12 @@ TEST_F(Form3Test, RightClickInsideABlockOpensItPrefilled) {
         EXPECT_EQ(shown, "9,5,10,30") << c.name << ": a stored minute of 5 shows as 5";
         EXPECT_EQ(text, "abc" + QString(37, QLatin1Char(' '))) << c.name;
         EXPECT_EQ(option, c.option) << c.name;
-        EXPECT_EQ(w.form->ii, 1 + (d - 1)) << c.name;
-        EXPECT_EQ(w.form->xx3, columnX(d)) << c.name;
-        EXPECT_EQ(w.form->yy5, yOfTime(9, 5)) << c.name;
-        EXPECT_EQ(w.form->yy2, yOfTime(10, 30)) << c.name;
+        PickedEntry expected{EntryWorld::monday(), 0, 0, 0, std::size_t(d), c.code, ""};
+        expected.x = columnX(d);
+        expected.y1 = yOfTime(9, 5);
+        expected.y2 = static_cast<std::int16_t>(yOfTime(10, 30));
+        expected.text = "abc" + std::string(37, ' ');
+        EXPECT_EQ(w.lastPick, expected) << c.name;
         ++d;
     }
 }
@@ -120,7 +122,7 @@ TEST_F(Form3Test, OfTwoOverlappingEntriesTheFirstStoredOpens) {
     ASSERT_TRUE(
         rightClick(2400, yOfTime(10, 30), [&](Form3* f) { text = f->Text1->toPlainText(); }));
     EXPECT_TRUE(text.startsWith("first"));
-    EXPECT_EQ(w.form->ii, 1);
+    EXPECT_EQ(w.lastPick.record, 1u);
 }
 
 TEST_F(Form3Test, ChangeRewritesTheRecordInPlaceAndRedrawsIt) {
@@ -213,7 +215,7 @@ TEST_F(Form3Test, AWeekOfMoreThanAHundredEntriesOpensItsLast) {
         text = f->Text1->toPlainText();
         QTest::mouseClick(f->Command2, Qt::LeftButton);
     }));
-    EXPECT_EQ(w.form->ii, 120);
+    EXPECT_EQ(w.lastPick.record, 120u);
     EXPECT_TRUE(text.startsWith("last"));
     EXPECT_EQ(w.fileBytes(), before.substr(0, 119 * 58));
 }

@@ -29,13 +29,16 @@ void expectWholeCircles(QWidget& dialog) {
 
 TEST(OptionCircles, NewEntryDialogShowsWholeCircles) {
     EntryWorld w;
-    Form2 dialog(w.start());
+    Form2 dialog(w.world.context,
+                 PickedEntry{EntryWorld::monday(), 1330, 1650, 1950, std::nullopt, 0, ""},
+                 &w.start());
     expectWholeCircles(dialog);
 }
 
 TEST(OptionCircles, ChangeDialogShowsWholeCircles) {
     EntryWorld w;
-    Form3 dialog(w.start());
+    PickedEntry stored{EntryWorld::monday(), 1330, 1650, 1950, 1, 0, "x"};
+    Form3 dialog(w.world.context, stored, &w.start());
     expectWholeCircles(dialog);
 }
 

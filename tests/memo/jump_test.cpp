@@ -113,6 +113,9 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     ASSERT_TRUE(week.isVisible());
     EXPECT_EQ(week.Picture1->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
 
+    PickedEntry picked;
+    QObject::connect(&week, &Form1::entryPicked,
+                     [&](const PickedEntry& pick, QPointF) { picked = pick; });
     QString opened;
     whenModal<Form3>([&](Form3& dialog) {
         opened = dialog.Text1->toPlainText();
@@ -121,8 +124,9 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     QTest::mousePress(week.Picture1, Qt::RightButton, {}, week.Picture1->toWidget(1500, 1800));
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.startsWith(QStringLiteral("歯医者"))) << opened.toStdString();
-    EXPECT_EQ(week.ii, 1);
-    EXPECT_EQ(week.color1, 4.0f);
+    EXPECT_EQ(picked.monday, ymd(2000, 2, 28));
+    EXPECT_EQ(picked.record, 1u);
+    EXPECT_EQ(picked.color, 4.0f);
 }
 
 }  // namespace

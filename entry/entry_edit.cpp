@@ -1,0 +1,67 @@
+#include "entry/entry_edit.h"
+
+#include "base/diary_error.h"
+#include "entry/entry_rules.h"
+
+namespace diary {
+namespace {
+
+std::filesystem::path weekFileOf(const std::filesystem::path& home, const PickedEntry& pick) {
+    return storage::weekFilePath(home, pick.monday);
+}
+
+void requireStored(const PickedEntry& pick, bool stored) {
+    if (pick.isStored() != stored) throw DiaryError(err::InvalidArgument);
+}
+
+EntryWipe wipeOf(const PickedEntry& pick, double width) {
+    return {pick.x, pick.y1, static_cast<double>(pick.y2), width};
+}
+
+}  // namespace
+
+std::string withCrLfBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+storage::ScheduleRecord entryRecordOf(const PickedEntry& pick, const EntryFields& fields) {
+    const double startY = yOfTimeFields(fields.startHour, fields.startMinute);
+    const double endY = yOfTimeFields(fields.endHour, fields.endMinute);
+    const Date day = addDays(pick.monday, dayOfColumnX(pick.x) - 1);
+    return makeEntryRecord(pick.x, startY, endY, fields.color, withCrLfBreaks(fields.text), day);
+}
+
+StoredEntry storeNewEntry(const std::filesystem::path& home, const PickedEntry& pick,
+                          const EntryFields& fields) {
+    requireStored(pick, false);
+    StoredEntry result{wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+    storage::makeWeekFolders(home, pick.monday);
+    storage::appendWeekRecord(weekFileOf(home, pick), result.record);
+    return result;
+}
+
+StoredEntry changeEntry(const std::filesystem::path& home, const PickedEntry& pick,
+                        const EntryFields& fields) {
+    requireStored(pick, true);
+    StoredEntry result{wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+    storage::replaceWeekRecord(weekFileOf(home, pick), *pick.record, result.record);
+    return result;
+}
+
+EntryWipe deleteEntry(const std::filesystem::path& home, const PickedEntry& pick) {
+    requireStored(pick, true);
+    storage::deleteWeekRecord(weekFileOf(home, pick), *pick.record);
+    return wipeOf(pick, kDeleteWipeWidth);
+}
+
+EntryWipe cancelledNewEntryWipe(const PickedEntry& pick) {
+    return wipeOf(pick, kCancelWipeWidth);
+}
+
+}  // namespace diary

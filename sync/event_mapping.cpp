@@ -1,0 +1,397 @@
+#include "sync/event_mapping.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+#include "ical/libical_support.h"
+#include "platform/cp932.h"
+#include "storage/week_file.h"
+#include "week/week_geometry.h"
+
+namespace diary::sync {
+namespace fs = std::filesystem;
+using ical::BadCalendar;
+using ical::detail::Component;
+using ical::detail::takeIcalString;
+
+namespace {
+
+// A series gives at most this many records in the expansion span; a rule every minute
+// would otherwise fill the diary.
+constexpr std::size_t kMaxOccurrences = 5000;
+constexpr std::size_t kMaxRuleSteps = 400000;
+
+constexpr const char* kProductId = "-//RukaNote//RukaNote//JA";
+
+Component parseEvent(std::string_view ics) {
+    Component root(icalparser_parse_string(std::string(ics).c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT ||
+        icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT) == nullptr)
+        throw BadCalendar("予定のないカレンダーです。");
+    return root;
+}
+
+std::string timeText(const icaltimetype& t) {
+    return takeIcalString(icaltime_as_ical_string_r(t));
+}
+
+bool isOverride(icalcomponent* event) {
+    return icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+}
+
+std::string ridOf(icalcomponent* event) {
+    icalproperty* p = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    return p ? timeText(icalproperty_get_recurrenceid(p)) : std::string();
+}
+
+icalcomponent* masterOf(icalcomponent* calendar) {
+    icalcomponent* first = nullptr;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (!first) first = c;
+        if (!isOverride(c)) return c;
+    }
+    return first;
+}
+
+bool isSeries(icalcomponent* event) {
+    return !isOverride(event) &&
+           (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
+            icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr);
+}
+
+void removeAll(icalcomponent* c, icalproperty_kind kind) {
+    while (icalproperty* p = icalcomponent_get_first_property(c, kind)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+// A calendar of one event with the time zones of `calendar`, as the import reads it.
+std::string calendarWith(icalcomponent* calendar, icalcomponent* event) {
+    Component out(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(out.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(out.get(), icalproperty_new_prodid(kProductId));
+    for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+        icalcomponent_add_component(out.get(), icalcomponent_new_clone(z));
+    icalcomponent_add_component(out.get(), event);
+    return takeIcalString(icalcomponent_as_ical_string_r(out.get()));
+}
+
+void addItemsOf(std::vector<LocalItem>& out, const std::string& text, ical::DateRange expansion,
+                const fs::path& scratchHome, const std::string& rid) {
+    const ical::ParsedCalendar parsed = ical::ParsedCalendar::parse(text);
+    const std::optional<ical::ImportPlan> plan = ical::planImport(parsed, scratchHome, expansion);
+    if (!plan) return;
+    for (const ical::PlannedEntry& e : plan->entries)
+        out.push_back({LocalItem::Kind::Entry, fromOleDate(e.record.date), e.record.encode(), rid});
+    for (const ical::PlannedMemo& m : plan->memos)
+        out.push_back({LocalItem::Kind::Memo, m.day, cp932::trimRight(m.text), rid});
+}
+
+// The starts of a series within the span (in the series' own wall-clock time, which
+// differs from the local one by less than a day), without its EXDATEs.
+std::vector<icaltimetype> occurrencesOf(icalcomponent* master, ical::DateRange span) {
+    const icaltimetype start = icalcomponent_get_dtstart(master);
+    std::set<std::string> excluded;
+    std::set<std::string> excludedDays;
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype x = icalproperty_get_exdate(p);
+        (x.is_date && !start.is_date ? excludedDays : excluded).insert(timeText(x));
+    }
+    const icaltimetype from = ical::detail::dateValue(addDays(span.first, -1));
+    const icaltimetype to = ical::detail::dateValue(addDays(span.last, 1));
+    std::vector<icaltimetype> out;
+    std::set<std::string> seen;
+    auto add = [&](icaltimetype t) {
+        if (icaltime_compare_date_only(t, from) < 0 || icaltime_compare_date_only(t, to) > 0)
+            return;
+        const std::string text = timeText(t);
+        if (excluded.count(text) || excludedDays.count(text.substr(0, 8))) return;
+        if (!seen.insert(text).second) return;
+        if (out.size() >= kMaxOccurrences) throw BadCalendar("繰り返しの予定が多すぎます。");
+        out.push_back(t);
+    };
+    add(start);
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        const std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
+            icalrecur_iterator_new(rule, start), icalrecur_iterator_free);
+        if (!it) continue;
+        if (rule.count == 0 && icaltime_compare_date_only(start, from) < 0) {
+            icaltimetype skipTo = start;
+            skipTo.year = from.year;
+            skipTo.month = from.month;
+            skipTo.day = from.day;
+            icalrecur_iterator_set_start(it.get(), skipTo);
+        }
+        std::size_t steps = 0;
+        for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
+             t = icalrecur_iterator_next(it.get())) {
+            if (icaltime_compare_date_only(t, to) > 0 || ++steps > kMaxRuleSteps) break;
+            add(t);
+        }
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
+        add(icaltime_is_null_time(v.time) ? v.period.start : v.time);
+    }
+    return out;
+}
+
+// One occurrence of a series as an event of its own: the series' properties at the
+// occurrence's start, without the rule.
+icalcomponent* occurrenceEvent(icalcomponent* master, const icaltimetype& at) {
+    icalcomponent* event = icalcomponent_new_clone(master);
+    removeAll(event, ICAL_RRULE_PROPERTY);
+    removeAll(event, ICAL_RDATE_PROPERTY);
+    removeAll(event, ICAL_EXDATE_PROPERTY);
+    icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const icaldurationtype length =
+            icaltime_subtract(icalproperty_get_dtend(dtend), icalproperty_get_dtstart(dtstart));
+        icalproperty_set_dtend(dtend, icaltime_add(at, length));
+    }
+    icalproperty_set_dtstart(dtstart, at);
+    return event;
+}
+
+int minutesOfY(std::int16_t y) {
+    const week::TimeOfDay t = week::timeOfY(y);
+    return t.hour * 60 + t.minute;
+}
+
+// The UTC time of a local wall-clock time, by the computer's time zone.
+icaltimetype utcOfLocal(const icaltimetype& local) {
+    std::tm tm{};
+    tm.tm_year = local.year - 1900;
+    tm.tm_mon = local.month - 1;
+    tm.tm_mday = local.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_isdst = -1;
+    return icaltime_from_timet_with_zone(std::mktime(&tm), 0, icaltimezone_get_utc_timezone());
+}
+
+bool isZoned(icalproperty* p) {
+    return p && (icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) != nullptr ||
+                 icaltime_is_utc(icalproperty_get_dtstart(p)));
+}
+
+void setTime(icalproperty* p, const icaltimetype& t, bool zoned, bool end) {
+    if (zoned) icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    const icaltimetype value = zoned ? utcOfLocal(t) : t;
+    end ? icalproperty_set_dtend(p, value) : icalproperty_set_dtstart(p, value);
+}
+
+void setEntryTimes(icalcomponent* event, const storage::ScheduleRecord& r, Date day) {
+    int start = minutesOfY(r.y1);
+    int end = minutesOfY(r.y2);
+    if (end < start) std::swap(start, end);
+    icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    const bool zoned = isZoned(dtstart);
+    if (!dtstart) {
+        dtstart = icalproperty_new_dtstart(icaltime_null_time());
+        icalcomponent_add_property(event, dtstart);
+    }
+    setTime(dtstart, ical::detail::floatingTime(day, start), zoned, false);
+    removeAll(event, ICAL_DURATION_PROPERTY);
+    icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
+    if (!dtend) {
+        dtend = icalproperty_new_dtend(icaltime_null_time());
+        icalcomponent_add_property(event, dtend);
+    }
+    setTime(dtend, ical::detail::floatingTime(day, end), zoned, true);
+}
+
+void setSummary(icalcomponent* event, const std::string& text) {
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_SUMMARY_PROPERTY)) {
+        icalproperty_set_summary(p, text.c_str());
+    } else {
+        icalcomponent_add_property(event, icalproperty_new_summary(text.c_str()));
+    }
+}
+
+void setColour(icalcomponent* event, float code) {
+    std::optional<std::string> css;
+    for (const ical::detail::DiaryColour& c : ical::detail::kDiaryColours) {
+        if (code == static_cast<float>(c.code)) css = c.cssName;
+    }
+    if (!css && code >= 0 && code <= 15 && code == static_cast<float>(static_cast<int>(code)))
+        css = ical::detail::cssNameOfPaletteCode(static_cast<int>(code));
+    removeAll(event, ICAL_COLOR_PROPERTY);
+    if (css) icalcomponent_add_property(event, icalproperty_new_color(css->c_str()));
+}
+
+// A memo's text as an event holds it: no CR of the line breaks; its first line alone as
+// SUMMARY.
+std::string withoutCr(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+std::string firstLine(std::string_view text) {
+    return cp932::trimRight(text.substr(0, std::min(text.find_first_of("\r\n"), text.size())));
+}
+
+void setMemo(icalcomponent* event, const std::string& text) {
+    setSummary(event, firstLine(text));
+    const std::string description = withoutCr(text);
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DESCRIPTION_PROPERTY)) {
+        icalproperty_set_description(p, description.c_str());
+    } else {
+        icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
+    }
+}
+
+// Writes into `event` what the diary changed from `before` to `after`, nothing else.
+void applyItem(icalcomponent* event, const LocalItem& before, const LocalItem& after) {
+    if (after.kind == LocalItem::Kind::Memo) {
+        if (after.bytes != before.bytes) setMemo(event, after.bytes);
+        return;
+    }
+    const auto a = storage::ScheduleRecord::decode(before.bytes);
+    const auto b = storage::ScheduleRecord::decode(after.bytes);
+    if (a.y1 != b.y1 || a.y2 != b.y2 || before.day != after.day) setEntryTimes(event, b, after.day);
+    if (a.text != b.text) {
+        // A SUMMARY longer than the record holds stays whole while its cut is unchanged.
+        setSummary(event, cp932::trimRight(b.text));
+    }
+    if (a.color != b.color) setColour(event, b.color);
+}
+
+icalcomponent* overrideFor(icalcomponent* calendar, const std::string& rid) {
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (isOverride(c) && ridOf(c) == rid) return c;
+    }
+    return nullptr;
+}
+
+// The RECURRENCE-ID or EXDATE property of an occurrence, with the series' time zone.
+icalproperty* occurrenceProperty(icalcomponent* master, const std::string& rid, bool exdate) {
+    const icaltimetype at = icaltime_from_string(rid.c_str());
+    icalproperty* p = exdate ? icalproperty_new_exdate(at) : icalproperty_new_recurrenceid(at);
+    icalproperty* dtstart = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    if (icalparameter* tzid =
+            dtstart ? icalproperty_get_first_parameter(dtstart, ICAL_TZID_PARAMETER) : nullptr)
+        icalproperty_add_parameter(p, icalparameter_new_clone(tzid));
+    if (at.is_date) icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+    return p;
+}
+
+void setStamp(icalcomponent* event, std::int64_t stampUtc) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(stampUtc), 0,
+                                                             icaltimezone_get_utc_timezone());
+    removeAll(event, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+}
+
+}  // namespace
+
+std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion,
+                                    const fs::path& scratchHome) {
+    const Component root = parseEvent(ics);
+    icalcomponent* master = masterOf(root.get());
+    std::vector<LocalItem> out;
+    if (!isSeries(master)) {
+        addItemsOf(out, std::string(ics), expansion, scratchHome, {});
+        return out;
+    }
+    std::set<std::string> overridden;
+    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        if (isOverride(c)) overridden.insert(ridOf(c));
+    }
+    for (const icaltimetype& at : occurrencesOf(master, expansion)) {
+        const std::string rid = timeText(at);
+        if (overridden.count(rid)) continue;
+        addItemsOf(out, calendarWith(root.get(), occurrenceEvent(master, at)), expansion,
+                   scratchHome, rid);
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        if (isOverride(c))
+            addItemsOf(out, calendarWith(root.get(), icalcomponent_new_clone(c)), expansion,
+                       scratchHome, ridOf(c));
+    }
+    return out;
+}
+
+std::string uidOfEvent(std::string_view ics) {
+    const Component root = parseEvent(ics);
+    const char* uid = icalcomponent_get_uid(masterOf(root.get()));
+    return uid ? uid : "";
+}
+
+std::string newEventText(const LocalItem& item, const std::string& uid, std::int64_t stampUtc) {
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+    setStamp(event, stampUtc);
+    if (item.kind == LocalItem::Kind::Memo) {
+        icalcomponent_add_property(event,
+                                   icalproperty_new_dtstart(ical::detail::dateValue(item.day)));
+        icalcomponent_add_property(
+            event, icalproperty_new_dtend(ical::detail::dateValue(addDays(item.day, 1))));
+        setMemo(event, item.bytes);
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    } else {
+        const auto r = storage::ScheduleRecord::decode(item.bytes);
+        setEntryTimes(event, r, item.day);
+        setSummary(event, cp932::trimRight(r.text));
+        for (const ical::detail::DiaryColour& c : ical::detail::kDiaryColours) {
+            if (r.color == static_cast<float>(c.code))
+                icalcomponent_add_property(event, icalproperty_new_categories(c.category));
+        }
+        setColour(event, r.color);
+    }
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+    icalcomponent_add_component(calendar.get(), event);
+    return takeIcalString(icalcomponent_as_ical_string_r(calendar.get()));
+}
+
+std::string changedEventText(std::string_view ics, const std::vector<ItemChange>& changes,
+                             std::int64_t stampUtc) {
+    const Component root = parseEvent(ics);
+    icalcomponent* master = masterOf(root.get());
+    for (const ItemChange& change : changes) {
+        const std::string& rid = change.before.recurrenceId;
+        if (rid.empty()) {
+            if (change.after) {
+                applyItem(master, change.before, *change.after);
+                setStamp(master, stampUtc);
+            }
+            continue;
+        }
+        icalcomponent* exception = overrideFor(root.get(), rid);
+        if (!change.after) {
+            if (exception) {
+                icalcomponent_remove_component(root.get(), exception);
+                icalcomponent_free(exception);
+            }
+            icalcomponent_add_property(master, occurrenceProperty(master, rid, true));
+            setStamp(master, stampUtc);
+            continue;
+        }
+        if (!exception) {
+            exception = occurrenceEvent(master, icaltime_from_string(rid.c_str()));
+            icalcomponent_add_property(exception, occurrenceProperty(master, rid, false));
+            icalcomponent_add_component(root.get(), exception);
+        }
+        applyItem(exception, change.before, *change.after);
+        setStamp(exception, stampUtc);
+    }
+    return takeIcalString(icalcomponent_as_ical_string_r(root.get()));
+}
+
+}  // namespace diary::sync

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ical/icalendar.h"
+#include "sync/sync_state.h"
+
+// Between one event resource of the server (an iCalendar text with one event, its
+// exceptions and time zones) and the diary records it stands for.
+namespace diary::sync {
+
+// The records an event stands for, by the iCalendar import's rules (local times, the
+// next midnight as 24:00, all-day events as memos of their days, the text cut to 40
+// bytes); a series gives one record per occurrence within `expansion`, each named by its
+// RECURRENCE-ID. An event the diary cannot show (past midnight, cancelled) gives none.
+// `scratchHome` is a folder that holds no diary: the import's check for entries already
+// in the diary must find none. BadCalendar for text that is not one event.
+std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion,
+                                    const std::filesystem::path& scratchHome);
+
+// The UID of the event's first component; empty when it has none.
+std::string uidOfEvent(std::string_view ics);
+
+// The calendar text of a new event for a record of the diary: an entry as the iCalendar
+// export writes it (floating local times, its colour), a memo as an all-day event of its
+// day with the first line as SUMMARY and the whole text as DESCRIPTION.
+std::string newEventText(const LocalItem& item, const std::string& uid, std::int64_t stampUtc);
+
+// A change the diary made to one record of an event: `after` empty for a delete.
+struct ItemChange {
+    LocalItem before;
+    std::optional<LocalItem> after;
+};
+
+// The server's copy with the diary's changes: only what the diary holds is touched (the
+// times when they moved, SUMMARY when the text differs from its 40-byte cut, COLOR,
+// a memo's text); every other property and component stays as the server had it. A
+// changed occurrence of a series becomes an exception (RECURRENCE-ID), a deleted one an
+// EXDATE of the series; the series itself keeps its rule. A change of a single event's
+// only record to nothing is the caller's delete of the whole resource, not handled here.
+std::string changedEventText(std::string_view ics, const std::vector<ItemChange>& changes,
+                             std::int64_t stampUtc);
+
+}  // namespace diary::sync

@@ -1,0 +1,147 @@
+#include "sync/local_scan.h"
+
+#include <map>
+
+#include "ical/stored_files.h"
+#include "platform/cp932.h"
+#include "storage/memo_file.h"
+#include "storage/week_file.h"
+#include "week/week_geometry.h"
+
+namespace diary::sync {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = LocalItem::Kind;
+
+struct ItemRef {
+    std::size_t event;
+    std::size_t item;
+};
+
+// Bytes 0-5 are x, y1 and y2; 10-49 the text.
+bool sameDay(std::string_view a, std::string_view b) {
+    return a.substr(0, 2) == b.substr(0, 2);
+}
+bool sameTimes(std::string_view a, std::string_view b) {
+    return a.substr(2, 4) == b.substr(2, 4);
+}
+bool sameText(std::string_view a, std::string_view b) {
+    return a.substr(10, storage::ScheduleRecord::kTextBytes) ==
+           b.substr(10, storage::ScheduleRecord::kTextBytes);
+}
+
+}  // namespace
+
+std::vector<LocalItem> diaryItems(const fs::path& home) {
+    std::vector<LocalItem> out;
+    const ical::detail::StoredFiles stored = ical::detail::findStoredFiles(home);
+    for (Date monday : stored.mondays) {
+        for (const std::string& bytes :
+             storage::readRecords(storage::weekFilePath(home, monday),
+                                  storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty)) {
+            const std::optional<int> column = week::columnOfX(storage::getI16(bytes, 0));
+            // A damaged record whose x names no day is not synced (and never removed).
+            if (!column) continue;
+            out.push_back({Kind::Entry, addDays(monday, *column - 1), bytes, {}});
+        }
+    }
+    for (const ical::detail::StoredMonth& m : stored.memoMonths) {
+        // The month window shows the last record of a day.
+        std::map<int, std::string> byDay;
+        for (const storage::MemoRecord& r :
+             storage::readMemos(storage::memoFilePath(home, m.year, m.month))) {
+            if (r.day >= 1 && r.day <= daysInMonth(m.year, m.month)) byDay[r.day] = r.text;
+        }
+        for (const auto& [day, text] : byDay) {
+            std::string trimmed = cp932::trimRight(text);
+            if (trimmed.find_first_not_of(" \r\n") == std::string::npos) continue;
+            out.push_back({Kind::Memo, makeDate(m.year, m.month, day), std::move(trimmed), {}});
+        }
+    }
+    return out;
+}
+
+LocalScan scanDiary(const fs::path& home, const SyncState& state) {
+    LocalScan scan;
+    scan.now.resize(state.events.size());
+    std::map<Date, std::vector<ItemRef>> entriesByWeek;
+    std::map<Date, std::vector<ItemRef>> memosByDay;
+    for (std::size_t e = 0; e < state.events.size(); ++e) {
+        const auto& items = state.events[e].items;
+        scan.now[e].resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind == Kind::Entry) {
+                entriesByWeek[mondayOf(items[i].day)].push_back({e, i});
+            } else {
+                memosByDay[items[i].day].push_back({e, i});
+            }
+        }
+    }
+    auto known = [&](const ItemRef& r) -> const LocalItem& {
+        return state.events[r.event].items[r.item];
+    };
+
+    std::map<Date, std::vector<LocalItem>> localWeeks;
+    std::map<Date, LocalItem> localMemos;
+    for (LocalItem& item : diaryItems(home)) {
+        if (item.kind == Kind::Entry) {
+            localWeeks[mondayOf(item.day)].push_back(std::move(item));
+        } else {
+            const Date day = item.day;
+            localMemos.emplace(day, std::move(item));
+        }
+    }
+
+    for (auto& [monday, records] : localWeeks) {
+        std::vector<bool> taken(records.size(), false);
+        auto it = entriesByWeek.find(monday);
+        if (it != entriesByWeek.end()) {
+            std::vector<ItemRef> open = it->second;
+            // Each pass pairs what is still open by a looser rule than the one before.
+            const auto passes = {
+                +[](std::string_view a, std::string_view b) { return a == b; },
+                +[](std::string_view a, std::string_view b) {
+                    return sameDay(a, b) && sameText(a, b);
+                },
+                +[](std::string_view a, std::string_view b) {
+                    return sameDay(a, b) && sameTimes(a, b);
+                },
+            };
+            for (auto matches : passes) {
+                std::vector<ItemRef> still;
+                for (const ItemRef& ref : open) {
+                    bool found = false;
+                    for (std::size_t k = 0; k < records.size() && !found; ++k) {
+                        if (taken[k] || !matches(known(ref).bytes, records[k].bytes)) continue;
+                        taken[k] = found = true;
+                        LocalItem now = records[k];
+                        now.recurrenceId = known(ref).recurrenceId;
+                        scan.now[ref.event][ref.item] = std::move(now);
+                    }
+                    if (!found) still.push_back(ref);
+                }
+                open = std::move(still);
+            }
+            entriesByWeek.erase(it);
+        }
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (!taken[k]) scan.fresh.push_back(std::move(records[k]));
+        }
+    }
+    for (auto& [day, memo] : localMemos) {
+        auto it = memosByDay.find(day);
+        if (it == memosByDay.end()) {
+            scan.fresh.push_back(std::move(memo));
+            continue;
+        }
+        // One memo per day: the first event of the day has it, others have none.
+        const ItemRef ref = it->second.front();
+        memo.recurrenceId = known(ref).recurrenceId;
+        scan.now[ref.event][ref.item] = std::move(memo);
+    }
+    return scan;
+}
+
+}  // namespace diary::sync

@@ -1,0 +1,509 @@
+#include "sync/sync_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/diary_error.h"
+#include "ical/icalendar.h"
+#include "platform/cp932.h"
+#include "storage/memo_file.h"
+#include "storage/record_file.h"
+#include "storage/week_file.h"
+#include "sync/event_mapping.h"
+#include "sync/local_scan.h"
+#include "sync/sync_state.h"
+
+namespace diary::sync {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = LocalItem::Kind;
+
+// A record by what the diary shows: which occurrence of a series it is does not count.
+std::string itemKey(const LocalItem& item) {
+    return std::string(1, item.kind == Kind::Entry ? 'E' : 'M') + shortDateText(item.day) +
+           item.bytes;
+}
+
+// `from` without the records of `take` (as many of each as `take` has), and what of
+// `take` was not found in it.
+struct Split {
+    std::vector<LocalItem> both;
+    std::vector<LocalItem> onlyFrom;
+    std::vector<LocalItem> onlyTake;
+};
+Split split(const std::vector<LocalItem>& from, const std::vector<LocalItem>& take) {
+    std::unordered_map<std::string, std::vector<std::size_t>> open;
+    for (std::size_t i = 0; i < take.size(); ++i) open[itemKey(take[i])].push_back(i);
+    std::vector<bool> used(take.size(), false);
+    Split out;
+    for (const LocalItem& item : from) {
+        auto it = open.find(itemKey(item));
+        if (it != open.end() && !it->second.empty()) {
+            used[it->second.back()] = true;
+            out.both.push_back(take[it->second.back()]);
+            it->second.pop_back();
+        } else {
+            out.onlyFrom.push_back(item);
+        }
+    }
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        if (!used[i]) out.onlyTake.push_back(take[i]);
+    }
+    return out;
+}
+
+std::string describe(const LocalItem& item) {
+    std::string text = item.bytes;
+    if (item.kind == Kind::Entry)
+        text = cp932::trimRight(storage::ScheduleRecord::decode(item.bytes).text);
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos) text.resize(end);
+    return shortDateText(item.day) + " 「" + text + "」";
+}
+
+class Run {
+  public:
+    Run(const fs::path& home, CalendarServer& server, const SyncOptions& options)
+        : home_(home),
+          server_(server),
+          options_(options),
+          scratch_(syncFolder(home) / "no-diary"),
+          expansion_(ical::defaultExpansionRange(options.today)) {}
+
+    SyncReport run() {
+        state_ = loadState(home_);
+        if (state_.calendarUrl != options_.calendarUrl) {
+            state_ = {};
+            state_.calendarUrl = options_.calendarUrl;
+        }
+        // A write refused because the server changed the event meanwhile is settled by
+        // one more round, which sees that change.
+        for (int round = 0; round < 3 && once(); ++round) {
+        }
+        if (!report_.conflicts.empty()) saveConflicts();
+        return report_;
+    }
+
+  private:
+    enum class Remote { Same, Changed, Removed };
+
+    struct Upload {
+        std::size_t event;
+        bool remove = false;
+    };
+
+    std::vector<LocalItem> itemsOf(const std::string& ics) {
+        return itemsOfEvent(ics, expansion_, scratch_);
+    }
+
+    SyncedEvent newEvent(LocalItem item) {
+        item.recurrenceId.clear();
+        SyncedEvent e;
+        e.uid = options_.newUid();
+        e.href = server_.hrefFor(e.uid);
+        e.ics = newEventText(item, e.uid, options_.nowUtc);
+        e.items = {std::move(item)};
+        e.uploadPending = true;
+        return e;
+    }
+
+    void keepAsNew(const std::vector<LocalItem>& items) {
+        for (const LocalItem& item : items) {
+            uploads_.push_back({next_.size()});
+            next_.push_back(newEvent(item));
+        }
+    }
+
+    void conflict(const std::vector<LocalItem>& kept, const char* why) {
+        for (const LocalItem& item : kept) report_.conflicts.push_back(describe(item) + why);
+    }
+
+    // The event as the server has it now: its records replace those the diary shows of it.
+    void takeServer(const FetchedEvent& f, std::vector<LocalItem> serverItems,
+                    const std::vector<LocalItem>& present) {
+        Split s = split(present, serverItems);
+        for (LocalItem& item : s.onlyFrom) removeLocal_.push_back(std::move(item));
+        SyncedEvent e;
+        e.href = f.href;
+        e.etag = f.etag;
+        e.uid = uidOfEvent(f.ics);
+        e.ics = f.ics;
+        e.items = std::move(serverItems);
+        addLocal(e, s.onlyTake);
+        next_.push_back(std::move(e));
+    }
+
+    // Records to write for an event; a memo day that already has another memo keeps it,
+    // and the event then stands for no record there.
+    void addLocal(SyncedEvent& e, const std::vector<LocalItem>& add) {
+        for (const LocalItem& item : add) {
+            if (item.kind == Kind::Memo && !memoDays_.insert(item.day).second) {
+                const auto it = std::find(e.items.begin(), e.items.end(), item);
+                if (it != e.items.end()) e.items.erase(it);
+                continue;
+            }
+            e.applyPending = true;
+            addLocal_.push_back(item);
+        }
+    }
+
+    bool once() {
+        const LocalScan scan = scanDiary(home_, state_);
+        memoDays_.clear();
+        for (const auto& items : scan.now) {
+            for (const auto& item : items) {
+                if (item && item->kind == Kind::Memo) memoDays_.insert(item->day);
+            }
+        }
+        for (const LocalItem& item : scan.fresh) {
+            if (item.kind == Kind::Memo) memoDays_.insert(item.day);
+        }
+
+        std::optional<RemoteChanges> changes = server_.changesSince(state_.syncToken);
+        if (!changes && !state_.syncToken.empty()) changes = server_.changesSince({});
+        if (!changes)
+            throw SyncError(SyncError::Kind::Refused, "サーバーが予定の一覧を返しませんでした。");
+
+        std::unordered_map<std::string, std::size_t> byHref;
+        for (std::size_t i = 0; i < state_.events.size(); ++i) byHref[state_.events[i].href] = i;
+        std::vector<Remote> remote(state_.events.size(), Remote::Same);
+        std::vector<std::string> toFetch;
+        std::unordered_set<std::string> listed;
+        for (const RemoteVersion& v : changes->changed) {
+            listed.insert(v.href);
+            const auto it = byHref.find(v.href);
+            if (it != byHref.end()) {
+                const SyncedEvent& e = state_.events[it->second];
+                if (!e.etag.empty() && e.etag == v.etag) continue;
+            }
+            toFetch.push_back(v.href);
+        }
+        for (const std::string& href : changes->removed) {
+            const auto it = byHref.find(href);
+            if (it != byHref.end()) remote[it->second] = Remote::Removed;
+        }
+        if (changes->complete) {
+            for (std::size_t i = 0; i < state_.events.size(); ++i) {
+                const SyncedEvent& e = state_.events[i];
+                // A new event whose upload never arrived is still to be sent.
+                if (!listed.count(e.href) && !(e.uploadPending && e.etag.empty()))
+                    remote[i] = Remote::Removed;
+            }
+        }
+        std::unordered_map<std::string, FetchedEvent> fetched;
+        for (FetchedEvent& f : server_.fetch(toFetch)) {
+            std::string href = f.href;
+            fetched.emplace(std::move(href), std::move(f));
+        }
+        for (const std::string& href : toFetch) {
+            const auto it = byHref.find(href);
+            if (it != byHref.end())
+                remote[it->second] = fetched.count(href) ? Remote::Changed : Remote::Removed;
+        }
+
+        next_.clear();
+        uploads_.clear();
+        removeLocal_.clear();
+        addLocal_.clear();
+        for (std::size_t i = 0; i < state_.events.size(); ++i)
+            decide(state_.events[i], scan.now[i], remote[i], fetched);
+
+        // Events new on the server: records the diary already has (made on both sides, or
+        // written before a crash) are paired with them instead of written twice.
+        std::vector<LocalItem> fresh = scan.fresh;
+        for (const std::string& href : toFetch) {
+            if (byHref.count(href)) continue;
+            const auto it = fetched.find(href);
+            if (it == fetched.end()) continue;
+            std::vector<LocalItem> serverItems;
+            try {
+                serverItems = itemsOf(it->second.ics);
+            } catch (const ical::BadCalendar&) {
+                serverItems.clear();  // an event the diary cannot read is only remembered
+            }
+            Split s = split(serverItems, fresh);
+            fresh = std::move(s.onlyTake);
+            SyncedEvent e;
+            e.href = href;
+            e.etag = it->second.etag;
+            e.ics = it->second.ics;
+            try {
+                e.uid = uidOfEvent(e.ics);
+            } catch (const ical::BadCalendar&) {
+            }
+            e.items = serverItems;
+            addLocal(e, s.onlyFrom);
+            next_.push_back(std::move(e));
+        }
+        keepAsNew(fresh);
+
+        applyLocal(changes->token);
+        return upload();
+    }
+
+    void decide(const SyncedEvent& e, const std::vector<std::optional<LocalItem>>& now,
+                Remote remote, const std::unordered_map<std::string, FetchedEvent>& fetched) {
+        std::vector<LocalItem> present;  // what the diary shows of the event now
+        std::vector<LocalItem> toWrite;  // items of an interrupted write not yet in the files
+        std::vector<ItemChange> delta;
+        std::vector<LocalItem> changed;  // present records that differ from the state
+        for (std::size_t j = 0; j < e.items.size(); ++j) {
+            if (now[j] && *now[j] == e.items[j]) {
+                present.push_back(*now[j]);
+            } else if (!now[j] && e.applyPending) {
+                toWrite.push_back(e.items[j]);
+            } else {
+                delta.push_back({e.items[j], now[j]});
+                if (now[j]) {
+                    present.push_back(*now[j]);
+                    changed.push_back(*now[j]);
+                }
+            }
+        }
+        // A change being sent may not have arrived: the diary's side counts as changed.
+        const bool localChanged = !delta.empty() || e.uploadPending;
+        if (e.uploadPending) changed = present;
+
+        if (remote == Remote::Changed) {
+            const FetchedEvent& f = fetched.at(e.href);
+            std::vector<LocalItem> serverItems;
+            try {
+                serverItems = itemsOf(f.ics);
+            } catch (const ical::BadCalendar&) {
+                next_.push_back(e);  // unreadable now: left as it was on both sides
+                return;
+            }
+            std::vector<LocalItem> shown = present;
+            shown.insert(shown.end(), toWrite.begin(), toWrite.end());
+            const Split s = split(shown, serverItems);
+            if (!localChanged || (s.onlyFrom.empty() && s.onlyTake.empty())) {
+                takeServer(f, std::move(serverItems), present);
+                return;
+            }
+            // Both sides changed it: the server's version stays, the diary's records that
+            // the server's does not have become events of their own beside it.
+            const Split mine = split(changed, serverItems);
+            conflict(mine.onlyFrom,
+                     "：サーバーとこのパソコンの両方で変更されたため、両方を残しました。");
+            keepAsNew(mine.onlyFrom);
+            std::vector<LocalItem> unchanged = split(present, changed).onlyFrom;
+            takeServer(f, std::move(serverItems), unchanged);
+            return;
+        }
+        if (remote == Remote::Removed) {
+            if (!localChanged) {
+                for (const LocalItem& item : present) removeLocal_.push_back(item);
+                return;
+            }
+            conflict(changed,
+                     "：サーバーで削除されましたが、このパソコンで変更されていたため残しました。");
+            keepAsNew(changed);
+            for (const LocalItem& item : split(present, changed).onlyFrom)
+                removeLocal_.push_back(item);
+            return;
+        }
+
+        SyncedEvent kept = e;
+        kept.items = present;
+        kept.items.insert(kept.items.end(), toWrite.begin(), toWrite.end());
+        if (!toWrite.empty()) {
+            kept.applyPending = true;
+            addLocal_.insert(addLocal_.end(), toWrite.begin(), toWrite.end());
+        }
+        if (!localChanged) {
+            next_.push_back(std::move(kept));
+            return;
+        }
+        const bool series = std::any_of(e.items.begin(), e.items.end(),
+                                        [](const LocalItem& i) { return !i.recurrenceId.empty(); });
+        if (kept.items.empty() && !series) {
+            if (e.etag.empty() && e.uploadPending) return;  // never reached the server
+            // Kept as pending until the server confirms, so a failed delete is sent again.
+            kept.uploadPending = true;
+            uploads_.push_back({next_.size(), true});
+            next_.push_back(std::move(kept));
+            return;
+        }
+        if (!delta.empty()) kept.ics = changedEventText(e.ics, delta, options_.nowUtc);
+        kept.uploadPending = true;
+        uploads_.push_back({next_.size()});
+        next_.push_back(std::move(kept));
+    }
+
+    void applyLocal(const std::string& token) {
+        removeRecords();
+        report_.removedLocal += removeLocal_.size();
+        state_.events = std::move(next_);
+        next_.clear();
+        state_.syncToken = token;
+        saveState(home_, state_);
+        if (addLocal_.empty()) return;
+        ical::ImportPlan plan;
+        for (const LocalItem& item : addLocal_) {
+            if (item.kind == Kind::Entry) {
+                plan.entries.push_back(
+                    {mondayOf(item.day), storage::ScheduleRecord::decode(item.bytes)});
+            } else {
+                plan.memos.push_back({item.day, item.bytes});
+            }
+        }
+        ical::applyImport(home_, plan);
+        report_.written += addLocal_.size();
+        for (SyncedEvent& e : state_.events) e.applyPending = false;
+        saveState(home_, state_);
+    }
+
+    void removeRecords() {
+        std::map<Date, std::unordered_map<std::string, int>> weeks;
+        std::map<Date, std::string> memos;
+        for (const LocalItem& item : removeLocal_) {
+            if (item.kind == Kind::Entry) {
+                ++weeks[mondayOf(item.day)][item.bytes];
+            } else {
+                memos[item.day] = item.bytes;
+            }
+        }
+        for (auto& [monday, wanted] : weeks) {
+            const fs::path file = storage::weekFilePath(home_, monday);
+            const auto records = storage::readRecords(file, storage::ScheduleRecord::kSize,
+                                                      storage::IfMissing::ReadEmpty);
+            // From the last record on, so that the numbers of those still to go hold.
+            for (std::size_t n = records.size(); n >= 1; --n) {
+                auto it = wanted.find(records[n - 1]);
+                if (it == wanted.end() || it->second == 0) continue;
+                --it->second;
+                storage::deleteWeekRecord(file, n);
+            }
+        }
+        for (const auto& [day, text] : memos) {
+            const fs::path file = storage::memoFilePath(home_, yearOf(day), monthOf(day));
+            const auto records = storage::readMemos(file);
+            const std::size_t n = storage::findDayRecord(records, dayOf(day));
+            if (n == 0 || cp932::trimRight(records[n - 1].text) != text) continue;
+            // An emptied memo, as the memo dialog leaves it.
+            storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(day)), ""});
+        }
+    }
+
+    // Sends what the diary changed. Returns whether the server refused a write because
+    // the event changed there meanwhile.
+    bool upload() {
+        if (uploads_.empty()) return false;
+        bool refused = false;
+        auto lastSave = std::chrono::steady_clock::now();
+        std::vector<bool> drop(state_.events.size(), false);
+        try {
+            for (const Upload& u : uploads_) {
+                SyncedEvent& e = state_.events[u.event];
+                ++report_.requests;
+                if (u.remove) {
+                    const WriteResult r = server_.remove(e.href, e.etag);
+                    if (r.outcome == WriteOutcome::Conflict) {
+                        refused = true;
+                        continue;
+                    }
+                    drop[u.event] = true;
+                    ++report_.removedRemote;
+                    continue;
+                }
+                const WriteResult r = server_.put(e.href, e.ics, e.etag);
+                if (r.outcome != WriteOutcome::Done) {
+                    // Changed or deleted on the server meanwhile: the next round sees it.
+                    refused = true;
+                    continue;
+                }
+                e.etag = r.etag;
+                e.uploadPending = false;
+                ++report_.uploaded;
+                // Long first syncs keep their progress now and then, not at every event.
+                if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(10)) {
+                    saveState(home_, state_);
+                    lastSave = std::chrono::steady_clock::now();
+                }
+            }
+        } catch (...) {
+            saveWithout(drop);
+            throw;
+        }
+        saveWithout(drop);
+        return refused;
+    }
+
+    void saveWithout(const std::vector<bool>& drop) {
+        std::vector<SyncedEvent> kept;
+        kept.reserve(state_.events.size());
+        for (std::size_t i = 0; i < state_.events.size(); ++i) {
+            if (!drop[i]) kept.push_back(std::move(state_.events[i]));
+        }
+        state_.events = std::move(kept);
+        saveState(home_, state_);
+    }
+
+    void saveConflicts() {
+        std::string text;
+        if (storage::filePresent(conflictsFilePath(home_)))
+            text = storage::readWholeFile(conflictsFilePath(home_));
+        for (const std::string& line : report_.conflicts) text += line + "\n";
+        storage::replaceWholeFile(conflictsFilePath(home_), syncFolder(home_) / "conflicts.tmp",
+                                  text, storage::WhenMissing::Create);
+    }
+
+    const fs::path& home_;
+    CalendarServer& server_;
+    const SyncOptions& options_;
+    fs::path scratch_;
+    ical::DateRange expansion_;
+    SyncState state_;
+    SyncReport report_;
+    std::vector<SyncedEvent> next_;
+    std::vector<Upload> uploads_;
+    std::vector<LocalItem> removeLocal_;
+    std::vector<LocalItem> addLocal_;
+    std::set<Date> memoDays_;
+};
+
+}  // namespace
+
+SyncReport synchronize(const fs::path& home, CalendarServer& server, const SyncOptions& options) {
+    return Run(home, server, options).run();
+}
+
+fs::path conflictsFilePath(const fs::path& home) {
+    return syncFolder(home) / "conflicts";
+}
+
+std::vector<std::string> loadConflicts(const fs::path& home) {
+    std::vector<std::string> out;
+    if (!storage::filePresent(conflictsFilePath(home))) return out;
+    const std::string text = storage::readWholeFile(conflictsFilePath(home));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string randomUid() {
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> byte(0, 255);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        const unsigned b = byte(device);
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out + "@rukanote";
+}
+
+}  // namespace diary::sync

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+
+// What the diary knows of the calendar it is synced with, kept beside the diary in a
+// folder of its own (never in the record files): for every event on the server its
+// address, its version, the server's last copy and the diary records it stands for.
+namespace diary::sync {
+
+// One record of the diary that an event stands for.
+struct LocalItem {
+    enum class Kind { Entry, Memo };
+    Kind kind = Kind::Entry;
+    Date day;           // the entry's or the memo's day; an entry's week is mondayOf(day)
+    std::string bytes;  // entry: the 58 bytes of its record; memo: its text (UTF-8, trimmed)
+    // Empty for a single event; for one occurrence of a series, the RECURRENCE-ID value
+    // (iCalendar text of the original start) that names it.
+    std::string recurrenceId;
+    bool operator==(const LocalItem&) const = default;
+};
+
+struct SyncedEvent {
+    std::string href;  // path of the event's resource on the server
+    std::string etag;  // its version when last seen; empty when the server named none
+    std::string uid;
+    std::string ics;  // the server's last copy, or the text being sent while uploadPending
+    std::vector<LocalItem> items;
+    // The upload of `ics` may not have reached the server: written before the request, so
+    // that a crash during it finds the event again instead of making a second one.
+    bool uploadPending = false;
+    // `items` may not all be in the diary's files yet: written before the records are, so
+    // that a crash between the two writes them at the next sync instead of taking their
+    // absence for a delete.
+    bool applyPending = false;
+    bool operator==(const SyncedEvent&) const = default;
+};
+
+struct SyncState {
+    std::string calendarUrl;
+    std::string syncToken;  // empty: the next listing is a full one
+    std::vector<SyncedEvent> events;
+    bool operator==(const SyncState&) const = default;
+};
+
+// The folder of the sync files in the diary's home, readable by its owner only.
+std::filesystem::path syncFolder(const std::filesystem::path& home);
+std::filesystem::path stateFilePath(const std::filesystem::path& home);
+
+// An empty state when there is no state file. A damaged file throws DiaryError (error 13)
+// rather than be taken for an empty state, which would upload every entry again.
+SyncState loadState(const std::filesystem::path& home);
+// Replaces the state file in one step (temporary file, flush, rename over), so a crash
+// leaves either the old state or the new one.
+void saveState(const std::filesystem::path& home, const SyncState& state);
+
+// The state file's text, and back (exposed for the tests of damaged files).
+std::string encodeState(const SyncState& state);
+SyncState decodeState(std::string_view text);
+
+}  // namespace diary::sync

@@ -1,0 +1,275 @@
+#include "sync/sync_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ical/ical_fixture.h"
+#include "platform/cp932.h"
+#include "storage/memo_file.h"
+#include "storage/week_file.h"
+#include "sync/event_mapping.h"
+#include "sync/local_scan.h"
+#include "sync/memory_calendar.h"
+#include "sync/sync_state.h"
+
+namespace diary::testing {
+namespace {
+
+using sync::LocalItem;
+
+const Date kToday = ymd(2026, 5, 13);
+const Date kMonday = ymd(2026, 5, 11);
+
+std::string phoneEvent(const std::string& uid, const std::string& start, const std::string& end,
+                       const std::string& summary, const std::string& extra = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20260501T000000Z\r\nDTSTART:" + start + "\r\nDTEND:" + end +
+           "\r\nSUMMARY:" + summary + "\r\n" + extra + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class SyncEngineTest : public ::testing::Test {
+  protected:
+    sync::SyncReport syncNow() {
+        sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
+                                  [this] { return "uid-" + std::to_string(++uids_); }};
+        return sync::synchronize(home_.path(), server_, options);
+    }
+
+    // What the server's events stand for, in the diary's terms, sorted.
+    std::vector<std::string> serverView() {
+        std::vector<std::string> out;
+        for (const auto& [href, r] : server_.resources) {
+            for (const LocalItem& item : sync::itemsOfEvent(
+                     r.ics, ical::defaultExpansionRange(kToday), home_.path() / "none"))
+                out.push_back(shortDateText(item.day) +
+                              (item.kind == LocalItem::Kind::Memo ? "M" : "E") + item.bytes);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> diaryView() {
+        std::vector<std::string> out;
+        for (const LocalItem& item : sync::diaryItems(home_.path()))
+            out.push_back(shortDateText(item.day) +
+                          (item.kind == LocalItem::Kind::Memo ? "M" : "E") + item.bytes);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void expectAgree() { EXPECT_EQ(serverView(), diaryView()); }
+
+    std::filesystem::path week() const { return storage::weekFilePath(home_.path(), kMonday); }
+    // The week's records as the file holds them.
+    std::vector<std::string> weekRecords() const {
+        return storage::readRecords(week(), storage::ScheduleRecord::kSize,
+                                    storage::IfMissing::ReadEmpty);
+    }
+
+    TempHome home_;
+    MemoryCalendar server_;
+    int uids_ = 0;
+};
+
+TEST_F(SyncEngineTest, FirstSyncSendsEveryEntryAndMemoAndTheServerShowsTheSameRecords) {
+    addEntries(home_.path(), kMonday, fixtureWeek());
+    addMemo(home_.path(), ymd(2026, 5, 12), "買い物\r\n牛乳");
+    const auto report = syncNow();
+    EXPECT_EQ(report.uploaded, fixtureWeek().size() + 1);
+    EXPECT_EQ(server_.resources.size(), fixtureWeek().size() + 1);
+    expectAgree();
+    // A second sync with nothing changed writes nothing on either side.
+    const auto files = dataFiles(home_.path());
+    const auto again = syncNow();
+    EXPECT_EQ(again.requests, 0u);
+    EXPECT_EQ(dataFiles(home_.path()), files);
+}
+
+TEST_F(SyncEngineTest, EventsOfThePhoneComeInByTheImportRulesAndLeaveWithItsDeletes) {
+    syncNow();
+    server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T103000", "歯医者",
+                                         "COLOR:maroon\r\n"));
+    server_.add("/cal/b.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:b\r\n"
+                "DTSTART;VALUE=DATE:20260514\r\nDTEND;VALUE=DATE:20260515\r\n"
+                "SUMMARY:旅行\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    // Past midnight: the diary cannot show it, and it is never rewritten.
+    server_.add("/cal/c.ics", phoneEvent("c", "20260513T230000", "20260514T010000", "夜行"));
+    syncNow();
+    const auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].encode(), entryOf(kMonday, 2, 9, 0, 10, 30, 4.0f, "歯医者").encode());
+    EXPECT_EQ(
+        cp932::trimRight(storage::readMemos(storage::memoFilePath(home_.path(), 2026, 5))[0].text),
+        "旅行");
+    expectAgree();
+
+    server_.change("/cal/a.ics",
+                   phoneEvent("a", "20260512T140000", "20260512T150000", "歯医者（変更）"));
+    server_.erase("/cal/b.ics");
+    syncNow();
+    EXPECT_EQ(weekRecords(),
+              std::vector{entryOf(kMonday, 2, 14, 0, 15, 0, 0.0f, "歯医者（変更）").encode()});
+    expectAgree();
+    EXPECT_TRUE(server_.puts.empty());
+    EXPECT_TRUE(server_.resources.count("/cal/c.ics"));
+}
+
+TEST_F(SyncEngineTest, AnEntryChangedInTheDiaryStaysTheSameEventWithWhatTheDiaryCannotHold) {
+    const std::string longSummary = "とても長い件名の予定で四十バイトには収まらない会議の名前です";
+    server_.add("/cal/a.ics",
+                phoneEvent("a", "20260512T090000", "20260512T100000", longSummary,
+                           "DESCRIPTION:議題は三つ\r\nLOCATION:本社\r\nX-PHONE-FLAG:1\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\n"
+                           "DESCRIPTION:x\r\nEND:VALARM\r\n"));
+    syncNow();
+    // Another record of the week is added before it, and its times are changed.
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    auto changed = records[0];
+    changed.y1 = static_cast<std::int16_t>(week::yOfTime(11, 0));
+    changed.y2 = static_cast<std::int16_t>(week::yOfTime(12, 0));
+    std::filesystem::remove(week());
+    addEntries(home_.path(), kMonday, {entryOf(kMonday, 1, 8, 0, 9, 0, 0.0f, "新しい"), changed});
+    syncNow();
+    ASSERT_EQ(server_.resources.size(), 2u);
+    const std::string ics = server_.resources.at("/cal/a.ics").ics;
+    for (const char* kept :
+         {"DESCRIPTION:議題は三つ", "LOCATION:本社", "X-PHONE-FLAG:1", "TRIGGER:-PT10M", "UID:a",
+          "DTSTART:20260512T110000", "DTEND:20260512T120000"})
+        EXPECT_NE(ics.find(kept), std::string::npos) << kept << "\n" << ics;
+    // The summary is longer than the record holds and the text was not changed: whole.
+    EXPECT_NE(ics.find(longSummary.substr(0, 30)), std::string::npos) << ics;
+    EXPECT_EQ(server_.puts.size(), 2u);  // the change (If-Match) and the new entry
+    expectAgree();
+}
+
+TEST_F(SyncEngineTest, BothSidesChangedKeepsBothAndListsIt) {
+    addEntries(home_.path(), kMonday, {entryOf(kMonday, 3, 9, 0, 10, 0, 0.0f, "打合せ")});
+    syncNow();
+    const std::string href = server_.resources.begin()->first;
+    server_.change(href,
+                   phoneEvent("uid-1", "20260513T090000", "20260513T100000", "打合せ（電話）"));
+    storage::replaceWeekRecord(week(), 1, entryOf(kMonday, 3, 9, 0, 10, 0, 0.0f, "打合せ（机）"));
+    const auto report = syncNow();
+    ASSERT_EQ(report.conflicts.size(), 1u);
+    EXPECT_NE(report.conflicts[0].find("打合せ（机）"), std::string::npos);
+    EXPECT_EQ(sync::loadConflicts(home_.path()), report.conflicts);
+    EXPECT_EQ(server_.resources.size(), 2u);
+    EXPECT_EQ(storage::readWeek(week(), storage::IfMissing::ReadEmpty).size(), 2u);
+    EXPECT_NE(server_.resources.at(href).ics.find("打合せ（電話）"), std::string::npos);
+    expectAgree();
+}
+
+TEST_F(SyncEngineTest, DeletesOnEitherSidePropagateAndAChangeOutlivesADelete) {
+    addEntries(
+        home_.path(), kMonday,
+        {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "一"), entryOf(kMonday, 2, 9, 0, 10, 0, 0.0f, "二"),
+         entryOf(kMonday, 3, 9, 0, 10, 0, 0.0f, "三")});
+    syncNow();
+    auto hrefOf = [&](const std::string& text) {
+        for (const auto& [href, r] : server_.resources) {
+            if (r.ics.find("SUMMARY:" + text) != std::string::npos) return href;
+        }
+        return std::string();
+    };
+    const std::string one = hrefOf("一"), two = hrefOf("二"), three = hrefOf("三");
+    storage::deleteWeekRecord(week(), 1);  // 一 deleted in the diary
+    server_.erase(two);                    // 二 deleted on the phone
+    server_.erase(three);                  // 三 deleted on the phone ...
+    storage::replaceWeekRecord(
+        week(), 2, entryOf(kMonday, 3, 9, 0, 10, 0, 1.0f, "三"));  // ... recoloured here
+    const auto report = syncNow();
+    EXPECT_EQ(server_.removes, std::vector{one});
+    EXPECT_EQ(weekRecords(), std::vector{entryOf(kMonday, 3, 9, 0, 10, 0, 1.0f, "三").encode()});
+    EXPECT_EQ(report.conflicts.size(), 1u);
+    expectAgree();
+}
+
+TEST_F(SyncEngineTest, ARejectedTokenFallsBackToTheFullListing) {
+    syncNow();
+    server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T100000", "一"));
+    syncNow();
+    server_.forgetTokens();
+    server_.erase("/cal/a.ics");
+    server_.add("/cal/b.ics", phoneEvent("b", "20260514T090000", "20260514T100000", "二"));
+    const int before = server_.listings;
+    syncNow();
+    EXPECT_EQ(server_.listings - before, 2);
+    expectAgree();
+    EXPECT_EQ(diaryView().size(), 1u);
+}
+
+TEST_F(SyncEngineTest, AFailureAtAnyRequestLosesNothingAndDoublesNothing) {
+    // Every point at which the connection can drop in a sync with work on both sides.
+    for (int failAt = 0; failAt < 8; ++failAt) {
+        SCOPED_TRACE(failAt);
+        TempHome home;
+        MemoryCalendar server;
+        int uids = 0;
+        sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
+                                  [&] { return "uid-" + std::to_string(++uids); }};
+        addEntries(home.path(), kMonday,
+                   {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "一"),
+                    entryOf(kMonday, 2, 9, 0, 10, 0, 4.0f, "二")});
+        sync::synchronize(home.path(), server, options);
+        server.add("/cal/p.ics", phoneEvent("p", "20260515T090000", "20260515T100000", "電話から"));
+        storage::deleteWeekRecord(storage::weekFilePath(home.path(), kMonday), 1);
+        addEntries(home.path(), kMonday,
+                   {entryOf(kMonday, 4, 9, 0, 10, 0, 1.0f, "三"),
+                    entryOf(kMonday, 5, 9, 0, 10, 0, 1.0f, "四")});
+        server.failAfter = failAt;
+        try {
+            sync::synchronize(home.path(), server, options);
+        } catch (const sync::SyncError&) {
+        }
+        server.failAfter = -1;
+        sync::synchronize(home.path(), server, options);
+        std::vector<std::string> texts;
+        for (const LocalItem& item : sync::diaryItems(home.path()))
+            texts.push_back(cp932::trimRight(storage::ScheduleRecord::decode(item.bytes).text));
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"三", "二", "四", "電話から"}));
+        EXPECT_EQ(server.resources.size(), 4u);
+    }
+}
+
+TEST_F(SyncEngineTest, OneOccurrenceOfASeriesChangedOrDeletedWritesAnExceptionNeverTheSeries) {
+    server_.add("/cal/s.ics", phoneEvent("s", "20260511T080000", "20260511T083000", "朝会",
+                                         "RRULE:FREQ=DAILY;COUNT=5\r\n"));
+    syncNow();
+    ASSERT_EQ(storage::readWeek(week(), storage::IfMissing::ReadEmpty).size(), 5u);
+    // Tuesday's occurrence moves to 9:00, Thursday's is deleted.
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    std::filesystem::remove(week());
+    std::vector<storage::ScheduleRecord> now;
+    for (auto r : records) {
+        if (r.x == week::columnX(4)) continue;
+        if (r.x == week::columnX(2)) {
+            r.y1 = static_cast<std::int16_t>(week::yOfTime(9, 0));
+            r.y2 = static_cast<std::int16_t>(week::yOfTime(9, 30));
+        }
+        now.push_back(r);
+    }
+    addEntries(home_.path(), kMonday, now);
+    syncNow();
+    ASSERT_EQ(server_.resources.size(), 1u);
+    const std::string ics = server_.resources.at("/cal/s.ics").ics;
+    EXPECT_NE(ics.find("RRULE:FREQ=DAILY;COUNT=5"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("EXDATE:20260514T080000"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("RECURRENCE-ID:20260512T080000"), std::string::npos) << ics;
+    expectAgree();
+    EXPECT_EQ(diaryView().size(), 4u);
+}
+
+TEST_F(SyncEngineTest, RecordsMadeOnBothSidesBeforeTheFirstSyncArePairedNotDoubled) {
+    addEntries(home_.path(), kMonday, {entryOf(kMonday, 2, 9, 0, 10, 30, 0.0f, "歯医者")});
+    server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T103000", "歯医者"));
+    syncNow();
+    EXPECT_EQ(server_.resources.size(), 1u);
+    EXPECT_EQ(storage::readWeek(week(), storage::IfMissing::ReadEmpty).size(), 1u);
+    EXPECT_TRUE(server_.puts.empty());
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -1,0 +1,128 @@
+#include "sync/sync_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ical/ical_fixture.h"
+#include "sync/local_scan.h"
+
+namespace diary::testing {
+namespace {
+
+using sync::LocalItem;
+namespace fs = std::filesystem;
+
+const Date kMonday = ymd(2026, 5, 11);
+
+LocalItem entryItem(const storage::ScheduleRecord& r) {
+    return {LocalItem::Kind::Entry, fromOleDate(r.date), r.encode(), {}};
+}
+
+sync::SyncState sampleState() {
+    sync::SyncState s;
+    s.calendarUrl = "https://example.test/cal/";
+    s.syncToken = "http://radicale.org/ns/sync/abc";
+    sync::SyncedEvent e;
+    e.href = "/cal/a b.ics";
+    e.etag = "\"12\"";
+    e.uid = "a";
+    e.ics = "BEGIN:VCALENDAR\r\nSUMMARY:x 12:3\r\n\r\nEND:VCALENDAR\r\n";
+    e.items = {entryItem(entryOf(kMonday, 1, 9, 0, 10, 0, 4.0f, "会議 1:2\n")),
+               {LocalItem::Kind::Memo, ymd(2026, 5, 12), "買い物\r\n牛乳", "20260512T080000"}};
+    e.uploadPending = true;
+    s.events = {e, sync::SyncedEvent{"/cal/b.ics", "", "b", "", {}, false, true}};
+    return s;
+}
+
+TEST(SyncState, IsKeptExactlyInAnOwnerOnlyFileOfItsOwnFolder) {
+    TempHome home;
+    const sync::SyncState state = sampleState();
+    sync::saveState(home.path(), state);
+    EXPECT_EQ(sync::loadState(home.path()), state);
+    EXPECT_EQ(fs::status(sync::syncFolder(home.path())).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(sync::stateFilePath(home.path())).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(sync::syncFolder(home.path()) / "state.tmp"));
+    // A missing state is an empty one: the first sync.
+    TempHome empty;
+    EXPECT_EQ(sync::loadState(empty.path()), sync::SyncState{});
+}
+
+TEST(SyncState, ADamagedFileIsRefusedNotTakenForAnEmptyState) {
+    const std::string good = sync::encodeState(sampleState());
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"without its end field", good.substr(0, good.rfind("end "))},
+        {"a length beyond the file", "rukanote-sync 1:1\ncalendar 999:x\nend 0:\n"},
+        {"another format", "rukanote-sync 1:2\nend 0:\n"},
+        {"an item before any event", "rukanote-sync 1:1\nitem 3:abc\nend 0:\n"},
+        {"an entry item of the wrong size",
+         "rukanote-sync 1:1\nevent 1:h\nitem 13:E202605110:ab\nend 0:\n"},
+        {"an impossible date", "rukanote-sync 1:1\nevent 1:h\nitem 12:M202602300:x\nend 0:\n"},
+        {"fields after the end", good + "token 1:x\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorNumberOf([&] { sync::decodeState(text); }), err::TypeMismatch);
+    }
+}
+
+// The diary's files changed outside the program, compared with what the state says.
+TEST(LocalScan, FindsTheSameEntryChangedAmongRecordsAddedAndDeletedAroundIt) {
+    TempHome home;
+    const auto meeting = entryOf(kMonday, 2, 9, 0, 10, 0, 0.0f, "会議");
+    const auto walk = entryOf(kMonday, 2, 7, 0, 8, 0, 0.0f, "散歩");
+    const auto gone = entryOf(kMonday, 3, 9, 0, 10, 0, 0.0f, "消えた");
+    const auto lunch = entryOf(kMonday, 4, 12, 0, 13, 0, 0.0f, "昼食");
+    sync::SyncState state;
+    for (const auto& r : {meeting, walk, gone, lunch})
+        state.events.push_back({"/" + r.text, "\"1\"", r.text, "", {entryItem(r)}, false, false});
+
+    const auto meetingMoved = entryOf(kMonday, 2, 14, 0, 15, 0, 0.0f, "会議");     // same text
+    const auto walkRenamed = entryOf(kMonday, 2, 7, 0, 8, 0, 0.0f, "散歩と体操");  // same times
+    const auto lunchOtherDay = entryOf(kMonday, 5, 12, 0, 13, 0, 0.0f, "昼食");    // another day
+    const auto added = entryOf(kMonday, 1, 9, 0, 10, 0, 1.0f, "新規");
+    addEntries(home.path(), kMonday, {added, walkRenamed, lunchOtherDay, meetingMoved});
+    addMemo(home.path(), ymd(2026, 5, 12), "メモ");
+
+    const sync::LocalScan scan = sync::scanDiary(home.path(), state);
+    ASSERT_EQ(scan.now.size(), 4u);
+    EXPECT_EQ(scan.now[0][0], entryItem(meetingMoved));
+    EXPECT_EQ(scan.now[1][0], entryItem(walkRenamed));
+    EXPECT_EQ(scan.now[2][0], std::nullopt);
+    EXPECT_EQ(scan.now[3][0], std::nullopt);  // a day moved is a delete and a new entry
+    std::vector<LocalItem> expectedFresh = {entryItem(added),
+                                            entryItem(lunchOtherDay),
+                                            {LocalItem::Kind::Memo, ymd(2026, 5, 12), "メモ", {}}};
+    EXPECT_EQ(scan.fresh, expectedFresh);
+}
+
+TEST(LocalScan, IdenticalRecordsArePairedOneToOneAndAMemoIsItsDay) {
+    TempHome home;
+    const auto same = entryOf(kMonday, 6, 10, 0, 11, 0, 0.0f, "同じ");
+    sync::SyncState state;
+    state.events.push_back({"/1", "", "1", "", {entryItem(same)}, false, false});
+    state.events.push_back({"/m",
+                            "",
+                            "m",
+                            "",
+                            {{LocalItem::Kind::Memo, ymd(2026, 5, 12), "古いメモ", {}}},
+                            false,
+                            false});
+    state.events.push_back(
+        {"/e", "", "e", "", {{LocalItem::Kind::Memo, ymd(2026, 5, 13), "消す", {}}}, false, false});
+    addEntries(home.path(), kMonday, {same, same});
+    addMemo(home.path(), ymd(2026, 5, 12), "新しいメモ");
+    addMemo(home.path(), ymd(2026, 5, 13), "   ");  // emptied in the memo dialog
+
+    const sync::LocalScan scan = sync::scanDiary(home.path(), state);
+    EXPECT_EQ(scan.now[0][0], entryItem(same));
+    EXPECT_EQ(scan.now[1][0],
+              (LocalItem{LocalItem::Kind::Memo, ymd(2026, 5, 12), "新しいメモ", {}}));
+    EXPECT_EQ(scan.now[2][0], std::nullopt);
+    EXPECT_EQ(scan.fresh, std::vector{entryItem(same)});
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -154,8 +154,26 @@ class Run {
         }
     }
 
+    void withFiles(const std::function<void()>& work) {
+        if (options_.withFiles) {
+            // An error of the work is carried over to this thread.
+            std::exception_ptr failure;
+            options_.withFiles([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            if (failure) std::rethrow_exception(failure);
+        } else {
+            work();
+        }
+    }
+
     bool once() {
-        const LocalScan scan = scanDiary(home_, state_);
+        LocalScan scan;
+        withFiles([&] { scan = scanDiary(home_, state_); });
         memoDays_.clear();
         for (const auto& items : scan.now) {
             for (const auto& item : items) {
@@ -244,7 +262,7 @@ class Run {
         }
         keepAsNew(fresh);
 
-        applyLocal(changes->token);
+        withFiles([&] { applyLocal(changes->token); });
         return upload();
     }
 

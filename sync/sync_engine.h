@@ -77,6 +77,11 @@ struct SyncOptions {
     Date today;                           // series are expanded around it
     std::int64_t nowUtc = 0;              // DTSTAMP of what the diary writes
     std::function<std::string()> newUid;  // a UID for a new event
+    // Runs the reading and writing of the diary's files: the program runs it on the
+    // window's thread between two of its events (while no dialog is open, as a dialog may
+    // hold a record's number), so that no write of the diary meets one of the sync. Empty:
+    // on the calling thread.
+    std::function<void(const std::function<void()>&)> withFiles;
 };
 
 struct SyncReport {

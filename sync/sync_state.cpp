@@ -113,10 +113,6 @@ LocalItem decodeItem(std::string_view s) {
 
 }  // namespace
 
-fs::path syncFolder(const fs::path& home) {
-    return home / "RukaNoteSync";
-}
-
 fs::path stateFilePath(const fs::path& home) {
     return syncFolder(home) / "state";
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "sync/sync_paths.h"
 
 // What the diary knows of the calendar it is synced with, kept beside the diary in a
 // folder of its own (never in the record files): for every event on the server its
@@ -46,8 +47,6 @@ struct SyncState {
     bool operator==(const SyncState&) const = default;
 };
 
-// The folder of the sync files in the diary's home, readable by its owner only.
-std::filesystem::path syncFolder(const std::filesystem::path& home);
 std::filesystem::path stateFilePath(const std::filesystem::path& home);
 
 // An empty state when there is no state file. A damaged file throws DiaryError (error 13)

@@ -33,7 +33,7 @@ class SyncEngineTest : public ::testing::Test {
   protected:
     sync::SyncReport syncNow() {
         sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
-                                  [this] { return "uid-" + std::to_string(++uids_); }};
+                                  [this] { return "uid-" + std::to_string(++uids_); }, {}};
         return sync::synchronize(home_.path(), server_, options);
     }
 
@@ -208,7 +208,7 @@ TEST_F(SyncEngineTest, AFailureAtAnyRequestLosesNothingAndDoublesNothing) {
         MemoryCalendar server;
         int uids = 0;
         sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
-                                  [&] { return "uid-" + std::to_string(++uids); }};
+                                  [&] { return "uid-" + std::to_string(++uids); }, {}};
         addEntries(home.path(), kMonday,
                    {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "一"),
                     entryOf(kMonday, 2, 9, 0, 10, 0, 4.0f, "二")});

@@ -10,6 +10,7 @@
 #include "base/diary_error.h"
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
+#include "ical/zone_names.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "storage/memo_file.h"
@@ -91,12 +92,15 @@ struct ParsedCalendar::Impl {
         std::vector<ZonedTime> rdates;
         std::vector<ZonedTime> exdates;
         std::optional<ZonedTime> recurrenceId;
+        std::size_t skippedProperties = 0;  // left out: empty or unreadable
         bool allDay() const { return start.time.is_date != 0; }
         bool recurring() const { return !rules.empty() || !rdates.empty(); }
     };
 
     Component root;
     std::vector<Event> events;
+    std::vector<std::string> unreadable;  // the reason of each event that cannot be read
+    std::size_t skippedProperties = 0;
 };
 
 namespace {
@@ -180,7 +184,7 @@ class EventReader {
         if (const char* s = icalcomponent_get_summary(c)) e.summary = s;
         if (const char* s = icalcomponent_get_description(c)) e.description = s;
         if (const char* s = icalcomponent_get_uid(c)) e.uid = s;
-        checkParseErrors(c, e.summary);
+        e.skippedProperties = unreadableProperties(c, e.summary);
         e.cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
         if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_COLOR_PROPERTY)) {
             std::string css = icalproperty_get_color(p) ? icalproperty_get_color(p) : "";
@@ -234,19 +238,45 @@ class EventReader {
     }
 
   private:
-    static void checkParseErrors(icalcomponent* c, const std::string& summary) {
+    // libical leaves out a property it cannot read (also one with an empty value, which
+    // RFC 5545 allows) and puts an X-LIC-ERROR in its place. A property that decides when
+    // the event happens refuses the event; any other is counted and the event is read
+    // without it. Returns the count.
+    static std::size_t unreadableProperties(icalcomponent* c, const std::string& summary) {
+        std::size_t count = 0;
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
             icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
             const icalparameter_xlicerrortype kind =
                 type ? icalparameter_get_xlicerrortype(type) : ICAL_XLICERRORTYPE_NONE;
-            if (kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
-                kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) {
-                const char* detail = icalproperty_get_xlicerror(p);
+            if (kind != ICAL_XLICERRORTYPE_VALUEPARSEERROR &&
+                kind != ICAL_XLICERRORTYPE_PROPERTYPARSEERROR)
+                continue;
+            const char* detail = icalproperty_get_xlicerror(p);
+            if (decidesWhen(propertyNamedIn(detail ? detail : ""))) {
                 throw BadCalendar("予定" + eventName(summary) + "に読み取れない行があります。\n" +
                                   (detail ? detail : ""));
             }
+            ++count;
         }
+        return count;
+    }
+
+    // The property that an X-LIC-ERROR text names: "... in DTSTART property. ..." or
+    // "No value for SUMMARY property. ...".
+    static std::string_view propertyNamedIn(std::string_view detail) {
+        const std::size_t end = detail.find(" property");
+        if (end == std::string_view::npos) return {};
+        const std::size_t start = detail.rfind(' ', end - 1);
+        return detail.substr(start == std::string_view::npos ? 0 : start + 1,
+                             end - (start == std::string_view::npos ? 0 : start + 1));
+    }
+
+    static bool decidesWhen(std::string_view property) {
+        for (std::string_view name : {"DTSTART", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID"}) {
+            if (property == name) return true;
+        }
+        return false;
     }
 
     static void checkYear(const icaltimetype& t, const std::string& summary) {
@@ -289,10 +319,7 @@ class EventReader {
     icaltimezone* findZone(const std::string& name) {
         if (auto it = zones_.find(name); it != zones_.end()) return it->second;
         icaltimezone* zone = icalcomponent_get_timezone(calendar_, name.c_str());
-        if (zone == nullptr && !name.empty()) {
-            zone = name.front() == '/' ? icaltimezone_get_builtin_timezone_from_tzid(name.c_str())
-                                       : icaltimezone_get_builtin_timezone(name.c_str());
-        }
+        if (zone == nullptr) zone = databaseZone(name);
         if (zone == nullptr && (name == "UTC" || name == "GMT" || name == "Etc/UTC"))
             zone = icaltimezone_get_utc_timezone();
         zones_[name] = zone;
@@ -334,9 +361,18 @@ ParsedCalendar ParsedCalendar::parse(std::string_view text) {
         EventReader reader(calendar);
         for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
              c; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-            impl->events.push_back(reader.read(c));
+            // One event that cannot be read leaves the others to be imported.
+            try {
+                impl->events.push_back(reader.read(c));
+                impl->skippedProperties += impl->events.back().skippedProperties;
+            } catch (const BadCalendar& e) {
+                impl->unreadable.emplace_back(e.what());
+            }
         }
     }
+    // With nothing to import the file is refused for the reason of its first event.
+    if (impl->events.empty() && !impl->unreadable.empty())
+        throw BadCalendar(impl->unreadable.front());
     return ParsedCalendar(std::move(impl));
 }
 
@@ -419,6 +455,8 @@ class Planner {
         : calendar_(calendar), diary_(home), range_(range) {}
 
     std::optional<ImportPlan> run(const Progress& progress) {
+        plan_.unreadable = calendar_.unreadable;
+        plan_.skippedProperties = calendar_.skippedProperties;
         for (const Event& e : calendar_.events) {
             if (e.recurrenceId) overridden_.insert({e.uid, localOf(*e.recurrenceId)});
         }

@@ -88,14 +88,15 @@ std::string readCalendarFile(const std::filesystem::path& file);
 class ParsedCalendar {
   public:
     // BadCalendar for text that is not iCalendar (binary, no VCALENDAR, truncated) or
-    // that holds an event that cannot be read.
+    // whose events all cannot be read. An event that cannot be read beside others that can
+    // is left out and listed in the plan with the reason.
     static ParsedCalendar parse(std::string_view text);
 
     ParsedCalendar(ParsedCalendar&&) noexcept;
     ParsedCalendar& operator=(ParsedCalendar&&) noexcept;
     ~ParsedCalendar();
 
-    std::size_t eventCount() const;
+    std::size_t eventCount() const;  // the events that can be read
 
     struct Impl;
     const Impl& impl() const { return *impl_; }
@@ -124,6 +125,12 @@ struct ImportPlan {
     std::size_t skippedMidnight = 0;   // timed events that run past midnight
     std::size_t skippedDuplicate = 0;  // already in the diary (same day, times and text)
     std::size_t skippedCancelled = 0;  // events and occurrences marked cancelled
+    // Events that cannot be read (no start that can be read, an unknown time zone, a
+    // recurrence that cannot be read), each by the message that says why.
+    std::vector<std::string> unreadable;
+    // Properties left out of the events that are imported: empty values and values that
+    // cannot be read, of properties that do not decide when an event happens.
+    std::size_t skippedProperties = 0;
 };
 
 // The default span in which recurring events are expanded: one year before `today` to

@@ -106,17 +106,33 @@ void IcalExportDialog::accept() {
 
 QString summaryText(const QString& fileName, std::size_t events, const ImportPlan& plan) {
     const auto n = [](std::size_t v) { return QString::number(v); };
-    QString text = QStringLiteral("「%1」の予定 %2 件のうち\n\n").arg(fileName, n(events));
+    QString text = QStringLiteral("「%1」の予定 %2 件のうち\n\n")
+                       .arg(fileName, n(events + plan.unreadable.size()));
     text += QStringLiteral("追加する予定: %1 件\n").arg(n(plan.entries.size()));
     text += QStringLiteral("月間メモに書き込む終日の予定: %1 件\n\n").arg(n(plan.memos.size()));
-    const std::size_t skipped =
-        plan.skippedAllDay + plan.skippedMidnight + plan.skippedDuplicate + plan.skippedCancelled;
+    const std::size_t skipped = plan.skippedAllDay + plan.skippedMidnight + plan.skippedDuplicate +
+                                plan.skippedCancelled + plan.unreadable.size();
     text += QStringLiteral("読み込まない予定: %1 件\n").arg(n(skipped));
     text += QStringLiteral("　終日の予定（その日の月間メモが空いていない）: %1 件\n")
                 .arg(n(plan.skippedAllDay));
     text += QStringLiteral("　日付をまたぐ予定: %1 件\n").arg(n(plan.skippedMidnight));
     text += QStringLiteral("　日記にすでにある予定: %1 件\n").arg(n(plan.skippedDuplicate));
     text += QStringLiteral("　取り消された予定: %1 件").arg(n(plan.skippedCancelled));
+    if (!plan.unreadable.empty()) {
+        text += QStringLiteral("\n　読み取れない予定: %1 件").arg(n(plan.unreadable.size()));
+        // The first reasons; a calendar full of broken events would not fit the screen.
+        constexpr std::size_t kShownReasons = 5;
+        for (std::size_t i = 0; i < plan.unreadable.size() && i < kShownReasons; ++i)
+            text += QStringLiteral("\n　　") +
+                    QString::fromUtf8(plan.unreadable[i]).section(QLatin1Char('\n'), 0, 0);
+        if (plan.unreadable.size() > kShownReasons)
+            text +=
+                QStringLiteral("\n　　ほか %1 件").arg(n(plan.unreadable.size() - kShownReasons));
+    }
+    if (plan.skippedProperties > 0) {
+        text += QStringLiteral("\n\n空の項目や読み取れない項目（場所、説明など）%1 件は省きます。")
+                    .arg(n(plan.skippedProperties));
+    }
     return text;
 }
 

@@ -128,6 +128,37 @@ TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
     expectTheNoonMeetingImported(w);
 }
 
+// Events that cannot be read are counted with the file's events and listed with their
+// reasons, so that the user knows what the import leaves out.
+TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperties) {
+    IcalWorld w;
+    Form1& form = w.start();
+    w.offerCalendar("mail.ics",
+                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+                    "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260513T120000\r\nDTEND:20260513T130000\r\n"
+                    "SUMMARY:昼の打ち合わせ\r\nCOLOR:maroon\r\nLOCATION:\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=Mars/Olympus:20260514T090000\r\n"
+                    "SUMMARY:火星\r\nEND:VEVENT\r\n"
+                    "END:VCALENDAR\r\n");
+    QString text;
+    whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
+        text = d.LabelSummary->text();
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileYomikomi");
+    EXPECT_TRUE(text.contains(QStringLiteral("「mail.ics」の予定 2 件のうち")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("追加する予定: 1 件"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("読み込まない予定: 1 件"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("　読み取れない予定: 1 件\n"
+                       "　　予定「火星」のタイムゾーン「Mars/Olympus」が分かりません。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("（場所、説明など）1 件は省きます。")))
+        << text.toStdString();
+    expectTheNoonMeetingImported(w);
+}
+
 TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
     IcalWorld w;
     Form1& form = w.start();

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "ical/icalendar.h"
+#include "ical/zone_names.h"
 #include "ical_fixture.h"
 #include "platform/cp932.h"
 
@@ -376,6 +382,193 @@ TEST(IcalImport, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
         }
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
         EXPECT_TRUE(fs::is_empty(home.path())) << c.name << ": nothing is written";
+    }
+}
+
+// A calendar of one timed event on 1 June 2026 at 9:00 in the zone `tzid`, with no
+// definition of that zone.
+std::string eventInZone(const std::string& tzid) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+           "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=" +
+           tzid + ":20260601T090000\r\nSUMMARY:会議\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+std::string refusalOf(const std::string& text) {
+    try {
+        (void)ParsedCalendar::parse(text);
+    } catch (const BadCalendar& e) {
+        return e.what();
+    }
+    return "(read)";
+}
+
+// A TZID without a VTIMEZONE names a file of the zone folder: anything but a name of the
+// time zone database would let a calendar open any file, a device or a FIFO. Each hostile
+// name points at a real zone file (a copy of Tokyo's), so a name that reached the file
+// would be read and the event imported.
+TEST(IcalImport, ATimeZoneNameIsNeverTakenAsAPath) {
+    TempHome home;
+    const fs::path zoneFile = home.path() / "zone";
+    fs::copy_file("/usr/share/zoneinfo/Asia/Tokyo", zoneFile);
+    const fs::path fifo = home.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string up = "../../../../../../../../../..";
+    const std::vector<std::string> hostile = {
+        up + zoneFile.string(),
+        zoneFile.string(),
+        "/" + up + zoneFile.string(),
+        "/freeassociation.sourceforge.net/Tzfile/" + up + zoneFile.string(),
+        "Asia/../" + up + zoneFile.string(),
+        up + "/dev/zero",
+        "/proc/self/mem",
+        up + fifo.string(),
+        "Asia/Tokyo/",
+        "zone.tab",  // a file of the zone folder that is no zone
+        "",
+    };
+    // Should the FIFO be opened, this writer gives it Tokyo's zone, so that the import
+    // goes on (and imports) instead of hanging; a FIFO left alone the test opens itself at
+    // the end to let the writer go.
+    std::atomic<bool> parsed{false};
+    std::atomic<bool> fifoOpened{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        if (!parsed) {
+            fifoOpened = true;
+            const std::string bytes = testing::readFileBytes(zoneFile);
+            (void)!::write(fd, bytes.data(), bytes.size());
+        }
+        ::close(fd);
+    });
+    std::vector<std::string> refusals;
+    for (const std::string& name : hostile) refusals.push_back(refusalOf(eventInZone(name)));
+    parsed = true;
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) ::close(release);
+
+    EXPECT_FALSE(fifoOpened);
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        EXPECT_EQ(refusals[i], "予定「会議」のタイムゾーン「" + hostile[i] + "」が分かりません。")
+            << hostile[i];
+    }
+}
+
+TEST(IcalImport, ZoneNamesOfTheDatabaseAreTakenWithoutADefinition) {
+    TempHome home;
+    struct Case {
+        const char* tzid;
+        int hour;  // in Tokyo
+    };
+    const std::vector<Case> cases = {
+        {"America/New_York", 22},  // EDT, -4: 9:00 is 22:00 in Tokyo
+        {"Japan", 9},              // a link of the database
+        {"Etc/UTC", 18},
+        {"/freeassociation.sourceforge.net/Tzfile/Europe/London", 17},  // BST, +1
+        {"/mozilla.org/20050126_1/Europe/Paris", 16},                   // CEST, +2
+    };
+    for (const Case& c : cases) {
+        const auto plan =
+            planImport(ParsedCalendar::parse(eventInZone(c.tzid)), home.path(), kYear2026);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->entries.size(), 1u) << c.tzid;
+        EXPECT_EQ(plan->entries[0].record.y1, week::yOfTime(c.hour, 0)) << c.tzid;
+    }
+}
+
+TEST(IcalImport, ZoneNamesAreTakenFromTheDatabaseListOnly) {
+    const auto names = detail::zoneNamesOf(
+        "# version 2025b\n"
+        "R d 1916 o - Jun 14 23s 1 S\n"
+        "Z Asia/Tokyo 9:18:59 - LMT 1887 D 31 15u\n"
+        "9 - J\n"
+        "L Asia/Tokyo Japan\n"
+        "Z ../../dev/zero 0 - X\n"
+        "L Etc/UTC /etc/passwd\n");
+    EXPECT_EQ(names, (std::set<std::string, std::less<>>{"Asia/Tokyo", "Japan"}));
+    for (const char* good :
+         {"Asia/Tokyo", "America/Argentina/Buenos_Aires", "Etc/GMT+9", "America/Port-au-Prince"})
+        EXPECT_TRUE(detail::looksLikeZoneName(good)) << good;
+    for (const char* bad : {"", "/Asia/Tokyo", "Asia//Tokyo", "Asia/Tokyo/", "..", "Asia/../x",
+                            "./Asia/Tokyo", "Asia/Tokyo\n", "Asia\\Tokyo", "Asia/To kyo"})
+        EXPECT_FALSE(detail::looksLikeZoneName(bad)) << bad;
+}
+
+// Calendars of other programs write properties with empty values (RFC 5545 allows them),
+// and the diary's own export writes an empty SUMMARY for a blank entry: the event is read
+// without them and they are counted.
+TEST(IcalImport, EmptyOrUnreadablePropertiesAreLeftOutAndCounted) {
+    TempHome home;
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Mail 16.0//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260601T090000\r\nDTEND:20260601T100000\r\n"
+        "SUMMARY:\r\nLOCATION:\r\nDESCRIPTION:\r\nCATEGORIES:\r\n"
+        "X-MICROSOFT-CDO-BUSYSTATUS:\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260602T090000\r\nDTEND:tomorrow\r\n"
+        "SUMMARY:終わり不明\r\nLOCATION:\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const ParsedCalendar parsed = ParsedCalendar::parse(calendar);
+    EXPECT_EQ(parsed.eventCount(), 2u);
+    const auto plan = planImport(parsed, home.path(), kYear2026);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->skippedProperties, 7u);
+    EXPECT_TRUE(plan->unreadable.empty());
+    EXPECT_EQ(plan->entries, plannedOf({
+                                 {ymd(2026, 6, 1), 1, 9, 0, 10, 0, 0.0f, ""},
+                                 {ymd(2026, 6, 1), 2, 9, 0, 9, 0, 0.0f, "終わり不明"},
+                             }));
+}
+
+TEST(IcalImport, ABlankEntryComesBackFromTheDiarysOwnExport) {
+    TempHome source;
+    addEntries(source.path(), kFixtureMonday,
+               {entryOf(kFixtureMonday, 1, 9, 0, 10, 0, 0.0f, std::string(40, ' ')),
+                entryOf(kFixtureMonday, 2, 9, 0, 10, 0, 4.0f, "歯医者")});
+    const auto exported =
+        exportCalendar(source.path(), {*storedWeeksRange(source.path()), true, false}, 0);
+    ASSERT_TRUE(exported);
+    TempHome target;
+    const auto plan = planImport(ParsedCalendar::parse(exported->text), target.path(),
+                                 defaultExpansionRange(ymd(2026, 5, 20)));
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->unreadable.empty());
+    ASSERT_TRUE(applyImport(target.path(), *plan));
+    EXPECT_EQ(testing::weekFiles(target.path()), testing::weekFiles(source.path()));
+}
+
+// Only what places an event in time refuses it, and it refuses that event alone: the
+// others are imported and the plan lists the refused one with the reason.
+TEST(IcalImport, OneEventThatCannotBeReadLeavesTheOthersToBeImported) {
+    TempHome home;
+    const std::string good =
+        "BEGIN:VEVENT\r\nUID:g\r\nDTSTART:20260601T090000\r\nDTEND:20260601T100000\r\n"
+        "SUMMARY:読める\r\nEND:VEVENT\r\n";
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:開始なし\r\nEND:VEVENT\r\n",
+         "開始日時（DTSTART）のない予定があります：「開始なし」"},
+        {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART:\r\nSUMMARY:空の開始\r\nEND:VEVENT\r\n",
+         "予定「空の開始」に読み取れない行があります。"},
+        {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=../../../dev/zero:20260601T090000\r\n"
+         "SUMMARY:穴\r\nEND:VEVENT\r\n",
+         "予定「穴」のタイムゾーン「../../../dev/zero」が分かりません。"},
+        {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260601T090000\r\nRRULE:FREQ=SOMETIMES\r\n"
+         "SUMMARY:謎\r\nEND:VEVENT\r\n",
+         "予定「謎」に読み取れない行があります。"},
+        {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260601T090000\r\nEXDATE:someday\r\n"
+         "SUMMARY:除外\r\nEND:VEVENT\r\n",
+         "予定「除外」に読み取れない行があります。"},
+    };
+    for (const auto& [event, reason] : bad) {
+        const std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n" + event +
+                                     good + event + "END:VCALENDAR\r\n";
+        const auto plan = planImport(ParsedCalendar::parse(calendar), home.path(), kYear2026);
+        ASSERT_TRUE(plan) << reason;
+        ASSERT_EQ(plan->entries.size(), 1u) << reason;
+        EXPECT_EQ(cp932::trimRight(plan->entries[0].record.text), "読める");
+        ASSERT_EQ(plan->unreadable.size(), 2u) << reason;
+        EXPECT_EQ(plan->unreadable[0].rfind(reason, 0), 0u) << plan->unreadable[0];
+        EXPECT_TRUE(fs::is_empty(home.path()));
     }
 }
 

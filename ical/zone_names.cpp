@@ -1,0 +1,85 @@
+#include "ical/zone_names.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace diary::ical::detail {
+
+namespace {
+
+bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '+';
+}
+
+// The names of the database whose zones libical reads, read once per process.
+const std::set<std::string, std::less<>>& databaseNames() {
+    static const std::set<std::string, std::less<>> names = [] {
+        const char* folder = icaltzutil_get_zone_directory();
+        if (folder == nullptr) return std::set<std::string, std::less<>>{};
+        std::ifstream in(std::string(folder) + "/tzdata.zi", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return zoneNamesOf(text);
+    }();
+    return names;
+}
+
+std::string_view field(std::string_view line, int n) {
+    std::size_t at = 0;
+    for (int i = 0;; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) return {};
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        if (i == n) return line.substr(at, end - at);
+        at = end;
+    }
+}
+
+}  // namespace
+
+bool looksLikeZoneName(std::string_view name) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part) {
+            if (!isNameCharacter(c) && c != '.') return false;
+        }
+        if (end == name.size()) return true;
+        start = end + 1;
+    }
+}
+
+std::set<std::string, std::less<>> zoneNamesOf(std::string_view tzdataZi) {
+    std::set<std::string, std::less<>> names;
+    std::size_t at = 0;
+    while (at < tzdataZi.size()) {
+        const std::size_t end = std::min(tzdataZi.find('\n', at), tzdataZi.size());
+        const std::string_view line = tzdataZi.substr(at, end - at);
+        at = end + 1;
+        const std::string_view name = line.starts_with("Z ")   ? field(line, 1)
+                                      : line.starts_with("L ") ? field(line, 2)
+                                                               : std::string_view{};
+        if (looksLikeZoneName(name)) names.emplace(name);
+    }
+    return names;
+}
+
+icaltimezone* databaseZone(std::string_view name) {
+    const auto& names = databaseNames();
+    if (name.starts_with('/')) {
+        // "/freeassociation.sourceforge.net/Tzfile/Europe/London": the longest tail that
+        // the database lists.
+        for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+             slash = name.find('/', slash + 1)) {
+            const std::string_view tail = name.substr(slash + 1);
+            if (names.contains(tail)) return databaseZone(tail);
+        }
+        return nullptr;
+    }
+    if (!looksLikeZoneName(name) || !names.contains(name)) return nullptr;
+    return icaltimezone_get_builtin_timezone(std::string(name).c_str());
+}
+
+}  // namespace diary::ical::detail

@@ -91,4 +91,12 @@ DiaryError fileError(const std::error_code& ec, const std::filesystem::path& fil
     return fileError(value, file);
 }
 
+DiaryError systemError(int errnoValue, std::string_view operation) {
+    const int number = classicNumber(errnoValue, {});
+    std::string text = describeError(number);
+    text += " (" + std::string(operation) + ": " + std::generic_category().message(errnoValue) +
+            ", errno " + std::to_string(errnoValue) + ")";
+    return DiaryError(number, text);
+}
+
 }  // namespace diary

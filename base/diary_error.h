@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace diary {
 
@@ -46,5 +47,10 @@ std::string describeError(int number);
 // the platform's reason.
 DiaryError fileError(int errnoValue, const std::filesystem::path& file);
 DiaryError fileError(const std::error_code& ec, const std::filesystem::path& file);
+
+// A DiaryError for a failed call of the platform that names no file: errno is mapped as
+// for files, and the description names the operation and the platform's reason with its
+// errno number.
+DiaryError systemError(int errnoValue, std::string_view operation);
 
 }  // namespace diary

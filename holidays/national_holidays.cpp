@@ -199,15 +199,19 @@ void addSpecialDays(YearList& out, int y) {
 
 }  // namespace
 
-Date vernalEquinoxDay(int y) {
+// The formulas hold for these years only: further out the year's distance from 2000
+// overflows an int and the day count a double can turn into one.
+std::optional<Date> vernalEquinoxDay(int y) {
+    if (y < kFirstHolidayYear || y > kLastHolidayYear) return std::nullopt;
     return equinoxDay(y, true);
 }
-Date autumnalEquinoxDay(int y) {
+std::optional<Date> autumnalEquinoxDay(int y) {
+    if (y < kFirstHolidayYear || y > kLastHolidayYear) return std::nullopt;
     return equinoxDay(y, false);
 }
 
 std::vector<NationalHoliday> nationalHolidays(int y) {
-    if (y < 1948 || y > 9999) return {};
+    if (y < kFirstHolidayYear || y > kLastHolidayYear) return {};
     YearList list(y);
     addNamedHolidays(list, y);
     list.sortByDay();

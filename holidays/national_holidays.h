@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,15 @@ std::vector<NationalHoliday> nationalHolidaysBetween(Date first, Date last);
 // The days (1..31) of the national holidays of a month, ascending.
 std::vector<int> nationalHolidayDaysOf(int year, int month);
 
+// The years for which national holidays are given: the law's first year to the diary's
+// last.
+inline constexpr int kFirstHolidayYear = 1948;
+inline constexpr int kLastHolidayYear = 9999;
+
 // The date of the vernal (March) and autumnal (September) equinox day of `year` in
-// Japan Standard Time, by the rule above.
-Date vernalEquinoxDay(int year);
-Date autumnalEquinoxDay(int year);
+// Japan Standard Time, by the rule above; nullopt for a year outside kFirstHolidayYear
+// to kLastHolidayYear.
+std::optional<Date> vernalEquinoxDay(int year);
+std::optional<Date> autumnalEquinoxDay(int year);
 
 }  // namespace diary

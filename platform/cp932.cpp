@@ -1,5 +1,7 @@
 #include "platform/cp932.h"
 
+#include "base/diary_error.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -102,11 +104,14 @@ long cp932Spelling(long cp) {
 #else
 
 // One iconv conversion descriptor per direction and thread; iconv_open is not cheap.
+// iconv_open fails when the system cannot load the code page's converter (a gconv module
+// missing, no file descriptor left): that is a DiaryError like any failure of the
+// platform, so the operation that needed the text reports it before it changes a file.
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " -> " + to);
+            throw systemError(errno, std::string("iconv_open ") + from + " -> " + to);
         }
     }
     ~Converter() { iconv_close(cd_); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,13 +158,26 @@ TEST(NationalHolidays, EquinoxDaysOfAnnouncedYears) {
 
 TEST(NationalHolidays, EquinoxesFarAheadStayNearTheirDays) {
     for (int y = 2100; y <= 9999; ++y) {
-        const Date march = vernalEquinoxDay(y);
-        const Date september = autumnalEquinoxDay(y);
+        const Date march = vernalEquinoxDay(y).value();
+        const Date september = autumnalEquinoxDay(y).value();
         ASSERT_EQ(march.month(), std::chrono::March) << y;
         ASSERT_EQ(september.month(), std::chrono::September) << y;
         ASSERT_TRUE(unsigned(march.day()) >= 17 && unsigned(march.day()) <= 22) << y;
         ASSERT_TRUE(unsigned(september.day()) >= 16 && unsigned(september.day()) <= 24) << y;
     }
+}
+
+// Outside the years of national holidays there is no equinox day, also where the
+// formulas would overflow (the distance from 2000 near INT_MIN, days beyond an int).
+TEST(NationalHolidays, EquinoxDaysHaveTheYearsOfTheHolidaysOnly) {
+    for (int y : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 2000,
+                  -1'300'000, -1, 0, 1947, 10000, 1'300'000, std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(vernalEquinoxDay(y), std::nullopt) << y;
+        EXPECT_EQ(autumnalEquinoxDay(y), std::nullopt) << y;
+        EXPECT_TRUE(nationalHolidays(y).empty()) << y;
+    }
+    EXPECT_EQ(vernalEquinoxDay(1948), ymd(1948, 3, 21));
+    EXPECT_EQ(autumnalEquinoxDay(9999)->month(), std::chrono::September);
 }
 
 std::vector<std::string> listed(int year) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/diary_error.h"
 #include "support/fakes.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace diary {
 namespace {
@@ -201,6 +207,37 @@ TEST(Cp932, LeadAndTrailBytes) {
     EXPECT_FALSE(cp932::isTrailByte(0x7F));
     EXPECT_FALSE(cp932::isTrailByte(0x20));
 }
+
+#ifndef _WIN32
+// The converter is loaded from a gconv module at its first use; when it cannot be (here: no
+// file descriptor is left to open it with), the conversion fails as a DiaryError that the
+// error report shows, not as an exception that ends the program. Run in a process of its
+// own, where the module has not been loaded yet.
+TEST(Cp932DeathTest, AConverterThatCannotBeOpenedIsADiaryError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            int failures = 0;
+            for (const auto& convert :
+                 {+[] { (void)cp932::encode("日記"); }, +[] { (void)cp932::decode("\x93\xFA"); }}) {
+                try {
+                    convert();
+                } catch (const DiaryError& e) {
+                    if (e.number() != 0 &&
+                        e.description().find("iconv_open") != std::string::npos &&
+                        e.description().find("errno") != std::string::npos)
+                        ++failures;
+                }
+            }
+            std::_Exit(failures == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace diary

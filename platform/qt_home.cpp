@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/diary_error.h"
+#include "platform/private_folder.h"
 
 namespace diary {
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ fs::path resolveHome(const QStringList& arguments, const QString& executableDir)
         home = toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     }
     std::error_code ec;
-    fs::create_directories(home, ec);
+    makePrivateFolders(home, ec);
     if (ec) throw fileError(ec, home);
     return fs::absolute(home, ec);
 }

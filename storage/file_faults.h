@@ -19,6 +19,9 @@ enum class FileCall {
     Close,  // the file is closed all the same; only the result is an error
     Unlink,
     Rename,
+    // Flushing a folder's entries to disk after a rename into it, so that the new name
+    // survives a power loss. The file has been replaced by then: a failure is not reported.
+    SyncFolder,
 };
 
 // Returns 0 to let the call run, or an errno value that the call then fails with.

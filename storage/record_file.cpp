@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "base/diary_error.h"
+#include "platform/private_folder.h"
 #include "storage/file_faults.h"
 
 namespace diary::storage {
@@ -104,7 +105,9 @@ class File {
                 flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
                 break;
         }
-        fd_ = ::open(path.c_str(), flags, 0666);
+        // The diary is personal: a file it makes is its owner's only (an existing one
+        // keeps its mode, and a file rewritten through a temporary one is given it).
+        fd_ = ::open(path.c_str(), flags, 0600);
         if (fd_ < 0) {
             error_ = errno;
             return;
@@ -309,6 +312,7 @@ void renameOver(const fs::path& from, const fs::path& to) {
 void syncFolderOf(const fs::path& file) noexcept {
 #ifndef _WIN32
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (injectedFault(FileCall::SyncFolder, folder) != 0) return;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
@@ -476,7 +480,8 @@ void deleteRecord(const fs::path& file, const fs::path& temp, std::size_t record
 void makeFolder(const fs::path& folder) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return;
-    if (!fs::create_directory(folder, ec) && ec) throw fileError(ec, folder);
+    makePrivateFolder(folder, ec);
+    if (ec) throw fileError(ec, folder);
 }
 
 std::string readWholeFile(const fs::path& file) {

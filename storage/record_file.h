@@ -52,7 +52,8 @@ void replaceRecord(const std::filesystem::path& file, std::size_t n, std::string
 void deleteRecord(const std::filesystem::path& file, const std::filesystem::path& temp,
                   std::size_t recordSize, std::size_t n);
 
-// Makes the folder when it is missing (one level; its parent must exist).
+// Makes the folder when it is missing (one level; its parent must exist), readable by its
+// owner only.
 void makeFolder(const std::filesystem::path& folder);
 
 // The whole content of an existing file.

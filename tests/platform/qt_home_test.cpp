@@ -5,8 +5,12 @@
 #include <QStandardPaths>
 #include <filesystem>
 
-#include "support_qt/qt_fakes.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "support_qt/qt_app.h"
+#include "support_qt/qt_fakes.h"
 
 namespace diary {
 namespace {
@@ -28,6 +32,26 @@ TEST(DiaryHome, GivenFolderWinsAndIsMadeWhenMissing) {
     EXPECT_EQ(resolveHome({"rukanote", "--home=" + q(other)}, q(tmp.path())), other);
     EXPECT_EQ(homeArgument({"rukanote", "--home"}), QString()) << "no folder after it";
 }
+
+#ifndef _WIN32
+// A home that is made is its owner's only, with the folders made above it; one that
+// exists keeps its mode.
+TEST(DiaryHome, AMadeHomeIsTheOwnersOnly) {
+    testing::qtApp();
+    TempHome tmp;
+    const mode_t saved = ::umask(022);
+    const fs::path wanted = tmp.path() / "share" / "rukanote";
+    EXPECT_EQ(resolveHome({"rukanote", "--home", q(wanted)}, q(tmp.path())), wanted);
+    const fs::path kept = tmp.path() / "kept";
+    fs::create_directory(kept);
+    fs::permissions(kept, fs::perms(0755));
+    (void)resolveHome({"rukanote", "--home", q(kept)}, q(tmp.path()));
+    ::umask(saved);
+    EXPECT_EQ(fs::status(wanted).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(wanted.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0755));
+}
+#endif
 
 TEST(DiaryHome, ExecutableFolderWhenItHoldsADiary) {
     testing::qtApp();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "entry_fixture.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
@@ -19,22 +20,13 @@ namespace diary::storage {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::entry;
 using testing::errorNumberOf;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
 using testing::WriteProtect;
 using testing::ymd;
-
-ScheduleRecord entry(const char* text) {
-    ScheduleRecord r;
-    r.x = 330;
-    r.y1 = 1350;
-    r.y2 = 1650;
-    r.text = text;
-    r.date = 37984.0;
-    return r;
-}
 
 std::string threeRecords() {
     return entry("一").encode() + entry("二").encode() + entry("三").encode();

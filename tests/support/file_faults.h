@@ -47,6 +47,8 @@ inline const char* nameOf(storage::FileCall call) {
             return "unlink";
         case storage::FileCall::Rename:
             return "rename";
+        case storage::FileCall::SyncFolder:
+            return "fsync of the folder";
     }
     return "?";
 }

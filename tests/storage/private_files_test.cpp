@@ -107,10 +107,9 @@ TEST(PrivateDiary, ExistingFoldersAndFilesKeepTheirModes) {
     EXPECT_EQ(modeOf(week), 0644u);
     EXPECT_EQ(modeOf(settingsFilePath(home.path())), 0640u);
 }
-#endif
 
 // The rename puts the new file in place; only the folder's flush after it makes the new
-// name survive a power loss. Every replace through a temporary file flushes the folder of
+// name survive a power loss (on POSIX; NTFS journals the rename itself). Every replace through a temporary file flushes the folder of
 // the file, after the rename and once.
 TEST(DurableReplace, TheFolderIsFlushedAfterTheRename) {
     TempHome home;
@@ -136,6 +135,8 @@ TEST(DurableReplace, TheFolderIsFlushedAfterTheRename) {
         EXPECT_EQ(calls[1].second, calls[0].second.parent_path()) << name;
     }
 }
+
+#endif
 
 // A folder that cannot be flushed after the rename is no error: the file has been
 // replaced, and an operation that reports an error has changed no file.

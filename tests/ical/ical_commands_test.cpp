@@ -156,7 +156,13 @@ TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperti
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("（場所、説明など）1 件は省きます。")))
         << text.toStdString();
-    expectTheNoonMeetingImported(w);
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("1 件の予定を読み込みました。\n月間メモ: 0 件"));
+    const auto week = storage::readWeek(storage::weekFilePath(w.home(), testing::kFixtureMonday),
+                                        storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
+    EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
 }
 
 TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("rukanote"));
     diary::waitFor(fontConfiguration);
     diary::installFontSubstitutions();
+    diary::useJapaneseLocale();
     diary::installQtTranslations(app);
 
     std::filesystem::path home;

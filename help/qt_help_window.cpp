@@ -1,16 +1,22 @@
 #include "help/qt_help_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "base/diary_error.h"
 #include "help/help_command.h"
@@ -26,6 +32,35 @@ QPointer<HelpWindow>& theWindow() {
     static QPointer<HelpWindow> window;
     return window;
 }
+
+// Pixels kept free beside the widest heading and the widest picture, so that rounding never
+// brings a scroll bar back; the window's height; the narrowest it opens.
+constexpr int kSlack = 8;
+constexpr int kHeight = 640;
+constexpr int kMinimumWidth = 600;
+// The widest a picture of the manual is shown: the month window's picture at its own size;
+// wider pictures (the help window's own) are shown smaller.
+constexpr int kWidestPicture = 520;
+constexpr int kNarrowestPicture = 240;
+
+// The manual's pane: pictures wider than the pane may take are shown scaled down to it,
+// smoothly, so that the pane never scrolls sideways.
+class ManualBrowser final : public QTextBrowser {
+  public:
+    using QTextBrowser::QTextBrowser;
+    int pictureWidthLimit = kWidestPicture;
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource) return loaded;
+        QImage image = loaded.canConvert<QImage>() && loaded.typeId() != QMetaType::QByteArray
+                           ? loaded.value<QImage>()
+                           : QImage::fromData(loaded.toByteArray());
+        if (image.isNull() || image.width() <= pictureWidthLimit) return loaded;
+        return image.scaledToWidth(pictureWidthLimit, Qt::SmoothTransformation);
+    }
+};
 
 QUrl manualUrl(const std::filesystem::path& manual, const QString& fragment = {}) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(manual.string()));
@@ -53,7 +88,7 @@ HelpWindow::HelpWindow(AppContext& context, std::filesystem::path manual)
 
     contents = new QListWidget(this);
     contents->setObjectName(QStringLiteral("contents"));
-    browser = new QTextBrowser(this);
+    browser = new ManualBrowser(this);
     browser->setObjectName(QStringLiteral("browser"));
     // Links out of the manual go to the desktop's opener, not into this window.
     browser->setOpenExternalLinks(true);
@@ -63,14 +98,13 @@ HelpWindow::HelpWindow(AppContext& context, std::filesystem::path manual)
     bar->addWidget(forward);
     bar->addStretch(1);
     bar->addWidget(openInBrowser);
-    auto* split = new QSplitter(this);
-    split->addWidget(contents);
-    split->addWidget(browser);
-    split->setStretchFactor(1, 1);
-    split->setSizes({200, 560});
+    split_ = new QSplitter(this);
+    split_->addWidget(contents);
+    split_->addWidget(browser);
+    split_->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
 
     connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
     connect(forward, &QPushButton::clicked, browser, &QTextBrowser::forward);
@@ -86,7 +120,50 @@ HelpWindow::HelpWindow(AppContext& context, std::filesystem::path manual)
     const QString title = browser->documentTitle();
     setWindowTitle(title.isEmpty() ? QStringLiteral("ルカノート ヘルプ") : title);
     fillContents();
-    resize(820, 640);
+    fitPanes();
+
+    // Esc closes the window, as it does a dialog.
+    auto* closeKey = new QAction(this);
+    closeKey->setShortcut(QKeySequence(Qt::Key_Escape));
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKey);
+}
+
+void HelpWindow::fitPanes() {
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // The contents column takes its longest heading whole, with room for its scroll bar.
+    const int contentsWidth =
+        contents->sizeHintForColumn(0) + 2 * contents->frameWidth() + scrollBar + kSlack;
+    // The manual's pane takes the narrowest width the manual can be laid out in: its widest
+    // picture (or word), so that it never scrolls sideways.
+    const auto manualWidth = [this, scrollBar] {
+        QTextDocument* doc = browser->document();
+        const qreal laidOut = doc->textWidth();
+        doc->setTextWidth(0);
+        const int needed = static_cast<int>(std::ceil(doc->idealWidth()));
+        doc->setTextWidth(laidOut);
+        return needed + 2 * browser->frameWidth() + scrollBar + kSlack;
+    };
+    const QMargins margins = layout()->contentsMargins();
+    const int around = split_->handleWidth() + margins.left() + margins.right();
+    int manual = manualWidth();
+    int height = kHeight;
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        height = std::min(height, available.height());
+        // On a narrow screen the pictures give up what the window lacks.
+        const int lacking = contentsWidth + around + manual - available.width();
+        if (lacking > 0) {
+            auto* pane = static_cast<ManualBrowser*>(browser);
+            pane->pictureWidthLimit = std::max(kNarrowestPicture, kWidestPicture - lacking);
+            browser->reload();
+            manual = manualWidth();
+        }
+    }
+    const int width = std::max(contentsWidth + around + manual, kMinimumWidth);
+    resize(width, height);
+    split_->setSizes({contentsWidth, manual});
 }
 
 void HelpWindow::fillContents() {

@@ -6,6 +6,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 
 namespace diary {
@@ -32,10 +33,14 @@ class HelpWindow : public QWidget {
 
   private:
     void fillContents();
+    // Opens the window wide enough that the contents column shows every heading whole and
+    // the manual's pane needs no sideways scrolling (at most as wide as its screen).
+    void fitPanes();
     void openExternally();
 
     AppContext& context_;
     std::filesystem::path manual_;
+    QSplitter* split_ = nullptr;
 };
 
 // Shows the help window on `manual`, making it on first use; later calls raise it (and show

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "holidays/qt_holiday_calendar.h"
+#include "holidays/qt_national_holiday_setting.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_progress.h"
 #include "platform/qt_app_context.h"
@@ -27,21 +29,24 @@ Date dateOf(const QDate& d) {
     return makeDate(d.year(), d.month(), d.day());
 }
 
-// A date box in the diary's short-date form, with a calendar to pick from.
-QDateEdit* dateBox(const char* name, Date value, QWidget* parent) {
+// A date box in the diary's short-date form, with a calendar to pick from that reads like
+// the diary's weeks.
+QDateEdit* dateBox(AppContext& context, const char* name, Date value, QWidget* parent) {
     auto* box = new QDateEdit(qdateOf(value), parent);
     box->setObjectName(QLatin1String(name));
     box->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     box->setCalendarPopup(true);
     box->setDateRange(QDate(1900, 1, 1), QDate(9998, 12, 31));
+    showAsDiaryCalendar(*box->calendarWidget(), context.home,
+                        nationalHolidaysShownSetting(context.userSettings));
     return box;
 }
 
 // A labelled row "<caption> from 〜 to" of date boxes, added to `layout`.
-void addRangeRow(QVBoxLayout* layout, QDialog* dialog, const char* caption, DateRange range,
-                 QDateEdit*& from, QDateEdit*& to) {
-    from = dateBox("DateFrom", range.first, dialog);
-    to = dateBox("DateTo", range.last, dialog);
+void addRangeRow(AppContext& context, QVBoxLayout* layout, QDialog* dialog, const char* caption,
+                 DateRange range, QDateEdit*& from, QDateEdit*& to) {
+    from = dateBox(context, "DateFrom", range.first, dialog);
+    to = dateBox(context, "DateTo", range.last, dialog);
     auto* row = new QWidget(dialog);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +88,7 @@ IcalExportDialog::IcalExportDialog(AppContext& context, DateRange range, QWidget
     setObjectName(QStringLiteral("IcalExportDialog"));
     setWindowTitle(QStringLiteral("iCalendar形式で書き出す"));
     auto* layout = new QVBoxLayout(this);
-    addRangeRow(layout, this, "期間(&R):", range, DateFrom, DateTo);
+    addRangeRow(context_, layout, this, "期間(&R):", range, DateFrom, DateTo);
     CheckMemo = new QCheckBox(QStringLiteral("月間メモを終日の予定として書き出す(&M)"), this);
     CheckMemo->setObjectName(QStringLiteral("CheckMemo"));
     CheckHoliday =
@@ -163,7 +168,8 @@ IcalImportDialog::IcalImportDialog(AppContext& context, const ParsedCalendar& ca
     LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
     layout->addWidget(LabelSummary);
 
-    addRangeRow(layout, this, "繰り返しの予定を展開する期間(&R):", expansion, DateFrom, DateTo);
+    addRangeRow(context_, layout, this, "繰り返しの予定を展開する期間(&R):", expansion, DateFrom,
+                DateTo);
     CommandRecount = new QPushButton(QStringLiteral("この期間で数え直す(&C)"), this);
     CommandRecount->setObjectName(QStringLiteral("CommandRecount"));
     connect(CommandRecount, &QPushButton::clicked, this, &IcalImportDialog::recount);

@@ -15,4 +15,10 @@ namespace diary {
 // before the first window.
 QString installQtTranslations(QCoreApplication& app);
 
+// The program's locale is Japanese (Japan) whatever the system's, so that the names of
+// months and weekdays in date pickers and calendars, and every number and date Qt formats
+// for a widget, read as the rest of the program does (also under C.UTF-8). Call before the
+// first window.
+void useJapaneseLocale();
+
 }  // namespace diary

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -294,6 +295,7 @@ void Form1::buildControls() {
     connect(Picture1, &CanvasView::mousePressed, this,
             [this](Qt::MouseButton button, QPointF p) { picture1MouseDown(button, p); });
     connect(Picture1, &CanvasView::mouseMoved, this, &Form1::showTimeHint);
+    Picture1->installEventFilter(this);
 
     static constexpr std::array<int, 7> kLineX{0, 1000, 2000, 3003, 4000, 5000, 6000};
     for (int i = 1; i <= 6; ++i) {
@@ -318,7 +320,9 @@ void Form1::buildControls() {
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setAutoFillBackground(true);
     Picture3->setAttribute(Qt::WA_NoMousePropagation);
-    Label1 = new QLabel(QStringLiteral("1.caption"), Picture3);
+    // Empty until the pointer first moves over the entry area: before that no time lies
+    // under it.
+    Label1 = new QLabel(Picture3);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(0, 0, 3456, 276));
     Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -341,6 +345,10 @@ void Form1::followWidth() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Resize) followWidth();
+    if (watched == Picture1 && event->type() == QEvent::ToolTip &&
+        showEntryTip(*static_cast<QHelpEvent*>(event))) {
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -357,6 +365,9 @@ void Form1::startUp() {
         for (int i : {7, 8}) Line[i]->resize(width(), 1);
         showWeekDays(mondayOf(context_.clock.today()), holidayList_, true);
     });
+    // The clock shows the time from the first frame on, not from the timer's first tick a
+    // second later.
+    tick();
 }
 
 void Form1::applySettings() {

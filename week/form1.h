@@ -15,6 +15,7 @@
 
 class QLabel;
 class QAction;
+class QHelpEvent;
 class QMenu;
 class QTimer;
 
@@ -146,6 +147,9 @@ class Form1 : public QMainWindow {
     void markHolidays();
     void tick();
     void showTimeHint(QPointF view);
+    // The tip of the entry under a tip request over Picture1: false when none is there,
+    // so that the area's own tip shows.
+    bool showEntryTip(const QHelpEvent& event);
     void followWidth();
 
     AppContext& context_;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -193,6 +194,41 @@ TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     form1->mnuhelphelp->trigger();
     EXPECT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(form1->windowTitle(), QString::fromUtf8(kErrorCaption));
+}
+
+// The real manual in the window as it opens: the contents column shows its longest heading
+// whole, and the manual's pane never scrolls sideways, whichever section is shown.
+TEST_F(HelpMenuTest, TheRealManualFitsTheWindowAsItOpensAndEscClosesIt) {
+    const auto real = std::filesystem::path(RUKANOTE_EXE).parent_path() / "manual.html";
+    ASSERT_TRUE(std::filesystem::exists(real)) << real;
+    HelpWindow* help = showHelpWindow(world.context, real);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QCoreApplication::processEvents();
+
+    QListWidget* list = help->contents;
+    ASSERT_GE(list->count(), 10);
+    bool sawLongest = false;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        SCOPED_TRACE(item->text().toStdString());
+        sawLongest |= item->text() == QStringLiteral("10. iCalendar形式の書き出しと読み込み");
+        EXPECT_LE(
+            list->visualItemRect(item).left() + list->fontMetrics().horizontalAdvance(item->text()),
+            list->viewport()->width());
+    }
+    EXPECT_TRUE(sawLongest);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the contents scroll sideways";
+    for (int i = 0; i < list->count(); ++i) {
+        help->showSection(list->item(i)->data(Qt::UserRole).toString());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help->browser->horizontalScrollBar()->maximum(), 0)
+            << "the manual scrolls sideways at " << list->item(i)->text().toStdString();
+    }
+
+    const QPointer<HelpWindow> open(help);
+    QTest::keyClick(help->browser, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(open.isNull() || !open->isVisible()) << "Esc left the help open";
 }
 
 TEST(ManualLookup, BesideTheProgramFirstThenTheInstalledShareFolder) {

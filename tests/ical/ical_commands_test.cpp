@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <deque>
 
@@ -103,6 +105,82 @@ void expectTheNoonMeetingImported(IcalWorld& w) {
     ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
     EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
     EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 192, 192)) << "the week is drawn again";
+}
+
+TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
+    IcalWorld w;
+    w.addHoliday(ymd(2001, 5, 20), "記念日");
+    Form1& form = w.start();
+    const fs::path out = w.home() / "week.ics";
+    w.files.answers.push_back(qpath(w.home() / "week"));  // the extension is added
+    whenModal<IcalExportDialog>([](IcalExportDialog& d) {
+        // Every stored week by default, memos and holidays not chosen.
+        EXPECT_EQ(d.DateFrom->date(), QDate(2026, 5, 11));
+        EXPECT_EQ(d.DateTo->date(), QDate(2026, 5, 17));
+        EXPECT_FALSE(d.CheckMemo->isChecked());
+        EXPECT_FALSE(d.CheckHoliday->isChecked());
+        // The pickers' calendars read like the diary's weeks.
+        for (QDateEdit* box : {d.DateFrom, d.DateTo}) {
+            ASSERT_NE(box->calendarWidget(), nullptr);
+            EXPECT_EQ(box->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+            box->calendarWidget()->setCurrentPage(2026, 5);  // as the popup turns to its date
+            EXPECT_EQ(
+                box->calendarWidget()->dateTextFormat(QDate(2026, 5, 20)).foreground().color(),
+                QColor(255, 0, 0))
+                << "the user's holiday";
+        }
+        d.DateTo->setDate(QDate(2026, 5, 13));
+        d.CheckMemo->setChecked(true);
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileKakidasi");
+    ASSERT_TRUE(fs::exists(out));
+    const std::string text = readFileBytes(out);
+    EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(text.find("SUMMARY:朝の散歩"), std::string::npos);      // Wednesday
+    EXPECT_EQ(text.find("SUMMARY:早朝便"), std::string::npos);        // Thursday: outside
+    EXPECT_NE(text.find("DESCRIPTION:会議資料"), std::string::npos);  // the memo
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("3 件の予定を書き出しました。\n月間メモ: 1 件"));
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Information);
+}
+
+TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancelled) {
+    IcalWorld w;
+    Form1& form = w.start();
+    bool stayedOpen = false;
+    whenModal<IcalExportDialog>([&](IcalExportDialog& d) {
+        d.DateFrom->setDate(QDate(2026, 5, 15));
+        d.DateTo->setDate(QDate(2026, 5, 14));
+        d.CommandOk->click();
+        stayedOpen = d.isVisible();
+        d.DateTo->setDate(QDate(2026, 5, 15));
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileKakidasi");  // the save dialog answers キャンセル
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("期間の終わりが始まりより前になっています。"));
+    EXPECT_EQ(w.files.asked, std::vector<QString>{QStringLiteral("iCalendar形式で書き出す")});
+    for (const auto& f : fs::directory_iterator(w.home()))
+        EXPECT_NE(f.path().extension(), ".ics") << f.path();
+}
+
+TEST(IcalCommands, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    IcalWorld w;
+    Form1& form = w.start();
+    const fs::path out = w.home() / "missing-folder" / "week.ics";
+    w.files.answers.push_back(qpath(out));
+    whenModal<IcalExportDialog>([](IcalExportDialog& d) { d.CommandOk->click(); });
+    trigger(form, "mnuFileKakidasi");
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(
+        QStringLiteral("「%1」に書き込めませんでした。\n").arg(qpath(out))))
+        << w.world.boxes.shown[0].text.toStdString();
+    EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(fs::exists(out.parent_path()));
 }
 
 TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 #include <memory>
 
 #include "support_qt/qt_app.h"
@@ -61,6 +64,25 @@ TEST(QtTranslations, StandardButtonsMenusAndFileDialogReadJapanese) {
     const auto* fileNameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     ASSERT_NE(fileNameLabel, nullptr);
     EXPECT_EQ(fileNameLabel->text(), QStringLiteral("ファイル名(&N):"));
+}
+
+// Under a system locale that is not Japanese (C.UTF-8, as a bare desktop or a container has),
+// the date boxes and calendars still read Japanese once the program's locale is set.
+TEST(ProgramLocale, DatePickersReadJapaneseWhateverTheSystemsLocale) {
+    diary::testing::qtApp();
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    diary::useJapaneseLocale();
+
+    QDateEdit box(QDate(2004, 1, 1));
+    box.setDisplayFormat(QStringLiteral("yyyy年M月d日(ddd)"));
+    EXPECT_EQ(box.text(), QStringLiteral("2004年1月1日(木)"));
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2004, 3, 10));
+    const auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("3月"));
+    QLocale::setDefault(before);
 }
 
 }  // namespace

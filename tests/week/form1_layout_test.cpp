@@ -53,7 +53,7 @@ TEST(WeekLayout, ControlsByNameInPlace) {
     EXPECT_EQ(f.Label9->pos(), QPoint(twipsToPixels(3600), twipsToPixels(315)));
     EXPECT_EQ(f.Label9->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(f.Label9->font().bold());
-    EXPECT_EQ(f.Label1->text(), QStringLiteral("1.caption"));
+    EXPECT_EQ(f.Label1->text(), QString());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("ルカノート"));
     for (int d = 1; d <= 7; ++d) {
         EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("LblDate(%1)").arg(d)), f.LblDate[d]);

@@ -24,7 +24,7 @@ void moveOverArea(Form1& f, double viewY) {
 TEST(TimeHint, FollowsThePointerToTheNearestTenMinutes) {
     WeekWindow w(2003, 12, 31);
     Form1& f = w.start();
-    EXPECT_EQ(f.Label1->text(), QStringLiteral("1.caption"));
+    EXPECT_EQ(f.Label1->text(), QString()) << "no hint before the pointer first moves";
     const struct {
         double y;
         const char* hint;
@@ -46,16 +46,16 @@ TEST(TimeHint, FollowsThePointerToTheNearestTenMinutes) {
     EXPECT_EQ(f.Label1->text(), QStringLiteral("その時間は7:10です"));
 }
 
-TEST(StatusClock, EmptyUntilTheFirstTickThenMonthDayHourMinute) {
+TEST(StatusClock, ShowsMonthDayHourMinuteFromTheStartAndAtEachTick) {
     WeekWindow w(2003, 12, 31, 23, 59);
     Form1& f = w.start();
     ASSERT_NE(f.Timer1, nullptr);
     EXPECT_EQ(f.Timer1->interval(), 1000);
     EXPECT_TRUE(f.Timer1->isActive());
-    EXPECT_EQ(f.Label2->text(), QString());
+    // Filled by the start-up itself, before the timer's first tick.
+    EXPECT_EQ(f.Label2->text(), QStringLiteral("12月31日23時59分"));
     EXPECT_TRUE(f.Label2->alignment() & Qt::AlignRight);
     // The timer runs also while the window is hidden (it never was shown here).
-    QTRY_COMPARE_WITH_TIMEOUT(f.Label2->text(), QStringLiteral("12月31日23時59分"), 3000);
     w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 0, 0, 0};
     QTRY_COMPARE_WITH_TIMEOUT(f.Label2->text(), QStringLiteral("1月1日0時0分"), 3000);
 }

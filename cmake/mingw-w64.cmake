@@ -2,7 +2,7 @@
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRUKANOTE_CORE_ONLY=ON
 # The posix thread model gives std::thread and std::mutex. Programs are linked statically
 # with the compiler's run-time, so a test program runs under Wine or on Windows without the
-# compiler's DLLs beside it. Libraries built for Windows (GoogleTest) are looked for under
+# compiler's DLLs beside it (but see RUKANOTE_MINGW_SHARED_RUNTIME below). Libraries built for Windows (GoogleTest) are looked for under
 # CMAKE_PREFIX_PATH (pass the folder they were installed to).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -18,7 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# With -DRUKANOTE_MINGW_SHARED_RUNTIME=ON programs link the run-time as DLLs instead, like
+# every DLL does: a program that loads DLLs of C++ (Qt, its own modules) must share their
+# one run-time, or two of them (two heaps, two sets of exception tables) meet in one process.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RUKANOTE_MINGW_SHARED_RUNTIME)
+if(NOT RUKANOTE_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()
 
 # Test programs run under Wine when it is there (ctest and GoogleTest's test discovery),
 # unless the caller names another runner with -DCMAKE_CROSSCOMPILING_EMULATOR=...

@@ -8,6 +8,14 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3
     python3-icalendar)
 
+# What tools/windows-check.sh needs: the Windows compilers, Wine and GoogleTest's sources.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+# What building the Windows Qt and the program over it needs besides (tools/windows-qt.sh,
+# tools/windows-package.sh), and what runs the program under Wine beside the Linux build.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build perl dpkg-dev qt6-base-dev
+    qt6-translations-l10n libical-dev python3)
+WINDOWS_GUI_PACKAGES=(xvfb openbox xdotool python3-xlib fonts-ipafont-gothic fonts-ipafont-mincho)
+
 missing_packages() {
     local pkg
     for pkg in "$@"; do

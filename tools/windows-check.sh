@@ -4,15 +4,24 @@
 #     (GoogleTest is built for Windows from Debian's googletest sources) and runs the tests
 #     under Wine as an unprivileged user, so that write-protected files and folders are
 #     refused as on Windows (root would write anyway);
-#  2. compiles every file of the Qt part with the Windows compiler against the Qt headers,
-#     syntax only (there is no Windows build of Qt here), so its Windows branches build.
+#  2. compiles every file of the Qt part with the Windows compiler against the Linux Qt's
+#     headers, syntax only, so its Windows branches build even where no Windows Qt is;
+#  3. builds the Windows program and its zip (tools/windows-package.sh, over the Windows Qt
+#     that tools/windows-qt.sh keeps in a cache outside the checkout), checks that every DLL
+#     a file of it imports is in the folder or is Windows' own, and runs the real program
+#     under Wine beside the Linux build (tools/windows_gui_check.py). With the Windows Qt
+#     cached this always runs; a cold cache is built only on a machine of 8 cores or more
+#     (minutes there, 30-40 minutes on 2 cores) or with RUKANOTE_WINDOWS_GUI=1, else the
+#     step is skipped with one line.
+# Each run has a Wine prefix of its own, copied from one prepared once, so that runs side by
+# side (two checkouts, two users' tests) never share a Wine server or end each other's.
 # When the cross tools cannot be installed it says so and ends without failing.
-# Needs the Linux build in build/ for step 2 (its compile commands and moc output).
+# Needs the Linux build in build/ for steps 2 and 3 (its compile commands and moc output,
+# and the program the Windows one is held against).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/common.sh"
 
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 if ! ensure_packages "${WINDOWS_PACKAGES[@]}"; then
     echo "note: the Windows check is skipped: mingw-w64 and Wine could not be installed"
     exit 0
@@ -39,7 +48,6 @@ if [ ! -f "$GTEST/prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # Who runs Wine: as root, a system user of its own (made here); else the caller.
-RUNNER="$BUILD/wine-run"
 if [ "$(id -u)" -eq 0 ]; then
     WINE_USER=rukanote-wine
     if ! id "$WINE_USER" >/dev/null 2>&1; then
@@ -49,26 +57,73 @@ if [ "$(id -u)" -eq 0 ]; then
     WINE_HOME=$(getent passwd "$WINE_USER" | cut -d: -f6)
     AS_USER=(runuser -u "$WINE_USER" --)
 else
+    WINE_USER=
     WINE_HOME="$BUILD/wine-home"
     mkdir -p "$WINE_HOME"
     AS_USER=()
 fi
 # The Wine user must reach the test programs; a build below a private folder (such as
-# root's home) moves to a shared place.
+# root's home) moves to a place of its own under /var/tmp, one for each checkout.
 if [ ${#AS_USER[@]} -gt 0 ] && ! "${AS_USER[@]}" test -x "$BUILD"; then
-    BUILD=/var/tmp/rukanote-build-windows
-    RUNNER="$BUILD/wine-run"
+    BUILD=/var/tmp/rukanote-build-windows-$(printf '%s' "$ROOT" | sha256sum | cut -c1-12)
 fi
+RUNNER="$BUILD/wine-run"
 mkdir -p "$BUILD"
 chmod 755 "$BUILD"
-cat >"$RUNNER" <<EOF
+WINESERVER="$(dirname "$WINE")/wineserver"
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
+
+# The prepared prefix: made once for this Wine (wineboot takes seconds to a minute), with
+# the IPA fonts in its font folder as the stand-ins of the faces the windows ask for (on
+# Windows those fonts exist). Each run copies it: a prefix of its own, whose Wine server
+# serves this run alone, so that runs side by side never end each other's programs.
+wine_version=$("$WINE" --version 2>/dev/null || echo unknown)
+TEMPLATE="$WINE_HOME/prefix-template"
+"${AS_USER[@]}" env HOME="$WINE_HOME" WINEPREFIX="$TEMPLATE" WINE="$WINE" WINESERVER="$WINESERVER" \
+    WINE_VERSION="$wine_version" flock "$WINE_HOME/.prefix-template.lock" sh -c '
+    [ "$(cat "$WINEPREFIX/.rukanote-complete" 2>/dev/null)" = "$WINE_VERSION" ] && exit 0
+    rm -rf "$WINEPREFIX"
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    "$WINE" wineboot --init >/dev/null 2>&1
+    "$WINESERVER" --wait
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/opentype/ipafont-mincho/*.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+    echo "$WINE_VERSION" >"$WINEPREFIX/.rukanote-complete"'
+RUN=$("${AS_USER[@]}" mktemp -d "$WINE_HOME/run.XXXXXX")
+# The system folders (some 600 MB of DLLs that Wine only reads) are hard links; the rest,
+# the registry and what programs write, is copied.
+"${AS_USER[@]}" sh -c 'mkdir "$2" && cd "$1" && tar --exclude=./drive_c/windows/system32 \
+        --exclude=./drive_c/windows/syswow64 --exclude=./drive_c/windows/winsxs -cf - . | tar -C "$2" -xf - &&
+    for d in system32 syswow64 winsxs; do
+        [ ! -d "drive_c/windows/$d" ] || cp -al "drive_c/windows/$d" "$2/drive_c/windows/"
+    done' sh "$TEMPLATE" "$RUN/prefix"
+export RUKANOTE_WINEPREFIX="$RUN/prefix"
+wine_env=(env HOME="$WINE_HOME" WINEPREFIX="$RUKANOTE_WINEPREFIX" WINEDEBUG=-all)
+# The run's Wine server ends, and its prefix goes, however the script ends.
+finish() {
+    "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --kill 2>/dev/null || true
+    "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --wait 2>/dev/null || true
+    rm -rf "$RUN"
+}
+trap finish EXIT
+
+# The runner has one path for every run (the test programs' discovered tests name it); the
+# run's prefix and display come from the environment.
+cat >"$RUNNER" <<END_OF_RUNNER
 #!/bin/sh
-# Runs a Windows program under Wine, made by tools/windows-check.sh.
-exec ${AS_USER[*]} env HOME="$WINE_HOME" WINEPREFIX="$WINE_HOME/wineprefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" "\$@"
-EOF
+# Runs a Windows program under Wine in the prefix that RUKANOTE_WINEPREFIX names; made by
+# tools/windows-check.sh.
+exec ${AS_USER[*]} env HOME="$WINE_HOME" WINEPREFIX="\${RUKANOTE_WINEPREFIX:?}" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="\${DISPLAY:-}" "$WINE" "\$@"
+END_OF_RUNNER
 chmod 755 "$RUNNER"
 
+# One Wine server for every Windows program of the run, so that each does not start (and
+# stop) its own: started before any of them (the build runs the test programs to list
+# their tests), since a Wine program starts a server when none is running and a second
+# server for the same prefix refuses to start. It stays until the run ends (finish).
+"${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent
 cmake -S "$ROOT" -B "$BUILD/core" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF \
     -DGTest_DIR="$GTEST/prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$RUNNER" >/dev/null
@@ -78,25 +133,19 @@ cmake --build "$BUILD/core" -j "$JOBS" >"$BUILD/build.log" 2>&1 || {
     exit 1
 }
 
-# One Wine server for all the test programs, so each does not start its own.
-WINESERVER="$(dirname "$WINE")/wineserver"
-[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || true)
-wine_env=(env HOME="$WINE_HOME" WINEPREFIX="$WINE_HOME/wineprefix")
-"$RUNNER" wineboot --init >/dev/null 2>&1 || true
-[ -n "$WINESERVER" ] && "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent=60 || true
 status=0
 # A test that fails is run once more: now and then Wine fails to start a program under
 # the parallel load (the test "fails" in a hundredth of a second with no output at all),
 # while a real failure fails twice.
+start=$SECONDS
 if ctest --test-dir "$BUILD/core" --output-on-failure -j "$JOBS" --repeat until-pass:2 \
     >"$BUILD/ctest.log" 2>&1; then
-    echo "Windows (Wine): $(grep -E 'tests passed' "$BUILD/ctest.log")"
+    echo "Windows (Wine): $(grep -E 'tests passed' "$BUILD/ctest.log") ($((SECONDS - start)) s)"
 else
     grep -vE '^ +Start |^ *[0-9]+/[0-9]+ Test .* Passed' "$BUILD/ctest.log" >&2
     echo "Windows (Wine): some Qt-free tests failed (above; the whole log: $BUILD/ctest.log)" >&2
     status=1
 fi
-[ -n "$WINESERVER" ] && "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --kill || true
 
 # The Qt part with the Windows compiler: the files of diary_ui, diary_print, diary_ical_ui and
 # the program, with the flags of the Linux build's Qt headers and moc output.
@@ -122,5 +171,59 @@ EOF
     fi
 else
     echo "note: the Qt part's Windows syntax check needs the Linux build in build/ first"
+fi
+# The Windows program itself, built over the cached Windows Qt and run under Wine.
+if ! "$ROOT/tools/windows-qt.sh" --cached >/dev/null 2>&1 && [ "$(nproc 2>/dev/null || echo 2)" -lt 8 ] &&
+    [ "${RUKANOTE_WINDOWS_GUI:-0}" != 1 ]; then
+    echo "note: the Windows program's Wine check is skipped: no Windows Qt is cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds it: 30-40 minutes on 2 cores)"
+    exit $status
+fi
+if [ ! -x "$ROOT/build/rukanote" ]; then
+    echo "note: the Windows program's Wine check needs the Linux build in build/ first"
+    exit $status
+fi
+ensure_packages "${WINDOWS_GUI_PACKAGES[@]}" >/dev/null
+start=$SECONDS
+if ! PACKAGE=$(RUKANOTE_WINDOWS_OUT="$BUILD/package" "$ROOT/tools/windows-package.sh" | tail -n 1); then
+    echo "The Windows program and its zip could not be built (above)" >&2
+    exit 1
+fi
+echo "Windows program: $PACKAGE.zip ($((SECONDS - start)) s with the cache)"
+
+# Every DLL that a file of the folder imports is in the folder or is Windows' own (one of
+# the system folder's that is not a compiler's or a C++ run-time, which Windows does not
+# ship: those must come with the program).
+system32="$RUKANOTE_WINEPREFIX/drive_c/windows/system32"
+missing=()
+while IFS= read -r -d '' file; do
+    while read -r dll; do
+        lower=${dll,,}
+        [ -n "$(find "$PACKAGE" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
+        if [ -e "$system32/$lower" ] && [[ ! $lower =~ ^(msvcp|vcruntime|libstdc|libgcc|libwinpthread|qt6) ]]; then
+            continue
+        fi
+        missing+=("${file#"$PACKAGE"/} imports $dll")
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done < <(find "$PACKAGE" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "Windows program: every DLL its files import is in its folder or is Windows' own"
+else
+    printf 'Windows program: %s, which is neither in its folder nor Windows'"'"' own\n' "${missing[@]}" >&2
+    status=1
+fi
+
+start=$SECONDS
+WORK="$RUN/gui"
+"${AS_USER[@]}" mkdir "$WORK"
+chmod 755 "$RUN" "$WORK" 2>/dev/null || true
+if /usr/bin/python3 "$ROOT/tools/windows_gui_check.py" --linux "$ROOT/build/rukanote" --windows "$PACKAGE" \
+    --wine "$RUNNER" --work "$WORK" ${WINE_USER:+--owner "$WINE_USER"} >"$BUILD/gui-check.log" 2>&1; then
+    echo "Windows program under Wine: $(grep -c '^ok' "$BUILD/gui-check.log") checks passed ($((SECONDS - start)) s)"
+else
+    cat "$BUILD/gui-check.log" >&2
+    mkdir -p "$BUILD/gui-check"
+    cp "$WORK"/*.png "$BUILD/gui-check/" 2>/dev/null || true
+    echo "Windows program under Wine: some checks failed (above; the windows' pictures: $BUILD/gui-check)" >&2
+    status=1
 fi
 exit $status

@@ -244,7 +244,7 @@ void Form8::buildControls() {
     Picture3 = calendar("Picture3", 6060, 792);
     Picture4 = calendar("Picture4", 6060, 2772);
 
-    resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
+    resize(clientSize.width(), clientSize.height() + menuBarHeight(*this, clientSize.width()));
 }
 
 std::optional<Date> Form8::dayDate(int d) const {

@@ -1,5 +1,7 @@
 #include "platform/qt_window_place.h"
 
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,6 +15,12 @@ void showAtFramePosition(QWidget& window, QPoint framePos) {
     // Set on the native window: the widget may already believe it stands there and would
     // then ask for nothing.
     if (QWindow* handle = window.windowHandle()) handle->setFramePosition(framePos);
+}
+
+int menuBarHeight(QMainWindow& window, int width) {
+    const QMenuBar* bar = window.menuBar();
+    const int height = bar->heightForWidth(width);
+    return height >= 0 ? height : bar->sizeHint().height();
 }
 
 }  // namespace diary

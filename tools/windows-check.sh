@@ -123,7 +123,11 @@ chmod 755 "$RUNNER"
 # stop) its own: started before any of them (the build runs the test programs to list
 # their tests), since a Wine program starts a server when none is running and a second
 # server for the same prefix refuses to start. It stays until the run ends (finish).
+# wineboot then starts Wine's own service programs under it, with no output of theirs: a
+# test program that started them would hand them its output, which they keep open as long
+# as the server lives, and ctest would wait on it.
 "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent
+"$RUNNER" wineboot </dev/null >/dev/null 2>&1
 cmake -S "$ROOT" -B "$BUILD/core" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF \
     -DGTest_DIR="$GTEST/prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$RUNNER" >/dev/null
@@ -190,15 +194,16 @@ if ! PACKAGE=$(RUKANOTE_WINDOWS_OUT="$BUILD/package" "$ROOT/tools/windows-packag
 fi
 echo "Windows program: $PACKAGE.zip ($((SECONDS - start)) s with the cache)"
 
-# Every DLL that a file of the folder imports is in the folder or is Windows' own (one of
-# the system folder's that is not a compiler's or a C++ run-time, which Windows does not
-# ship: those must come with the program).
+# Every DLL that a file of the folder imports is in the folder or is Windows' own: an API
+# set (api-ms-win-*, which the loader resolves itself), or one of the system folder's that
+# is not a compiler's or a C++ run-time (Windows ships none: those come with the program).
 system32="$RUKANOTE_WINEPREFIX/drive_c/windows/system32"
 missing=()
 while IFS= read -r -d '' file; do
     while read -r dll; do
         lower=${dll,,}
         [ -n "$(find "$PACKAGE" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
+        [[ $lower =~ ^(api|ext)-ms-win- ]] && continue
         if [ -e "$system32/$lower" ] && [[ ! $lower =~ ^(msvcp|vcruntime|libstdc|libgcc|libwinpthread|qt6) ]]; then
             continue
         fi
@@ -222,7 +227,7 @@ if /usr/bin/python3 "$ROOT/tools/windows_gui_check.py" --linux "$ROOT/build/ruka
 else
     cat "$BUILD/gui-check.log" >&2
     mkdir -p "$BUILD/gui-check"
-    cp "$WORK"/*.png "$BUILD/gui-check/" 2>/dev/null || true
+    cp "$WORK"/*.png "$WORK"/*.log "$BUILD/gui-check/" 2>/dev/null || true
     echo "Windows program under Wine: some checks failed (above; the windows' pictures: $BUILD/gui-check)" >&2
     status=1
 fi

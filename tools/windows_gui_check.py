@@ -15,6 +15,7 @@ Prints one line a check; the exit status is the number of failed checks (0: all 
 """
 import argparse
 import datetime
+import operator
 import os
 import shutil
 import signal
@@ -26,7 +27,7 @@ import time
 from Xlib import X, Xatom, display as xdisplay
 
 # The fixture: (weekday, 0 = Monday; start and end as (hour, minute); colour code; text).
-# The colour codes are those the diary stores: 0 black, 1 red, 4 blue.
+# The colour codes are those the diary stores: 0 grey, 1 blue, 4 red.
 ENTRIES = [
     (0, (9, 0), (10, 30), 0.0, '定例会議'),
     (1, (10, 0), (12, 0), 1.0, '歯医者'),
@@ -34,9 +35,12 @@ ENTRIES = [
     (5, (13, 0), (16, 0), 1.0, '買い物'),
 ]
 # A new entry: two clicks in Thursday's column (14:10 and 16:10 on the Linux build's
-# window), then this text typed into the entry window.
+# window), then this text typed into the entry window. Keys of the US keyboard only: a
+# character the keyboard lacks, typed by remapping a key, reaches a Wine program late or
+# as the one before (a Windows user types Japanese through the input method anyway); the
+# Japanese texts are the fixture's.
 CLICKS = [(245, 232), (245, 272)]
-TYPED = '会議 wine'
+TYPED = 'Meeting at 14:10'
 ENTER_BUTTON = (148, 61)  # "入力" in the entry window
 
 
@@ -156,14 +160,21 @@ class Image:
 
 def vertical_offset(linux, other):
     """The rows by which `other` sits lower than `linux` (the two menu bars' heights may
-    differ): the shift under which most rows below the menu bars are equal."""
-    best, best_rows = 0, -1
-    for dy in range(-12, 13):
-        rows = sum(1 for y in range(40, linux.height - 30)
-                   if 0 <= y + dy < other.height and linux.row(y) == other.row(y + dy))
-        if rows > best_rows:
-            best, best_rows = dy, rows
-    return best
+    differ): the shift under which most pixels below the menu bars are equal."""
+    def same(dy):
+        return sum(sum(map(operator.eq, linux.row(y), other.row(y + dy)))
+                   for y in range(40, linux.height - 30, 2) if 0 <= y + dy < other.height)
+    return max(range(-12, 13), key=same)
+
+
+def client_top(image, x=470):
+    """The client area's first row below the menu bar, found in column `x` (right of the
+    toolbar's buttons): the toolbar's upper edge, a shadow line over a white one; -1 when
+    not found."""
+    for y in range(1, image.height):
+        if image.pixel(x, y) == 0xFFFFFF and (image.pixel(x, y - 1) & 0xFF) < 200:
+            return y - 1
+    return -1
 
 
 def entry_blocks(blank, drawn):
@@ -192,17 +203,26 @@ def entry_blocks(blank, drawn):
 
 
 def compare_block(linux, other, box, dy):
-    """None when `other` shows the block as `linux` does, else why not. The bar (the
-    block's leftmost 6 columns, the colour and outline) must be the same pixels; beside it
-    the text may be rendered differently, but it must be there."""
+    """None when `other` shows the block as `linux` does, else why not. The bar (its
+    outline and colour: the columns drawn in every row from the block's left edge) must be
+    the same pixels; beside it the text may be rendered differently, but it must be there."""
     x0, y0, x1, y1 = box
-    bar = [(x, y) for y in range(y0, y1) for x in range(x0, min(x1, x0 + 6))]
+
+    def solid(y):  # the run of drawn pixels from the block's left edge in row y
+        x = x0
+        while x < x1 and linux.pixel(x, y) != 0xFFFFFF:
+            x += 1
+        return x
+    bar_end = min(solid(y) for y in range(y0, y1))
+    if bar_end - x0 < 3:
+        return 'the Linux build shows no bar here'
+    bar = [(x, y) for y in range(y0, y1) for x in range(x0, bar_end)]
     same_bar = sum(linux.pixel(x, y) == other.pixel(x, y + dy) for x, y in bar) / len(bar)
-    if same_bar < 0.95:
+    if same_bar < 0.98:
         return f'the bar differs ({same_bar:.0%} of its pixels the same)'
 
     def ink(image, shift):
-        return sum(1 for y in range(y0, y1) for x in range(x0 + 6, x1)
+        return sum(1 for y in range(y0, y1) for x in range(bar_end, x1)
                    if sum(image.pixel(x, y + shift) >> s & 0xFF for s in (0, 8, 16)) < 3 * 128)
     linux_ink, other_ink = ink(linux, 0), ink(other, dy)
     if not 0.4 * linux_ink <= other_ink <= 2.5 * linux_ink:
@@ -211,11 +231,12 @@ def compare_block(linux, other, box, dy):
 
 
 class Program:
-    """One start of a program (a command line) on the desktop."""
+    """One start of a program (a command line) on the desktop; what it prints goes to `log`."""
 
-    def __init__(self, desktop, command):
-        self.process = subprocess.Popen(command, env=desktop.env, start_new_session=True,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def __init__(self, desktop, command, log):
+        with open(log, 'ab') as out:
+            self.process = subprocess.Popen(command, env=desktop.env, start_new_session=True,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=out)
 
     def end(self):
         if self.process.poll() is None:
@@ -235,7 +256,7 @@ def new_entry(desktop, weekly, klass, dy):
     entry = desktop.find('今日の予定', klass)
     if entry is None:
         return False
-    desktop.xdotool('windowfocus', '--sync', entry.id)
+    desktop.xdotool('windowactivate', '--sync', entry.id)
     time.sleep(0.3)
     desktop.xdotool('type', '--delay', '60', TYPED)
     time.sleep(0.3)
@@ -283,8 +304,9 @@ def main():
         desktop.env, saved_env = linux_env, desktop.env
         shots = {}
         for k in ('blank', 'linux'):
-            program = Program(desktop, [args.linux, '--home', homes[k]])
-            weekly = desktop.find('ルカノート', 'rukanote')
+            program = Program(desktop, [args.linux, '--home', homes[k]],
+                              os.path.join(args.work, 'linux.log'))
+            weekly = desktop.find('ルカノート', 'rukanote', timeout=40)
             if weekly is None:
                 program.end()
                 check(False, 'the Linux build shows its weekly window', 'no window came')
@@ -300,7 +322,8 @@ def main():
 
         # The Windows program under Wine.
         exe = os.path.join(args.windows, 'rukanote.exe')
-        program = Program(desktop, [*args.wine, exe, '--home', 'Z:' + homes['windows'].replace('/', '\\')])
+        program = Program(desktop, [*args.wine, exe, '--home', 'Z:' + homes['windows'].replace('/', '\\')],
+                          os.path.join(args.work, 'windows.log'))
         try:
             weekly = desktop.find('ルカノート', 'rukanote.exe', timeout=60)
             if not check(weekly is not None, 'the weekly window maps under Wine with its caption',
@@ -311,10 +334,12 @@ def main():
             shot.save_png(os.path.join(args.work, 'windows.png'))
             linux = shots['linux']
             dy = vertical_offset(linux, shot)
-            check(shot.width == linux.width and shot.height - dy == linux.height,
-                  f"its client size is the Linux build's ({linux.width} x {linux.height}, "
-                  f'the menu bar {dy:+d} rows)',
-                  f'{shot.width} x {shot.height}, the Linux build {linux.width} x {linux.height}')
+            # The client area, the menu bar left out, is the designed one, as the Linux
+            # build's is (its own tests hold it to the design).
+            sizes = [(image.width, image.height - client_top(image)) for image in (linux, shot)]
+            check(client_top(shot) > 0 and sizes[0] == sizes[1],
+                  f'its client area is the designed {sizes[0][0]} x {sizes[0][1]}',
+                  f'{sizes[1][0]} x {sizes[1][1]} below a menu bar of {client_top(shot)} rows')
             blocks = entry_blocks(shots['blank'], linux)
             if check(len(blocks) == len(ENTRIES), f'the Linux build draws the {len(ENTRIES)} entries',
                      f'{len(blocks)} blocks found'):
@@ -328,18 +353,23 @@ def main():
                   f'the week file is {len(record)} bytes, the Linux build\'s {len(linux_record)}; '
                   f'its last record {record[-58:].hex()}, the Linux build\'s {linux_record[-58:].hex()}')
 
-            desktop.xdotool('windowfocus', '--sync', weekly.id)
-            desktop.xdotool('key', 'ctrl+m')
-            month = desktop.find('月間メモ', 'rukanote.exe')
-            check(month is not None, 'the month window opens', 'no window named 月間メモ came')
-            desktop.xdotool('windowfocus', '--sync', weekly.id)
-            time.sleep(0.3)
+            # The iCalendar export from the File menu; its dialog is the module's.
+            desktop.xdotool('windowactivate', '--sync', weekly.id)
             desktop.xdotool('key', 'alt+f')
             time.sleep(0.5)
             desktop.xdotool('key', 'e')
             export = desktop.find('iCalendar形式で書き出す', 'rukanote.exe')
             check(export is not None, 'the iCalendar module loads (its export dialog opens)',
                   'no window named iCalendar形式で書き出す came')
+            if export is not None:
+                desktop.xdotool('windowactivate', '--sync', export.id)
+                desktop.xdotool('key', 'Escape')
+                time.sleep(0.5)
+            # The month window, which takes the weekly window's place.
+            desktop.xdotool('windowactivate', '--sync', weekly.id)
+            desktop.xdotool('key', 'ctrl+m')
+            month = desktop.find('月間メモ', 'rukanote.exe')
+            check(month is not None, 'the month window opens', 'no window named 月間メモ came')
         finally:
             program.end()
     finally:

@@ -25,6 +25,7 @@
 #include "platform/qt_error_report.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_palette.h"
+#include "platform/qt_window_place.h"
 #include "platform/tool_button_image.h"
 #include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
@@ -131,7 +132,7 @@ Form1::Form1(AppContext& context, QWidget* parent)
     appliedClientWidth_ = {kClientWidthTw, twipsToPixels(kClientWidthTw)};
     appliedClientHeight_ = {kClientHeightTw, twipsToPixels(kClientHeightTw)};
     resize(appliedClientWidth_.pixels,
-           appliedClientHeight_.pixels + menuBar()->sizeHint().height());
+           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -395,7 +396,7 @@ void Form1::applySettings() {
     appliedClientWidth_ = {clientW, twipsToPixels(clientW)};
     appliedClientHeight_ = {clientH, twipsToPixels(clientH)};
     resize(appliedClientWidth_.pixels,
-           appliedClientHeight_.pixels + menuBar()->sizeHint().height());
+           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
 
     if (!settings->left && !settings->top) return;
     // A place on a screen that is gone would hide the window: put it on the primary one.

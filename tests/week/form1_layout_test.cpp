@@ -7,10 +7,15 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <memory>
 
 #include "platform/tool_button_image.h"
+#include "support_qt/qt_app.h"
 #include "support_qt/week_window.h"
+#include "week/window_size.h"
 
 namespace diary::testing {
 namespace {
@@ -274,6 +279,27 @@ TEST(WeekLayout, OnlyTheToolbarAndStatusBarFollowTheWidth) {
     EXPECT_EQ(f.Label[4]->geometry(), label);
     EXPECT_EQ(f.Line[7]->width(), lineLength);
     EXPECT_EQ(f.Line[8]->width(), lineLength);
+}
+
+// The designed client area lies below the menu bar whatever style draws the bar: the
+// Windows style leaves a row below it that Fusion does not.
+TEST(WeekLayout, ClientAreaBelowTheMenuBarIsTheDesignedOneInEveryStyle) {
+    qtApp();
+    const QString before = QApplication::style()->name();
+    for (const char* name : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(name);
+        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(name)));
+        {
+            WeekWindow w;
+            Form1& f = w.start();
+            f.show();
+            QApplication::processEvents();
+            EXPECT_EQ(f.width(), twipsToPixels(week::kClientWidthTw));
+            EXPECT_EQ(f.height() - f.menuBar()->geometry().bottom() - 1,
+                      twipsToPixels(week::kClientHeightTw));
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(before));
 }
 
 }  // namespace

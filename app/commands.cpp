@@ -5,8 +5,7 @@
 #include <iterator>
 
 #include "datacopy/form6.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
+#include "entry/entry_dialog.h"
 #include "entry/form_entry_common.h"
 #include "gotodate/form5.h"
 #include "help/qt_help.h"
@@ -78,21 +77,11 @@ void Commands::wireWeekly() {
     // The entry dialogs stand beside the picked column or the hit entry, at the corner
     // that the window gives in view units; what a dialog wrote, the week shows at once.
     connect(&w, &Form1::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
-        auto run = [&](QDialog& dialog) {
-            placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
-            dialog.exec();
-        };
-        if (pick.isStored()) {
-            Form3 dialog(context(), pick, &weekly_);
-            connect(&dialog, &Form3::stored, &weekly_, &Form1::showStored);
-            connect(&dialog, &Form3::wiped, &weekly_, &Form1::wipe);
-            run(dialog);
-        } else {
-            Form2 dialog(context(), pick, &weekly_);
-            connect(&dialog, &Form2::stored, &weekly_, &Form1::showStored);
-            connect(&dialog, &Form2::wiped, &weekly_, &Form1::wipe);
-            run(dialog);
-        }
+        EntryDialog dialog(context(), pick, &weekly_);
+        connect(&dialog, &EntryDialog::stored, &weekly_, &Form1::showStored);
+        connect(&dialog, &EntryDialog::wiped, &weekly_, &Form1::wipe);
+        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
+        dialog.exec();
     });
 }
 

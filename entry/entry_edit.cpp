@@ -1,6 +1,7 @@
 #include "entry/entry_edit.h"
 
 #include "base/diary_error.h"
+#include "base/line_breaks.h"
 #include "entry/entry_rules.h"
 
 namespace diary {
@@ -19,16 +20,6 @@ EntryWipe wipeOf(const PickedEntry& pick, double width) {
 }
 
 }  // namespace
-
-std::string withCrLfBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
 
 storage::ScheduleRecord entryRecordOf(const PickedEntry& pick, const EntryFields& fields) {
     const double startY = yOfTimeFields(fields.startHour, fields.startMinute);

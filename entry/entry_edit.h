@@ -63,10 +63,6 @@ inline constexpr double kStoreWipeWidth = 700;
 inline constexpr double kDeleteWipeWidth = 800;
 inline constexpr double kCancelWipeWidth = 50;
 
-// Every line break of a text (CR LF, or a bare LF as a Qt text box gives it) as CR LF,
-// the break the Windows program's text boxes store and show.
-std::string withCrLfBreaks(std::string_view text);
-
 // The record the fields give for the picked column: the later height is the bottom, the
 // day is the column's day of the picked week, line breaks are CR LF. Errors 6 (a height
 // beyond 16 bits) and 9 (x is no column).

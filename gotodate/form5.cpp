@@ -64,10 +64,10 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
     setTabOrder(Text3, Command1);
     setTabOrder(Command1, Command2);
 
-    guard_ = new DateFieldGuard(this, context_.boxes);
-    guard_->watch(Text1, holidays::kTwoDigitYearRule);
-    guard_->watch(Text2, holidays::kMonthRule);
-    guard_->watch(Text3, holidays::kDayRule);
+    guard_ = newDateFieldGuard(*this, context_.boxes);
+    guard_->watch(Text1, dateFieldCheck(holidays::kTwoDigitYearRule));
+    guard_->watch(Text2, dateFieldCheck(holidays::kMonthRule));
+    guard_->watch(Text3, dateFieldCheck(holidays::kDayRule));
     guard_->passFocusTo(Command2);
 
     connect(Command1, &QPushButton::clicked, this, &Form5::go);

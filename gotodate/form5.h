@@ -15,7 +15,7 @@ class QKeyEvent;
 namespace diary {
 
 struct AppContext;
-class DateFieldGuard;
+class FieldGuard;
 
 // The go-to-date dialog "指定月日への移動": a two-digit year, a month and a day; "移動"
 // shows the week that holds that date and closes the dialog.
@@ -48,7 +48,7 @@ class Form5 : public QDialog {
   private:
     AppContext& context_;
     ShowWeekFn showWeek_;
-    DateFieldGuard* guard_ = nullptr;
+    FieldGuard* guard_ = nullptr;
 };
 
 }  // namespace diary

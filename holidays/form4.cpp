@@ -72,9 +72,9 @@ Form4::Form4(AppContext& context, QWidget* parent)
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Command4);
 
-    guard_ = new DateFieldGuard(this, context_.boxes);
-    guard_->watch(Text1, holidays::kMonthRule);
-    guard_->watch(Text2, holidays::kDayRule);
+    guard_ = newDateFieldGuard(*this, context_.boxes);
+    guard_->watch(Text1, dateFieldCheck(holidays::kMonthRule));
+    guard_->watch(Text2, dateFieldCheck(holidays::kDayRule));
     guard_->passFocusTo(Command4);
 
     List1->installEventFilter(this);

@@ -16,7 +16,7 @@ class QPushButton;
 namespace diary {
 
 struct AppContext;
-class DateFieldGuard;
+class FieldGuard;
 
 // The holiday editor "祝日の設定": lists the holidays of the holiday file and adds,
 // changes and deletes them. Every command writes the file at once and rebuilds the list
@@ -60,7 +60,7 @@ class Form4 : public QDialog {
     void clearBoxes();
 
     AppContext& context_;
-    DateFieldGuard* guard_ = nullptr;
+    FieldGuard* guard_ = nullptr;
     QFont listFont_;  // the list's font before it is narrowed to fit
     std::vector<holidays::HolidayEntry> entries_;
 };

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/diary_error.h"
+#include "base/line_breaks.h"
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
@@ -578,7 +579,8 @@ class Planner {
         r.y1 = static_cast<std::int16_t>(week::yOfTime(startMinutes / 60, startMinutes % 60));
         r.y2 = static_cast<std::int16_t>(week::yOfTime(endMinutes / 60, endMinutes % 60));
         r.color = static_cast<float>(e.colourCode);
-        r.text = cp932::decode(cp932::toField(e.summary, storage::ScheduleRecord::kTextBytes));
+        r.text = cp932::decode(
+            cp932::toField(withCrLfBreaks(e.summary), storage::ScheduleRecord::kTextBytes));
         r.date = toOleDate(day);
         const Date monday = mondayOf(day);
         int& inDiary = diary_.entriesOf(monday)[DiaryView::entryKey(r)];

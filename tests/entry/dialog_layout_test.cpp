@@ -7,9 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
 
 // Every control of the two dialogs: its name, place and size (twips / 15 = pixels),
 // caption and tooltip.
@@ -120,7 +119,7 @@ TEST(EntryDialogLayout, Form2HasEveryControlInPlace) {
     });
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.clickTime(Qt::LeftButton, 2, 10, 0);
-    ASSERT_EQ(driver.className(), "diary::Form2");
+    ASSERT_EQ(driver.windowName(), "Form2");
     EXPECT_EQ(size, QSize(px(2688), px(1584)));
 }
 
@@ -134,7 +133,7 @@ TEST(EntryDialogLayout, Form3HasEveryControlInPlace) {
         size = d->size();
     });
     w.click(Qt::RightButton, 1400, week::yOfTime(9, 30));
-    ASSERT_EQ(driver.className(), "diary::Form3");
+    ASSERT_EQ(driver.windowName(), "Form3");
     EXPECT_EQ(size, QSize(px(2652), px(1872)));
 }
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
 
 namespace diary::testing {
 namespace {
@@ -27,11 +26,11 @@ const double kTop = yOfTime(9, 5);
 const double kBottom = yOfTime(9, 55);
 
 // Two left clicks that pick 9:05 to 9:55 on Tuesday; `drive` runs the Form2 they open.
-void pickAndDrive(EntryWorld& w, const std::function<void(Form2*)>& drive) {
+void pickAndDrive(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
     w.clickTime(Qt::LeftButton, kDay, 9, 5);
     ModalDriver driver([&](QWidget* dialog) {
-        auto* f = qobject_cast<Form2*>(dialog);
-        ASSERT_NE(f, nullptr) << "the dialog that opened is not Form2";
+        EntryDialog* f = entryDialogOf(dialog, "Form2");
+        ASSERT_NE(f, nullptr);
         drive(f);
     });
     w.clickTime(Qt::LeftButton, kDay, 9, 55);
@@ -39,10 +38,10 @@ void pickAndDrive(EntryWorld& w, const std::function<void(Form2*)>& drive) {
 }
 
 // A right click inside the entry at 9:05 to 9:55; `drive` runs the Form3 it opens.
-void rightClickAndDrive(EntryWorld& w, const std::function<void(Form3*)>& drive) {
+void rightClickAndDrive(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
     ModalDriver driver([&](QWidget* dialog) {
-        auto* f = qobject_cast<Form3*>(dialog);
-        ASSERT_NE(f, nullptr) << "the dialog that opened is not Form3";
+        EntryDialog* f = entryDialogOf(dialog, "Form3");
+        ASSERT_NE(f, nullptr);
         drive(f);
     });
     w.click(Qt::RightButton, kX + 25, yOfTime(9, 30));
@@ -85,17 +84,18 @@ TEST(EntryWipe, EachDialogWipesItsWidthAndNoMore) {
     const std::vector<WipeCase> cases = {
         {"new entry stored", 700, false,
          [](EntryWorld& w) {
-             pickAndDrive(w, [](Form2* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+             pickAndDrive(w,
+                          [](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
          }},
         {"entry changed", 700, true,
          [](EntryWorld& w) {
-             rightClickAndDrive(w,
-                                [](Form3* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+             rightClickAndDrive(
+                 w, [](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
          }},
         {"entry deleted", 800, true,
          [](EntryWorld& w) {
-             rightClickAndDrive(w,
-                                [](Form3* f) { QTest::mouseClick(f->Command2, Qt::LeftButton); });
+             rightClickAndDrive(
+                 w, [](EntryDialog* f) { QTest::mouseClick(f->Command2, Qt::LeftButton); });
          }},
     };
     for (const WipeCase& c : cases) {
@@ -136,9 +136,9 @@ TEST(EntryLabel, ShowsTheFirstFiveCharactersOnEveryPath) {
          [](const QString& text) {
              EntryWorld w;
              w.start();
-             pickAndDrive(w, [&](Form2* f) {
-                 f->Text5->setFocus();
-                 f->Text5->insertPlainText(text);
+             pickAndDrive(w, [&](EntryDialog* f) {
+                 f->text->setFocus();
+                 f->text->insertPlainText(text);
                  QTest::mouseClick(f->Command1, Qt::LeftButton);
              });
              return w.area();
@@ -148,8 +148,8 @@ TEST(EntryLabel, ShowsTheFirstFiveCharactersOnEveryPath) {
              EntryWorld w;
              w.store(EntryWorld::record(kDay, 9, 5, 9, 55, 0, "x"));
              w.start();
-             rightClickAndDrive(w, [&](Form3* f) {
-                 f->Text1->setPlainText(text);
+             rightClickAndDrive(w, [&](EntryDialog* f) {
+                 f->text->setPlainText(text);
                  QTest::mouseClick(f->Command1, Qt::LeftButton);
              });
              return w.area();

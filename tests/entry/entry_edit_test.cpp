@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "base/line_breaks.h"
 #include "support/dates_errors.h"
 #include "support/fakes.h"
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,7 @@
 
 #include "app/commands.h"
 #include "base/dates.h"
+#include "entry/entry_dialog.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/week_file.h"
 #include "support_qt/qt_app.h"
@@ -103,6 +105,21 @@ struct EntryWorld {
     PickedEntry lastPick;  // what the weekly window handed over last
 };
 
+// The entry dialog that opened, when it is the window `name` ("Form2": a new span,
+// "Form3": a stored entry); else null, with a failure.
+inline EntryDialog* entryDialogOf(QWidget* w, const char* name) {
+    auto* f = qobject_cast<EntryDialog*>(w);
+    const bool right = f && f->objectName() == QLatin1String(name);
+    EXPECT_TRUE(right) << "the dialog that opened is not " << name;
+    return right ? f : nullptr;
+}
+
+// The four time fields of an entry dialog as one text ("9,00,10,30").
+inline QString times(const EntryDialog* f) {
+    return f->startHour->text() + "," + f->startMinute->text() + "," + f->endHour->text() + "," +
+           f->endMinute->text();
+}
+
 // Runs `drive` on the modal dialog that the next action opens (from inside its exec()),
 // then closes the dialog if `drive` left it open. `opened` tells whether one opened.
 class ModalDriver {
@@ -119,9 +136,10 @@ class ModalDriver {
         settle();
         return dialog_ != nullptr;
     }
-    QString className() {
+    // The objectName of the window that opened ("Form2", "Form3").
+    QString windowName() {
         settle();
-        return className_;
+        return windowName_;
     }
 
   private:
@@ -130,7 +148,7 @@ class ModalDriver {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) return;
         dialog_ = w;
-        className_ = QString::fromLatin1(w->metaObject()->className());
+        windowName_ = w->objectName();
         QApplication::setActiveWindow(w);
         (void)QTest::qWaitForWindowActive(w);
         drive_(w);
@@ -140,7 +158,7 @@ class ModalDriver {
     std::function<void(QWidget*)> drive_;
     bool ran_ = false;
     QWidget* dialog_ = nullptr;
-    QString className_;
+    QString windowName_;
 };
 
 }  // namespace diary::testing

@@ -1,5 +1,3 @@
-#include "entry/form2.h"
-
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -7,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
 #include "week/span_pick.h"
 
@@ -18,28 +17,17 @@ using week::yOfTime;
 
 const QColor kBlack(0, 0, 0);
 
-Form2* asForm2(QWidget* w) {
-    auto* f = qobject_cast<Form2*>(w);
-    EXPECT_NE(f, nullptr) << "the dialog that opened is not Form2";
-    return f;
-}
-
-// The four time fields of Form2 as one text.
-QString times(Form2* f) {
-    return f->Text1->text() + "," + f->Text2->text() + "," + f->Text3->text() + "," +
-           f->Text4->text();
-}
-
 class Form2Test : public ::testing::Test {
   protected:
     void SetUp() override { w.start(); }
 
     // Two left clicks in the area; the dialog that the second opens is driven by `drive`.
-    bool pick(int d1, int h1, int m1, int d2, int h2, int m2, std::function<void(Form2*)> drive) {
+    bool pick(int d1, int h1, int m1, int d2, int h2, int m2,
+              std::function<void(EntryDialog*)> drive) {
         w.clickTime(Qt::LeftButton, d1, h1, m1);
         EXPECT_TRUE(w.form->startMarked);
         ModalDriver driver([&](QWidget* dialog) {
-            if (Form2* f = asForm2(dialog)) drive(f);
+            if (EntryDialog* f = entryDialogOf(dialog, "Form2")) drive(f);
         });
         w.clickTime(Qt::LeftButton, d2, h2, m2);
         return driver.opened();
@@ -51,11 +39,11 @@ class Form2Test : public ::testing::Test {
 TEST_F(Form2Test, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
     QString shown;
     bool black = false;
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](EntryDialog* f) {
         shown = times(f);
         black = f->Option1[0]->isChecked() && !f->Option1[1]->isChecked() &&
                 !f->Option1[2]->isChecked();
-        EXPECT_TRUE(f->Text5->toPlainText().isEmpty());
+        EXPECT_TRUE(f->text->toPlainText().isEmpty());
     }));
     EXPECT_EQ(shown, "9,00,10,30");
     EXPECT_TRUE(black);
@@ -65,10 +53,10 @@ TEST_F(Form2Test, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
 }
 
 TEST_F(Form2Test, StoringRedAppendsTheRecordAndDrawsALightRedBlock) {
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](EntryDialog* f) {
         QTest::mouseClick(f->Option1[1], Qt::LeftButton);
-        f->Text5->setFocus();
-        f->Text5->insertPlainText(QStringLiteral("会議"));
+        f->text->setFocus();
+        f->text->insertPlainText(QStringLiteral("会議"));
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible()) << "入力 closes the dialog";
     }));
@@ -110,8 +98,8 @@ TEST_F(Form2Test, TextIsCutOrPaddedToFortyBytes) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(w.weekFile());
-        ASSERT_TRUE(pick(3, 8, 0, 3, 9, 0, [&](Form2* f) {
-            f->Text5->setPlainText(c.typed);
+        ASSERT_TRUE(pick(3, 8, 0, 3, 9, 0, [&](EntryDialog* f) {
+            f->text->setPlainText(c.typed);
             QTest::mouseClick(f->Command1, Qt::LeftButton);
         })) << c.name;
         const std::string bytes = w.fileBytes();
@@ -131,7 +119,7 @@ TEST_F(Form2Test, BlockFillsByColourAndTheFillColourReturnsToGrey) {
                  {2, 1.0f, kLightBlue, QColor(0, 0, 128)}};
     int day = 1;
     for (const auto& c : cases) {
-        ASSERT_TRUE(pick(day, 11, 0, day, 12, 0, [&](Form2* f) {
+        ASSERT_TRUE(pick(day, 11, 0, day, 12, 0, [&](EntryDialog* f) {
             QTest::mouseClick(f->Option1[c.option], Qt::LeftButton);
             QTest::mouseClick(f->Command1, Qt::LeftButton);
         }));
@@ -147,7 +135,7 @@ TEST_F(Form2Test, BlockFillsByColourAndTheFillColourReturnsToGrey) {
 
 TEST_F(Form2Test, EndAboveStartGivesTheTimesInOrder) {
     QString shown;
-    ASSERT_TRUE(pick(2, 10, 30, 2, 9, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 10, 30, 2, 9, 0, [&](EntryDialog* f) {
         shown = times(f);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
@@ -159,11 +147,11 @@ TEST_F(Form2Test, EndAboveStartGivesTheTimesInOrder) {
 }
 
 TEST_F(Form2Test, TypedEndBeforeStartIsStoredInOrder) {
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](Form2* f) {
-        f->Text1->setText("15");
-        f->Text2->setText("00");
-        f->Text3->setText("13");
-        f->Text4->setText("20");
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](EntryDialog* f) {
+        f->startHour->setText("15");
+        f->startMinute->setText("00");
+        f->endHour->setText("13");
+        f->endMinute->setText("20");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
@@ -176,8 +164,8 @@ TEST_F(Form2Test, TypedEndBeforeStartIsStoredInOrder) {
 }
 
 TEST_F(Form2Test, SecondClickInAnotherColumnGivesThatColumnsSpan) {
-    ASSERT_TRUE(
-        pick(1, 9, 0, 3, 10, 0, [&](Form2* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); }));
+    ASSERT_TRUE(pick(1, 9, 0, 3, 10, 0,
+                     [&](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].x, 2330);
@@ -205,12 +193,12 @@ TEST_F(Form2Test, ClicksOutsideTheAreaChangeNothing) {
     // The next counted click is still the second one.
     ModalDriver driver([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 2, 10, 0);
-    EXPECT_EQ(driver.className(), "diary::Form2");
+    EXPECT_EQ(driver.windowName(), "Form2");
 }
 
 TEST_F(Form2Test, AreaBoundsAreAccepted) {
     QString shown;
-    ModalDriver driver([&](QWidget* d) { shown = times(asForm2(d)); });
+    ModalDriver driver([&](QWidget* d) { shown = times(entryDialogOf(d, "Form2")); });
     w.form->picture1MouseDown(Qt::LeftButton, QPointF(120, 1100));
     w.form->picture1MouseDown(Qt::LeftButton, QPointF(7120, 5300));
     ASSERT_TRUE(driver.opened());
@@ -240,7 +228,7 @@ TEST_F(Form2Test, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) {
     w.form->moveDays(7);  // as by Ctrl+D, without the mouse crossing the form
     ASSERT_TRUE(w.form->startMarked);
     ModalDriver driver(
-        [](QWidget* d) { QTest::mouseClick(qobject_cast<Form2*>(d)->Command1, Qt::LeftButton); });
+        [](QWidget* d) { QTest::mouseClick(entryDialogOf(d, "Form2")->Command1, Qt::LeftButton); });
     w.clickTime(Qt::LeftButton, 2, 10, 0);
     ASSERT_TRUE(driver.opened());
     const auto next = storage::weekFilePath(w.home(), makeDate(2004, 1, 5));
@@ -254,7 +242,7 @@ TEST_F(Form2Test, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) {
 
 TEST_F(Form2Test, SameHeightTwiceGivesEqualTimes) {
     QString shown;
-    ASSERT_TRUE(pick(4, 14, 0, 4, 14, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(4, 14, 0, 4, 14, 0, [&](EntryDialog* f) {
         shown = times(f);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
@@ -266,7 +254,7 @@ TEST_F(Form2Test, SameHeightTwiceGivesEqualTimes) {
 
 TEST_F(Form2Test, CancelWipesTheEndBoxAndKeepsAStartMarkBelowTheSpan) {
     // End clicked above the start: the start mark lies below the span.
-    ASSERT_TRUE(pick(2, 11, 0, 2, 9, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 11, 0, 2, 9, 0, [&](EntryDialog* f) {
         EXPECT_EQ(w.pixel(1355, yOfTime(10, 0)), kLightGrey) << "the end box while open";
         QTest::mouseClick(f->Command3, Qt::LeftButton);
     }));
@@ -278,7 +266,7 @@ TEST_F(Form2Test, CancelWipesTheEndBoxAndKeepsAStartMarkBelowTheSpan) {
 
 TEST_F(Form2Test, CloseButtonStoresAndDrawsNothing) {
     QImage whileOpen;
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         whileOpen = w.area();
         f->close();
     }));
@@ -288,7 +276,7 @@ TEST_F(Form2Test, CloseButtonStoresAndDrawsNothing) {
 
 TEST_F(Form2Test, APickAboveTheEightOClockLineStoresItsSevenUnchecked) {
     QString shown;
-    ASSERT_TRUE(pick(5, 7, 10, 5, 8, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(5, 7, 10, 5, 8, 0, [&](EntryDialog* f) {
         shown = times(f);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
@@ -318,8 +306,8 @@ TEST_F(Form2Test, StoreRefusesAChangedBadFieldAndWritesNothing) {
         QImage before;
         bool stillOpen = false;
         bool focusBack = false;
-        ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](Form2* f) {
-            QLineEdit* fields[] = {f->Text1, f->Text2, f->Text3, f->Text4};
+        ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](EntryDialog* f) {
+            QLineEdit* fields[] = {f->startHour, f->startMinute, f->endHour, f->endMinute};
             QLineEdit* field = fields[c.field - 1];
             field->setText(QString::fromUtf8(c.text));
             before = w.area();
@@ -340,10 +328,10 @@ TEST_F(Form2Test, StoreRefusesAChangedBadFieldAndWritesNothing) {
 
 TEST_F(Form2Test, StoreAcceptsAChangedGoodFieldWithItsTwoDigitForm) {
     QString after;
-    ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](Form2* f) {
-        f->Text3->setText("8");
+    ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](EntryDialog* f) {
+        f->endHour->setText("8");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        after = f->Text3->text();
+        after = f->endHour->text();
     }));
     EXPECT_EQ(after, "08");
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
@@ -356,13 +344,13 @@ TEST_F(Form2Test, StoreAcceptsAChangedGoodFieldWithItsTwoDigitForm) {
 // same place of the screen.
 TEST_F(Form2Test, DialogStandsBesideTheColumnWhereverTheWindowIs) {
     QPoint at1, expected1, at2, expected2;
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         at1 = f->pos();
         expected1 = w.form->Picture1->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
     }));
     w.form->move(w.form->pos() + QPoint(60, 40));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         at2 = f->pos();
         expected2 = w.form->Picture1->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
     }));
@@ -381,7 +369,7 @@ TEST_F(Form2Test, AFailingWriteIsReportedInTheDialog) {
     QString caption;
     bool stillOpen = false;
     QImage before;
-    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](Form2* f) {
+    ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         before = w.area();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         caption = f->windowTitle();

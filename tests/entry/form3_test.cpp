@@ -1,5 +1,3 @@
-#include "entry/form3.h"
-
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -7,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
 #include "week/span_pick.h"
 
@@ -16,18 +15,7 @@ namespace {
 using week::columnX;
 using week::yOfTime;
 
-Form3* asForm3(QWidget* w) {
-    auto* f = qobject_cast<Form3*>(w);
-    EXPECT_NE(f, nullptr) << "the dialog that opened is not Form3";
-    return f;
-}
-
-QString times(Form3* f) {
-    return f->Text2->text() + "," + f->Text3->text() + "," + f->Text4->text() + "," +
-           f->Text5->text();
-}
-
-int selectedOption(Form3* f) {
+int selectedOption(EntryDialog* f) {
     int n = -1;
     for (int i = 0; i < 3; ++i) {
         if (f->Option1[i]->isChecked()) {
@@ -41,9 +29,9 @@ int selectedOption(Form3* f) {
 class Form3Test : public ::testing::Test {
   protected:
     // A right click at a view point; `drive` gets the dialog it opens.
-    bool rightClick(double x, double y, std::function<void(Form3*)> drive = {}) {
+    bool rightClick(double x, double y, std::function<void(EntryDialog*)> drive = {}) {
         ModalDriver driver([&](QWidget* dialog) {
-            Form3* f = asForm3(dialog);
+            EntryDialog* f = entryDialogOf(dialog, "Form3");
             if (f && drive) drive(f);
         });
         w.click(Qt::RightButton, x, y);
@@ -67,9 +55,9 @@ TEST_F(Form3Test, RightClickInsideABlockOpensItPrefilled) {
     for (const auto& c : cases) {
         QString shown, text;
         int option = -2;
-        ASSERT_TRUE(rightClick(columnX(d) + 300, yOfTime(10, 0), [&](Form3* f) {
+        ASSERT_TRUE(rightClick(columnX(d) + 300, yOfTime(10, 0), [&](EntryDialog* f) {
             shown = times(f);
-            text = f->Text1->toPlainText();
+            text = f->text->toPlainText();
             option = selectedOption(f);
         })) << c.name;
         EXPECT_EQ(shown, "9,5,10,30") << c.name << ": a stored minute of 5 shows as 5";
@@ -90,7 +78,7 @@ TEST_F(Form3Test, MiddleButtonActsAsARightClick) {
     w.start();
     ModalDriver driver([](QWidget*) {});
     w.click(Qt::MiddleButton, 1400, yOfTime(9, 30));
-    EXPECT_EQ(driver.className(), "diary::Form3");
+    EXPECT_EQ(driver.windowName(), "Form3");
 }
 
 TEST_F(Form3Test, ClicksOnTheEdgesOrBesideABlockOpenNothing) {
@@ -120,7 +108,7 @@ TEST_F(Form3Test, OfTwoOverlappingEntriesTheFirstStoredOpens) {
     w.start();
     QString text;
     ASSERT_TRUE(
-        rightClick(2400, yOfTime(10, 30), [&](Form3* f) { text = f->Text1->toPlainText(); }));
+        rightClick(2400, yOfTime(10, 30), [&](EntryDialog* f) { text = f->text->toPlainText(); }));
     EXPECT_TRUE(text.startsWith("first"));
     EXPECT_EQ(w.lastPick.record, 1u);
 }
@@ -132,11 +120,11 @@ TEST_F(Form3Test, ChangeRewritesTheRecordInPlaceAndRedrawsIt) {
     w.start();
     const std::string first = recordBytes(1);
     const std::string third = recordBytes(3);
-    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](Form3* f) {
-        f->Text4->setText("11");
-        f->Text5->setText("15");
+    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
+        f->endHour->setText("11");
+        f->endMinute->setText("15");
         QTest::mouseClick(f->Option1[1], Qt::LeftButton);
-        f->Text1->setPlainText(QStringLiteral("会議"));
+        f->text->setPlainText(QStringLiteral("会議"));
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }));
@@ -155,9 +143,9 @@ TEST_F(Form3Test, ChangingTheTimesMovesTheBlockAndWipesItsOldPlace) {
     w.store(EntryWorld::record(4, 15, 0, 16, 0, 4, "move"));
     w.start();
     ASSERT_EQ(w.pixel(3355, yOfTime(15, 30)), kLightRed);
-    ASSERT_TRUE(rightClick(3400, yOfTime(15, 30), [&](Form3* f) {
-        f->Text2->setText("17");
-        f->Text4->setText("18");
+    ASSERT_TRUE(rightClick(3400, yOfTime(15, 30), [&](EntryDialog* f) {
+        f->startHour->setText("17");
+        f->endHour->setText("18");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
     EXPECT_EQ(w.pixel(3355, yOfTime(15, 30)), kWhite) << "the old place";
@@ -171,7 +159,7 @@ TEST_F(Form3Test, ChangingTheTimesMovesTheBlockAndWipesItsOldPlace) {
 TEST_F(Form3Test, ChangeWithoutAnOptionStoresBlack) {
     w.store(EntryWorld::record(2, 9, 0, 10, 0, 7, "odd"));
     w.start();
-    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](Form3* f) {
+    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         EXPECT_EQ(selectedOption(f), -1);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
     }));
@@ -189,7 +177,7 @@ TEST_F(Form3Test, DeletingTheFirstOfThreeKeepsTheOthersInOrder) {
     const std::string second = recordBytes(2);
     const std::string third = recordBytes(3);
     ASSERT_EQ(w.pixel(1355, yOfTime(9, 30)), kLightRed);
-    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](Form3* f) {
+    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }));
@@ -211,8 +199,8 @@ TEST_F(Form3Test, AWeekOfMoreThanAHundredEntriesOpensItsLast) {
     w.start();
     const std::string before = w.fileBytes();
     QString text;
-    ASSERT_TRUE(rightClick(6400, yOfTime(15, 30), [&](Form3* f) {
-        text = f->Text1->toPlainText();
+    ASSERT_TRUE(rightClick(6400, yOfTime(15, 30), [&](EntryDialog* f) {
+        text = f->text->toPlainText();
         QTest::mouseClick(f->Command2, Qt::LeftButton);
     }));
     EXPECT_EQ(w.lastPick.record, 120u);
@@ -225,9 +213,9 @@ TEST_F(Form3Test, CancelChangesNeitherFileNorDrawing) {
     w.start();
     const std::string bytes = w.fileBytes();
     const QImage before = w.area();
-    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](Form3* f) {
-        f->Text2->setText("13");
-        f->Text1->setPlainText("changed");
+    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
+        f->startHour->setText("13");
+        f->text->setPlainText("changed");
         QTest::mouseClick(f->Option1[2], Qt::LeftButton);
         QTest::mouseClick(f->Command3, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
@@ -274,9 +262,9 @@ TEST_F(Form3Test, EntriesOutsideTheAreaOpenFromTheirEdgeMarkers) {
     EXPECT_EQ(w.pixel(4355, 1120), kLightBlue) << "top marker";
 
     QString shown;
-    ASSERT_TRUE(rightClick(4500, 5285, [&](Form3* f) { shown = times(f); }));
+    ASSERT_TRUE(rightClick(4500, 5285, [&](EntryDialog* f) { shown = times(f); }));
     EXPECT_EQ(shown, "21,20,22,00");
-    ASSERT_TRUE(rightClick(4500, 1120, [&](Form3* f) {
+    ASSERT_TRUE(rightClick(4500, 1120, [&](EntryDialog* f) {
         shown = times(f);
         QTest::mouseClick(f->Command2, Qt::LeftButton);
     }));
@@ -319,12 +307,12 @@ TEST_F(Form3Test, ChangeRefusesAChangedBadFieldAndWritesNothing) {
     const std::string bytes = w.fileBytes();
     bool stillOpen = false, focusBack = false;
     QImage before;
-    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](Form3* f) {
-        f->Text5->setText("75");
+    ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
+        f->endMinute->setText("75");
         before = w.area();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         stillOpen = f->isVisible();
-        focusBack = QApplication::focusWidget() == f->Text5;
+        focusBack = QApplication::focusWidget() == f->endMinute;
     }));
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(focusBack);
@@ -342,7 +330,7 @@ TEST_F(Form3Test, ChangeAndDeleteFailuresAreReportedInTheDialog) {
         QString caption;
         bool stillOpen = false;
         ModalDriver driver([&](QWidget* d) {
-            Form3* f = asForm3(d);
+            EntryDialog* f = entryDialogOf(d, "Form3");
             // The week's year folder turns into a plain file while the dialog is open.
             std::filesystem::remove_all(world.yearFolder());
             writeFileBytes(world.yearFolder(), "not a folder");
@@ -367,7 +355,7 @@ TEST_F(Form3Test, DialogStandsBesideTheEntrysColumn) {
     w.store(EntryWorld::record(3, 9, 0, 10, 0, 0, "x"));
     w.start();
     QPoint at;
-    ASSERT_TRUE(rightClick(2400, yOfTime(9, 30), [&](Form3* f) { at = f->pos(); }));
+    ASSERT_TRUE(rightClick(2400, yOfTime(9, 30), [&](EntryDialog* f) { at = f->pos(); }));
     EXPECT_EQ(at, w.form->Picture1->mapToGlobal(w.pixelOf(2330 + 850, (1650 + 1950) / 2 - 250)));
 }
 

@@ -6,9 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
 
 namespace diary::testing {
 namespace {
@@ -29,16 +28,16 @@ void expectWholeCircles(QWidget& dialog) {
 
 TEST(OptionCircles, NewEntryDialogShowsWholeCircles) {
     EntryWorld w;
-    Form2 dialog(w.world.context,
-                 PickedEntry{EntryWorld::monday(), 1330, 1650, 1950, std::nullopt, 0, ""},
-                 &w.start());
+    EntryDialog dialog(w.world.context,
+                       PickedEntry{EntryWorld::monday(), 1330, 1650, 1950, std::nullopt, 0, ""},
+                       &w.start());
     expectWholeCircles(dialog);
 }
 
 TEST(OptionCircles, ChangeDialogShowsWholeCircles) {
     EntryWorld w;
     PickedEntry stored{EntryWorld::monday(), 1330, 1650, 1950, 1, 0, "x"};
-    Form3 dialog(w.world.context, stored, &w.start());
+    EntryDialog dialog(w.world.context, stored, &w.start());
     expectWholeCircles(dialog);
 }
 

@@ -5,9 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
-#include "entry/form2.h"
-#include "entry/form3.h"
 
 // The focus-out check of the eight time fields, in both dialogs, with the boxes scripted.
 namespace diary::testing {
@@ -99,15 +98,18 @@ TEST(TimeFieldsInDialogs, Form2FieldsCheckedWhenLeft) {
     EntryWorld w;
     w.start();
     ModalDriver driver([&](QWidget* d) {
-        auto* f = qobject_cast<Form2*>(d);
+        auto* f = qobject_cast<EntryDialog*>(d);
         ASSERT_NE(f, nullptr);
         runTable(w, "Form2",
-                 {{f->Text1, Hour}, {f->Text2, Minute}, {f->Text3, Hour}, {f->Text4, Minute}},
-                 f->Text5);
+                 {{f->startHour, Hour},
+                  {f->startMinute, Minute},
+                  {f->endHour, Hour},
+                  {f->endMinute, Minute}},
+                 f->text);
         // A refused field keeps "入力" from writing anything.
-        f->Text1->setFocus();
-        f->Text1->setText("25");
-        f->Text5->setFocus();
+        f->startHour->setFocus();
+        f->startHour->setText("25");
+        f->text->setFocus();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
     });
@@ -123,14 +125,17 @@ TEST(TimeFieldsInDialogs, Form3FieldsCheckedWhenLeft) {
     w.start();
     const std::string bytes = w.fileBytes();
     ModalDriver driver([&](QWidget* d) {
-        auto* f = qobject_cast<Form3*>(d);
+        auto* f = qobject_cast<EntryDialog*>(d);
         ASSERT_NE(f, nullptr);
         runTable(w, "Form3",
-                 {{f->Text2, Hour}, {f->Text3, Minute}, {f->Text4, Hour}, {f->Text5, Minute}},
-                 f->Text1);
-        f->Text3->setFocus();
-        f->Text3->setText("-5");
-        f->Text1->setFocus();
+                 {{f->startHour, Hour},
+                  {f->startMinute, Minute},
+                  {f->endHour, Hour},
+                  {f->endMinute, Minute}},
+                 f->text);
+        f->startMinute->setFocus();
+        f->startMinute->setText("-5");
+        f->text->setFocus();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
     });
@@ -143,30 +148,30 @@ TEST(TimeFieldsInDialogs, TabAndTheColourOptionsAlsoLeaveAField) {
     EntryWorld w;
     w.start();
     ModalDriver driver([&](QWidget* d) {
-        auto* f = qobject_cast<Form2*>(d);
+        auto* f = qobject_cast<EntryDialog*>(d);
         ASSERT_NE(f, nullptr);
-        f->Text2->setFocus();
-        f->Text2->setText("5");
-        QTest::keyClick(f->Text2, Qt::Key_Tab);
-        EXPECT_EQ(f->Text2->text(), "05");
-        EXPECT_EQ(QApplication::focusWidget(), f->Text3);
-        QTest::mouseClick(f->Text3, Qt::LeftButton);
-        f->Text3->setText("23");
+        f->startMinute->setFocus();
+        f->startMinute->setText("5");
+        QTest::keyClick(f->startMinute, Qt::Key_Tab);
+        EXPECT_EQ(f->startMinute->text(), "05");
+        EXPECT_EQ(QApplication::focusWidget(), f->endHour);
+        QTest::mouseClick(f->endHour, Qt::LeftButton);
+        f->endHour->setText("23");
         // The click on a colour that takes the focus from a refused field is used up by
         // the check: the colour stays, and the option is not left looking pressed.
         QTest::mouseClick(f->Option1[2], Qt::LeftButton);
         ASSERT_EQ(w.world.boxes.shown.size(), 1u);
         EXPECT_EQ(w.world.boxes.shown[0].text, kHourOut);
-        EXPECT_EQ(QApplication::focusWidget(), f->Text3);
+        EXPECT_EQ(QApplication::focusWidget(), f->endHour);
         EXPECT_TRUE(f->Option1[0]->isChecked());
         EXPECT_FALSE(f->Option1[2]->isChecked());
         EXPECT_FALSE(f->Option1[2]->isDown());
         // The next click is the user's again.
         QCoreApplication::processEvents();
-        f->Text3->setText("20");
+        f->endHour->setText("20");
         QTest::mouseClick(f->Option1[2], Qt::LeftButton);
         EXPECT_TRUE(f->Option1[2]->isChecked());
-        EXPECT_EQ(f->Text3->text(), "20");
+        EXPECT_EQ(f->endHour->text(), "20");
     });
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.clickTime(Qt::LeftButton, 2, 10, 0);
@@ -180,10 +185,10 @@ TEST(TimeFieldsInDialogs, CommandButtonsDecideForThemselves) {
     w.start();
     {
         ModalDriver driver([&](QWidget* d) {
-            auto* f = qobject_cast<Form2*>(d);
+            auto* f = qobject_cast<EntryDialog*>(d);
             ASSERT_NE(f, nullptr);
-            f->Text1->setFocus();
-            f->Text1->setText("30");
+            f->startHour->setFocus();
+            f->startHour->setText("30");
             QTest::mouseClick(f->Command1, Qt::LeftButton);
             EXPECT_EQ(w.world.boxes.shown.size(), 1u);
             EXPECT_TRUE(f->isVisible());

@@ -305,6 +305,20 @@ TEST(IcalImport, TextsAreCutAtACharacterBoundaryAndMemosKeepTheirLineBreaks) {
     EXPECT_EQ(cp932::trimRight(memos[0].text), "買い物\r\n牛乳\r\nパン");
 }
 
+// An entry's line break is stored as CR LF, as the Windows program's text box stores it.
+TEST(IcalImport, AnEntrysLineBreakIsStoredAsCrLf) {
+    TempHome home;
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260601T090000\r\nDTEND:20260601T100000\r\n"
+        "SUMMARY:歯医者\\n10時\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const auto plan = planImport(ParsedCalendar::parse(calendar), home.path(), kYear2026);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->entries.size(), 1u);
+    EXPECT_EQ(cp932::trimRight(plan->entries[0].record.text), "歯医者\r\n10時");
+}
+
 std::string cutInHalf(std::string_view text) {
     return std::string(text.substr(0, text.size() / 2));
 }

@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "entry/form3.h"
+#include "entry/entry_dialog.h"
 #include "memo_world.h"
 #include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
@@ -117,8 +117,8 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     QObject::connect(&week, &Form1::entryPicked,
                      [&](const PickedEntry& pick, QPointF) { picked = pick; });
     QString opened;
-    whenModal<Form3>([&](Form3& dialog) {
-        opened = dialog.Text1->toPlainText();
+    whenModal<EntryDialog>([&](EntryDialog& dialog) {
+        opened = dialog.text->toPlainText();
         dialog.reject();
     });
     QTest::mousePress(week.Picture1, Qt::RightButton, {}, week.Picture1->toWidget(1500, 1800));

@@ -1,0 +1,227 @@
+#include "entry/entry_dialog.h"
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+#include "entry/entry_rules.h"
+#include "entry/form_entry_common.h"
+#include "entry/form_entry_layout.h"
+#include "entry/time_field_check.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_field_guard.h"
+
+namespace diary {
+namespace {
+
+// Places in twips of the dialog (15 twips = 1 pixel); a label is sized to its text.
+struct Place {
+    const char* name;
+    int x, y, w, h;
+};
+struct ButtonPlace {
+    const char* name;  // none: the mode has no such button
+    const char* caption;
+    const char* toolTip;
+    int x, y, w, h;
+};
+
+struct Window {
+    const char* name;
+    int width, height;
+};
+// The colour options (black, red, blue) and their captions beside them.
+struct Colours {
+    int x, width, height;
+    std::array<int, 3> y;
+    int labelX;
+    std::array<int, 3> labelY;
+};
+
+// One mode's window and its controls, in the order they are made.
+struct Layout {
+    Window window;
+    Place startHour, startColon, startMinute, dash, endHour, endColon, endMinute;
+    Colours colours;
+    Place text;
+    ButtonPlace enter, remove, cancel;
+};
+
+constexpr Layout kNewSpan{
+    {"Form2", 2688, 1584},
+    {"Text1", 96, 252, 320, 264},
+    {"Label1", 444, 288, 0, 0},
+    {"Text2", 500, 252, 320, 264},
+    {"Label3", 888, 288, 0, 0},
+    {"Text3", 1032, 252, 320, 264},
+    {"Label2", 1368, 288, 0, 0},
+    {"Text4", 1420, 252, 320, 264},
+    {1896, 204, 180, {60, 282, 504}, 2160, {72, 294, 516}},
+    {"Text5", 84, 756, 1692, 456},
+    {"Command1", "入力", "今日の予定を入力します", 1884, 768, 684, 288},
+    {nullptr, nullptr, nullptr, 0, 0, 0, 0},
+    {"Command3", "キャンセル", "取り消します", 1884, 1188, 684, 288},
+};
+
+constexpr Layout kStoredEntry{
+    {"Form3", 2652, 1872},
+    {"Text2", 48, 312, 324, 264},
+    {"Label3", 420, 336, 0, 0},
+    {"Text3", 492, 312, 324, 264},
+    {"Label2", 855, 360, 0, 0},
+    {"Text4", 996, 312, 324, 264},
+    {"Label1", 1365, 348, 0, 0},
+    {"Text5", 1440, 312, 324, 264},
+    {1968, 168, 180, {84, 294, 504}, 2256, {84, 288, 492}},
+    {"Text1", 84, 936, 1680, 492},
+    {"Command1", "変更", "予定の変更を入力します", 1884, 708, 684, 336},
+    {"Command2", "削除", "予定を削除します", 1896, 1104, 684, 336},
+    {"Command3", "キャンセル", "予定を継続します", 1884, 1500, 684, 336},
+};
+
+constexpr const char* kColourNames[3] = {"黒", "赤", "青"};
+
+QLineEdit* timeFieldAt(QWidget* parent, const Place& p) {
+    return timeField(parent, p.name, p.x, p.y, p.w, p.h);
+}
+QLabel* labelAt(QWidget* parent, const Place& p, const char* caption) {
+    return label(parent, QString::fromLatin1(p.name), caption, p.x, p.y);
+}
+QPushButton* buttonAt(QWidget* parent, const ButtonPlace& b) {
+    return button(parent, b.name, b.caption, b.toolTip, b.x, b.y, b.w, b.h);
+}
+
+FieldCheck timeFieldCheck(TimeKind kind) {
+    return [kind](std::string_view text) {
+        const TimeFieldResult r = checkTimeField(text, kind);
+        return FieldVerdict{r.accepted(), r.text, r.message};
+    };
+}
+
+}  // namespace
+
+EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* parent)
+    : QDialog(parent), context_(context), pick_(pick) {
+    const Layout& l = pick_.isStored() ? kStoredEntry : kNewSpan;
+    setObjectName(QLatin1String(l.window.name));
+    setWindowTitle(QStringLiteral("今日の予定"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(dialogFont());
+    setFixedSize(twipsSize(l.window.width, l.window.height));
+
+    startHour = timeFieldAt(this, l.startHour);
+    startColon = labelAt(this, l.startColon, ":");
+    startMinute = timeFieldAt(this, l.startMinute);
+    dash = labelAt(this, l.dash, "-");
+    endHour = timeFieldAt(this, l.endHour);
+    endColon = labelAt(this, l.endColon, ":");
+    endMinute = timeFieldAt(this, l.endMinute);
+    // Auto-exclusive options start with none selected, which a stored colour code that
+    // none of the three has leaves so.
+    for (int i = 0; i < 3; ++i) {
+        const Colours& c = l.colours;
+        Option1[i] = optionButton(this, i, c.x, c.y[i], c.width, c.height);
+        Label4[i] = label(this, arrayName("Label4", i), kColourNames[i], c.labelX, c.labelY[i]);
+    }
+    text = textBox(this, l.text.name, l.text.x, l.text.y, l.text.w, l.text.h);
+    Command1 = buttonAt(this, l.enter);
+    if (l.remove.name) Command2 = buttonAt(this, l.remove);
+    Command3 = buttonAt(this, l.cancel);
+    Command3->setFont(cancelFont());
+    // The text is what the user types first; the time fields are checked only when they
+    // have had the focus.
+    setTabOrderOf({startHour, startMinute, endHour, endMinute, Option1[0], Option1[1], Option1[2],
+                   text, Command1});
+    if (Command2)
+        setTabOrderOf({Command1, Command2, Command3});
+    else
+        setTabOrderOf({Command1, Command3});
+
+    // The command buttons decide for themselves: "入力"/"変更" check every changed field
+    // before writing, "キャンセル" and "削除" use no field.
+    guard_ = new FieldGuard(*this, context_.boxes, QString::fromUtf8(kTimeFieldTitle));
+    guard_->watch(startHour, timeFieldCheck(TimeKind::Hour));
+    guard_->watch(startMinute, timeFieldCheck(TimeKind::Minute));
+    guard_->watch(endHour, timeFieldCheck(TimeKind::Hour));
+    guard_->watch(endMinute, timeFieldCheck(TimeKind::Minute));
+    for (QWidget* b : {Command1, Command2, Command3}) {
+        if (b) guard_->passFocusTo(b);
+    }
+
+    connect(Command1, &QPushButton::clicked, this, &EntryDialog::command1Click);
+    if (Command2) connect(Command2, &QPushButton::clicked, this, &EntryDialog::command2Click);
+    connect(Command3, &QPushButton::clicked, this, &EntryDialog::command3Click);
+    // Ctrl+Enter, from any control, is the click on "入力" or "変更": Enter alone is a line
+    // break in the text box, and the dialog has no default button.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        connect(new QShortcut(key, this), &QShortcut::activated, Command1, &QPushButton::click);
+    }
+    prefill();
+    text->setFocus();
+}
+
+void EntryDialog::prefill() {
+    const TimeTexts start = timeTextsOfY(pick_.y1);
+    const TimeTexts end = timeTextsOfY(pick_.y2);
+    startHour->setText(QString::fromStdString(start.hour));
+    startMinute->setText(QString::fromStdString(start.minute));
+    endHour->setText(QString::fromStdString(end.hour));
+    endMinute->setText(QString::fromStdString(end.minute));
+    if (pick_.isStored()) {
+        // The text box shows a stored CR LF as one line break.
+        text->setPlainText(QString::fromStdString(pick_.text));
+        const int option = optionOfColorCode(pick_.color);
+        if (option >= 0) Option1[option]->setChecked(true);
+    } else {
+        Option1[0]->setChecked(true);
+    }
+    guard_->rememberPrefill();
+}
+
+void EntryDialog::command1Click() {
+    if (!guard_->checkChanged()) return;
+    reportErrors(this, context_.boxes, [this] {
+        float code = 0.0f;  // no option selected: black
+        for (int i = 0; i < 3; ++i) {
+            if (Option1[i]->isChecked()) code = kOptionColorCodes[i];
+        }
+        const EntryFields fields{utf8(startHour->text()),
+                                 utf8(startMinute->text()),
+                                 utf8(endHour->text()),
+                                 utf8(endMinute->text()),
+                                 code,
+                                 utf8(text->toPlainText())};
+        emit stored(pick_.isStored() ? changeEntry(context_.home, pick_, fields)
+                                     : storeNewEntry(context_.home, pick_, fields));
+        accept();
+    });
+}
+
+void EntryDialog::command2Click() {
+    reportErrors(this, context_.boxes, [this] {
+        emit wiped(deleteEntry(context_.home, pick_));
+        accept();
+    });
+}
+
+void EntryDialog::command3Click() {
+    // A stored entry's cancel stores and draws nothing, like the close button; a new
+    // span's takes its marks away.
+    if (pick_.isStored()) {
+        reject();
+        return;
+    }
+    reportErrors(this, context_.boxes, [this] {
+        emit wiped(cancelledNewEntryWipe(pick_));
+        reject();
+    });
+}
+
+}  // namespace diary

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "entry/entry_edit.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace diary {
+
+struct AppContext;
+class FieldGuard;
+
+// The entry dialog "今日の予定", in one of two modes by the pick it is given:
+// - a new span (window "Form2"): its times, colour and text; "入力" appends the entry to
+//   the picked week's file, "キャンセル" takes the span's marks away;
+// - a stored entry (window "Form3"), prefilled from it: "変更" rewrites the record in
+//   place, "削除" removes it, "キャンセル" changes nothing.
+// Each mode keeps its own geometry and control names (the time fields are Text1..Text4
+// and the text Text5 in the first, Text2..Text5 and Text1 in the second). Ctrl+Enter
+// presses "入力" or "変更" (Enter in the text box is a line break). What was written is
+// reported by `stored` or `wiped` before the dialog closes. Made anew for each opening and
+// shown modally.
+class EntryDialog : public QDialog {
+    Q_OBJECT
+  public:
+    EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* parent);
+
+    bool changesStoredEntry() const { return pick_.isStored(); }
+
+    QLineEdit* startHour = nullptr;
+    QLineEdit* startMinute = nullptr;
+    QLineEdit* endHour = nullptr;
+    QLineEdit* endMinute = nullptr;
+    QLabel* startColon = nullptr;
+    QLabel* dash = nullptr;
+    QLabel* endColon = nullptr;
+    std::array<QRadioButton*, 3> Option1{};  // 0 black, 1 red, 2 blue
+    std::array<QLabel*, 3> Label4{};
+    QPlainTextEdit* text = nullptr;
+    QPushButton* Command1 = nullptr;  // "入力" / "変更"
+    QPushButton* Command2 = nullptr;  // "削除"; none for a new span
+    QPushButton* Command3 = nullptr;  // "キャンセル"
+
+  signals:
+    // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
+    // wipe alone (a delete, a cancelled new entry).
+    void stored(const diary::StoredEntry& stored);
+    void wiped(const diary::EntryWipe& wipe);
+
+  private:
+    void prefill();
+    void command1Click();
+    void command2Click();
+    void command3Click();
+
+    AppContext& context_;
+    const PickedEntry pick_;
+    FieldGuard* guard_ = nullptr;
+};
+
+}  // namespace diary

@@ -27,6 +27,7 @@ struct Feature {
 };
 constexpr Feature kFeatures[] = {
     {addIcalCommands, nullptr},
+    {addSyncCommands, nullptr},
     {static_cast<void (*)(Commands&)>(addSearchCommands),
      static_cast<void (*)(Commands&, Form8&)>(addSearchCommands)},
     {static_cast<void (*)(Commands&)>(addNationalHolidayCommands),

@@ -79,6 +79,10 @@ void addSearchCommands(Commands& commands, Form8& month);
 // Opens the search dialog over `window` and shows the hit picked in it.
 void openSearch(Commands& commands, QWidget& window);
 
+// ファイル: 「同期の設定(&S)...」 and 「今すぐ同期(&Y)」 before 終了 (app/sync_commands.cpp);
+// a diary that is synced starts its syncs after the start-up.
+void addSyncCommands(Commands& commands);
+
 // 「国民の祝日を表示」 in both windows (app/national_holiday_commands.cpp).
 void addNationalHolidayCommands(Commands& commands);
 void addNationalHolidayCommands(Commands& commands, Form8& month);

@@ -19,9 +19,28 @@
 #include "platform/qt_startup_overlap.h"
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
+#include "sync/qt_sync_service.h"
 #include "week/form1.h"
 
+// "--sync-account URL USER" and "--sync": one command of the sync, with no window and no
+// display, from the sync module.
+int syncCommandLine(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rukanote"));
+    std::filesystem::path home;
+    try {
+        home = diary::resolveHome(QCoreApplication::arguments(),
+                                  QCoreApplication::applicationDirPath());
+    } catch (const diary::DiaryError& e) {
+        std::fprintf(stderr, "rukanote: %s\n", e.description().c_str());
+        return 1;
+    }
+    diary::LoadedSyncService sync(diary::programModuleFolders());
+    return sync.commandLine(QCoreApplication::arguments(), home);
+}
+
 int main(int argc, char** argv) {
+    if (diary::isSyncCommandLine(argc, argv)) return syncCommandLine(argc, argv);
     // Loads while the application object is made; the fonts below wait for it.
     std::jthread fontConfiguration = diary::startLoadingFontConfiguration();
     QApplication app(argc, argv);
@@ -59,6 +78,9 @@ int main(int argc, char** argv) {
     diary::LoadedCalendarExchange calendars(diary::programModuleFolders());
     diary::AppContext context{home, clock, boxes, &printer, &launcher, &files, &calendars};
     context.userSettings = &userSettings;
+    // The sync with a calendar server; its module is loaded at the first sync.
+    diary::LoadedSyncService sync(diary::programModuleFolders());
+    context.sync = &sync;
 
     diary::Form1 form1(context);
     diary::wireCommands(form1);

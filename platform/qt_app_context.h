@@ -12,18 +12,21 @@ class FileChooser;
 class MessageBoxes;
 class PrinterProvider;
 class ProgramLauncher;
+class SyncService;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
 // (where every file lives), the clock, the message boxes, the printer, the launcher
-// of other programs, the file dialogs and the exchange with other calendars. Production fills it in main(); tests pin each part.
+// of other programs, the file dialogs, the exchange with other calendars and the sync
+// with a calendar server. Production fills it in main(); tests pin each part.
 struct AppContext {
     std::filesystem::path home;
     Clock& clock;
     MessageBoxes& boxes;
-    PrinterProvider* printer = nullptr;   // null: no printer on this system
-    ProgramLauncher* launcher = nullptr;  // null: nothing can be started
-    FileChooser* files = nullptr;         // null: no file can be chosen
+    PrinterProvider* printer = nullptr;     // null: no printer on this system
+    ProgramLauncher* launcher = nullptr;    // null: nothing can be started
+    FileChooser* files = nullptr;           // null: no file can be chosen
     CalendarExchange* calendars = nullptr;  // null: no iCalendar commands
+    SyncService* sync = nullptr;            // null: no sync with a calendar server
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

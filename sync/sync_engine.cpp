@@ -84,8 +84,11 @@ class Run {
             state_.calendarUrl = options_.calendarUrl;
         }
         // A write refused because the server changed the event meanwhile is settled by
-        // one more round, which sees that change.
-        for (int round = 0; round < 3 && once(); ++round) {
+        // one more round, which sees that change. After the diary's own writes one more
+        // listing takes the token past them: a server may leave out of later listings an
+        // event made after the token and deleted again (by the phone, before this diary's
+        // next sync), which the diary would then keep for ever.
+        for (int round = 0; round < 4 && once(); ++round) {
         }
         if (!report_.conflicts.empty()) saveConflicts();
         return report_;
@@ -410,11 +413,10 @@ class Run {
         }
     }
 
-    // Sends what the diary changed. Returns whether the server refused a write because
-    // the event changed there meanwhile.
+    // Sends what the diary changed. Returns whether another round is needed: a write was
+    // sent, or refused because the event changed on the server meanwhile.
     bool upload() {
         if (uploads_.empty()) return false;
-        bool refused = false;
         auto lastSave = std::chrono::steady_clock::now();
         std::vector<bool> drop(state_.events.size(), false);
         try {
@@ -423,20 +425,14 @@ class Run {
                 ++report_.requests;
                 if (u.remove) {
                     const WriteResult r = server_.remove(e.href, e.etag);
-                    if (r.outcome == WriteOutcome::Conflict) {
-                        refused = true;
-                        continue;
-                    }
+                    if (r.outcome == WriteOutcome::Conflict) continue;
                     drop[u.event] = true;
                     ++report_.removedRemote;
                     continue;
                 }
                 const WriteResult r = server_.put(e.href, e.ics, e.etag);
-                if (r.outcome != WriteOutcome::Done) {
-                    // Changed or deleted on the server meanwhile: the next round sees it.
-                    refused = true;
-                    continue;
-                }
+                // Changed or deleted on the server meanwhile: the next round sees it.
+                if (r.outcome != WriteOutcome::Done) continue;
                 e.etag = r.etag;
                 e.uploadPending = false;
                 ++report_.uploaded;
@@ -451,7 +447,7 @@ class Run {
             throw;
         }
         saveWithout(drop);
-        return refused;
+        return true;
     }
 
     void saveWithout(const std::vector<bool>& drop) {

@@ -51,13 +51,17 @@ class MemoryCalendar final : public sync::CalendarServer {
         if (token[0] != 't' || dash == std::string::npos ||
             std::stoi(token.substr(dash + 1)) != generation_)
             return std::nullopt;
-        std::map<std::string, bool> touched;  // href -> removed
-        for (std::size_t i = std::stoul(token.substr(1, dash - 1)); i < log_.size(); ++i)
-            touched[log_[i].first] = log_[i].second;
-        for (const auto& [href, removed] : touched) {
+        const std::size_t from = std::stoul(token.substr(1, dash - 1));
+        // Like a server that compares the calendar at the token with the calendar now, an
+        // event made after the token and deleted again is not listed at all.
+        std::map<std::string, bool> existed;  // href -> there at the token
+        for (std::size_t i = 0; i < from; ++i) existed[log_[i].first] = !log_[i].second;
+        std::map<std::string, bool> touched;
+        for (std::size_t i = from; i < log_.size(); ++i) touched[log_[i].first] = true;
+        for (const auto& [href, _] : touched) {
             if (resources.count(href)) {
                 out.changed.push_back({href, resources.at(href).etag});
-            } else {
+            } else if (existed[href]) {
                 out.removed.push_back(href);
             }
         }

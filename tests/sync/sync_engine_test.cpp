@@ -32,8 +32,11 @@ std::string phoneEvent(const std::string& uid, const std::string& start, const s
 class SyncEngineTest : public ::testing::Test {
   protected:
     sync::SyncReport syncNow() {
-        sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
-                                  [this] { return "uid-" + std::to_string(++uids_); }, {}};
+        sync::SyncOptions options{"https://example.test/cal/",
+                                  kToday,
+                                  1778500000,
+                                  [this] { return "uid-" + std::to_string(++uids_); },
+                                  {}};
         return sync::synchronize(home_.path(), server_, options);
     }
 
@@ -207,8 +210,11 @@ TEST_F(SyncEngineTest, AFailureAtAnyRequestLosesNothingAndDoublesNothing) {
         TempHome home;
         MemoryCalendar server;
         int uids = 0;
-        sync::SyncOptions options{"https://example.test/cal/", kToday, 1778500000,
-                                  [&] { return "uid-" + std::to_string(++uids); }, {}};
+        sync::SyncOptions options{"https://example.test/cal/",
+                                  kToday,
+                                  1778500000,
+                                  [&] { return "uid-" + std::to_string(++uids); },
+                                  {}};
         addEntries(home.path(), kMonday,
                    {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "一"),
                     entryOf(kMonday, 2, 9, 0, 10, 0, 4.0f, "二")});

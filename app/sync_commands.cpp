@@ -1,0 +1,45 @@
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/commands.h"
+#include "platform/qt_app_context.h"
+#include "sync/qt_sync_service.h"
+#include "sync/sync_paths.h"
+#include "week/form1.h"
+
+namespace diary {
+
+namespace {
+// The first sync waits this long after the window is wired, so that the first frame and
+// the start-up come first.
+constexpr int kFirstSyncDelayMs = 3000;
+}  // namespace
+
+void addSyncCommands(Commands& commands) {
+    Form1& weekly = commands.weekly();
+    AppContext& context = commands.context();
+    if (context.sync == nullptr) return;
+    auto item = [&](const char* name, const char* caption) {
+        auto* a = new QAction(QString::fromUtf8(caption), weekly.mnuFile);
+        a->setObjectName(QLatin1String(name));
+        weekly.mnuFile->insertAction(weekly.mnuFileShyuuryou, a);
+        return a;
+    };
+    QAction* settings = item("mnuFileDoukiSettei", "同期の設定(&S)...");
+    QAction* now = item("mnuFileImasuguDouki", "今すぐ同期(&Y)");
+    QObject::connect(settings, &QAction::triggered, &weekly,
+                     [&weekly, &context] { context.sync->openSettings(weekly, context); });
+    QObject::connect(now, &QAction::triggered, &weekly,
+                     [&weekly, &context] { context.sync->syncNow(weekly, context); });
+    // A diary that is synced starts its schedule after the start-up; one that is not
+    // never loads the sync module.
+    std::error_code ec;
+    if (std::filesystem::exists(sync::accountFilePath(context.home), ec)) {
+        QTimer::singleShot(kFirstSyncDelayMs, &weekly,
+                           [&weekly, &context] { context.sync->syncNow(weekly, context); });
+    }
+}
+
+}  // namespace diary

@@ -1,0 +1,72 @@
+// The sync of a diary of twenty years with a calendar in memory: the first sync (every
+// entry and memo sent) and an incremental one after one change, which must send the
+// change alone beside the listing. The server's own time is not in these figures.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "generated_diary.h"
+#include "storage/week_file.h"
+#include "sync/memory_calendar.h"
+#include "sync/sync_engine.h"
+#include "sync/sync_paths.h"
+
+namespace diary::bench {
+namespace {
+
+sync::SyncOptions options() {
+    static int uid = 0;
+    return {"https://example.test/cal/",
+            makeDate(2026, 5, 13),
+            1778500000,
+            [] { return "uid-" + std::to_string(++uid); },
+            {}};
+}
+
+GeneratedDiary& diary() {
+    static GeneratedDiary d(20);
+    return d;
+}
+
+void BM_FirstSyncOfTwentyYears(benchmark::State& state) {
+    std::size_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(sync::syncFolder(diary().home()));
+        testing::MemoryCalendar server;
+        state.ResumeTiming();
+        const sync::SyncReport report = sync::synchronize(diary().home(), server, options());
+        events = report.uploaded;
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_FirstSyncOfTwentyYears)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_IncrementalSyncWithOneChange(benchmark::State& state) {
+    std::filesystem::remove_all(sync::syncFolder(diary().home()));
+    testing::MemoryCalendar server;
+    const sync::SyncOptions o = options();
+    sync::synchronize(diary().home(), server, o);
+    const std::filesystem::path week = storage::weekFilePath(diary().home(), makeDate(2015, 6, 1));
+    auto record = storage::readWeek(week, storage::IfMissing::ReadEmpty).at(0);
+    int round = 0;
+    std::size_t writes = 0;
+    int listings = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        record.text = "変更 " + std::to_string(++round);
+        storage::replaceWeekRecord(week, 1, record);
+        const int listingsBefore = server.listings;
+        state.ResumeTiming();
+        writes = sync::synchronize(diary().home(), server, o).requests;
+        listings = server.listings - listingsBefore;
+    }
+    state.counters["writes"] = static_cast<double>(writes);
+    state.counters["listings"] = listings;
+}
+BENCHMARK(BM_IncrementalSyncWithOneChange)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace diary::bench
+
+BENCHMARK_MAIN();

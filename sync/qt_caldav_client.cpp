@@ -1,0 +1,488 @@
+#include "sync/qt_caldav_client.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <map>
+
+namespace diary::sync {
+
+namespace {
+
+const QString kDav = QStringLiteral("DAV:");
+const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+
+// Answers beyond this size are cut off and fail: a listing of a diary of twenty years is
+// about 10 MB.
+constexpr qint64 kMaxAnswerBytes = 64ll * 1024 * 1024;
+// Events fetched per request.
+constexpr std::size_t kFetchBatch = 100;
+
+SyncError protocolError() {
+    return SyncError(SyncError::Kind::Server, "サーバーの応答を読み取れません。");
+}
+
+// One <response> of a multistatus, with the properties its 200 propstat gave.
+struct DavResponse {
+    QString href;
+    int status = 0;  // of the response itself (sync-collection: 404 for a removed one)
+    QString etag;
+    QString calendarData;
+    QString displayName;
+    QString principal;     // current-user-principal's href
+    QString calendarHome;  // calendar-home-set's href
+    bool isCalendar = false;
+    bool hasComponents = false;  // supported-calendar-component-set given
+    bool takesEvents = false;    // ... and naming VEVENT
+};
+
+struct Multistatus {
+    std::vector<DavResponse> responses;
+    QString syncToken;
+};
+
+int statusOf(const QString& line) {
+    // "HTTP/1.1 404 Not Found"
+    const QStringList parts = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.size() >= 2 ? parts[1].toInt() : 0;
+}
+
+Multistatus parseMultistatus(const QByteArray& body) {
+    Multistatus out;
+    QXmlStreamReader xml(body);
+    DavResponse current;
+    DavResponse props;  // the properties of the propstat being read
+    int propstatStatus = 0;
+    bool inResponse = false, inPropstat = false;
+    QStringList path;  // local names of the open elements below <response>
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString ns = xml.namespaceUri().toString();
+            const QString name = xml.name().toString();
+            if (ns == kDav && name == QLatin1String("response")) {
+                inResponse = true;
+                current = {};
+                path.clear();
+                continue;
+            }
+            if (!inResponse) {
+                if (ns == kDav && name == QLatin1String("sync-token"))
+                    out.syncToken = xml.readElementText().trimmed();
+                continue;
+            }
+            const QString parent = path.isEmpty() ? QString() : path.last();
+            path.append(name);
+            if (ns == kDav && name == QLatin1String("propstat")) {
+                inPropstat = true;
+                props = {};
+                propstatStatus = 0;
+            } else if (ns == kDav && name == QLatin1String("href") && path.size() == 1) {
+                current.href = xml.readElementText().trimmed();
+                path.removeLast();
+            } else if (ns == kDav && name == QLatin1String("status")) {
+                const int status = statusOf(xml.readElementText());
+                (inPropstat ? propstatStatus : current.status) = status;
+                path.removeLast();
+            } else if (!inPropstat) {
+                continue;
+            } else if (ns == kDav && name == QLatin1String("getetag")) {
+                props.etag = xml.readElementText().trimmed();
+                path.removeLast();
+            } else if (ns == kCalDav && name == QLatin1String("calendar-data")) {
+                props.calendarData = xml.readElementText();
+                path.removeLast();
+            } else if (ns == kDav && name == QLatin1String("displayname")) {
+                props.displayName = xml.readElementText().trimmed();
+                path.removeLast();
+            } else if (ns == kCalDav && name == QLatin1String("calendar") &&
+                       parent == QLatin1String("resourcetype")) {
+                props.isCalendar = true;
+            } else if (ns == kCalDav && name == QLatin1String("supported-calendar-component-set")) {
+                props.hasComponents = true;
+            } else if (ns == kCalDav && name == QLatin1String("comp") &&
+                       parent == QLatin1String("supported-calendar-component-set")) {
+                if (xml.attributes().value(QLatin1String("name")) == QLatin1String("VEVENT"))
+                    props.takesEvents = true;
+            } else if (ns == kDav && name == QLatin1String("href")) {
+                const QString href = xml.readElementText().trimmed();
+                path.removeLast();
+                if (parent == QLatin1String("current-user-principal")) props.principal = href;
+                if (parent == QLatin1String("calendar-home-set")) props.calendarHome = href;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QString ns = xml.namespaceUri().toString();
+            const QString name = xml.name().toString();
+            if (!inResponse) continue;
+            if (ns == kDav && name == QLatin1String("response")) {
+                inResponse = false;
+                out.responses.push_back(current);
+                continue;
+            }
+            if (!path.isEmpty()) path.removeLast();
+            if (ns == kDav && name == QLatin1String("propstat")) {
+                inPropstat = false;
+                if (propstatStatus / 100 == 2) {
+                    if (!props.etag.isEmpty()) current.etag = props.etag;
+                    if (!props.calendarData.isEmpty()) current.calendarData = props.calendarData;
+                    if (!props.displayName.isEmpty()) current.displayName = props.displayName;
+                    if (!props.principal.isEmpty()) current.principal = props.principal;
+                    if (!props.calendarHome.isEmpty()) current.calendarHome = props.calendarHome;
+                    current.isCalendar = current.isCalendar || props.isCalendar;
+                    current.hasComponents = current.hasComponents || props.hasComponents;
+                    current.takesEvents = current.takesEvents || props.takesEvents;
+                }
+            }
+        }
+    }
+    if (xml.hasError()) throw protocolError();
+    return out;
+}
+
+QByteArray xmlBody(const std::function<void(QXmlStreamWriter&)>& write) {
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeNamespace(kDav, QStringLiteral("D"));
+    xml.writeNamespace(kCalDav, QStringLiteral("C"));
+    write(xml);
+    xml.writeEndDocument();
+    return out;
+}
+
+QByteArray propfindBody(const QList<std::pair<QString, QString>>& names) {
+    return xmlBody([&](QXmlStreamWriter& xml) {
+        xml.writeStartElement(kDav, QStringLiteral("propfind"));
+        xml.writeStartElement(kDav, QStringLiteral("prop"));
+        for (const auto& [ns, name] : names) xml.writeEmptyElement(ns, name);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    });
+}
+
+bool isLocalHost(const QString& host) {
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+           host == QLatin1String("::1");
+}
+
+// An etag as given, quotes kept: If-Match sends it back as the server wrote it.
+std::string etagOf(const QString& etag) {
+    return etag.toStdString();
+}
+
+}  // namespace
+
+std::string canonicalHref(const QUrl& base, const QString& href) {
+    const QUrl url = base.resolved(QUrl(href));
+    return QUrl::toPercentEncoding(url.path(QUrl::FullyDecoded), "/").toStdString();
+}
+
+CalDavClient::CalDavClient(QUrl calendar, Credentials credentials)
+    : calendar_(std::move(calendar)),
+      credentials_(std::move(credentials)),
+      network_(std::make_unique<QNetworkAccessManager>()) {
+    // A calendar is a collection: its members are resolved below it.
+    if (!calendar_.path().endsWith(QLatin1Char('/')))
+        calendar_.setPath(calendar_.path() + QLatin1Char('/'));
+}
+
+CalDavClient::~CalDavClient() = default;
+
+bool CalDavClient::isAllowedUrl(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    return url.scheme() == QLatin1String("http") && isLocalHost(url.host());
+}
+
+QUrl CalDavClient::urlOf(const std::string& href) const {
+    return calendar_.resolved(QUrl::fromEncoded(QByteArray::fromStdString(href)));
+}
+
+CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
+                                       const QByteArray& body,
+                                       const QList<std::pair<QByteArray, QByteArray>>& headers) {
+    if (!isAllowedUrl(url)) {
+        throw SyncError(SyncError::Kind::Refused,
+                        "暗号化されていない接続（http）は、このパソコンのサーバーにしか使えません。"
+                        "https のアドレスを指定してください。");
+    }
+    if (cancel_ && *cancel_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
+    ++requests_;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(timeout_.count()));
+    // Redirects are followed only to the same scheme and host or to https.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader(
+        "Authorization",
+        "Basic " +
+            (credentials_.user + QLatin1Char(':') + credentials_.password).toUtf8().toBase64());
+    request.setRawHeader("User-Agent", "RukaNote");
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("application/xml; charset=utf-8"));
+
+    QNetworkReply* reply = network_->sendCustomRequest(request, verb, body);
+    const std::unique_ptr<QNetworkReply> owner(reply);
+    QEventLoop loop;
+    QByteArray answer;
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        answer += reply->readAll();
+        if (answer.size() > kMaxAnswerBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer cancelCheck;
+    if (cancel_) {
+        QObject::connect(&cancelCheck, &QTimer::timeout, &loop, [&] {
+            if (*cancel_) reply->abort();
+        });
+        cancelCheck.start(100);
+    }
+    // Certificate errors are never ignored: the reply then ends with an SSL error.
+    loop.exec();
+    answer += reply->readAll();
+    if (tooLarge || answer.size() > kMaxAnswerBytes)
+        throw SyncError(SyncError::Kind::Server, "サーバーの応答が大きすぎます。");
+
+    Reply out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (out.status == 0) {
+        switch (error) {
+            case QNetworkReply::SslHandshakeFailedError:
+                throw SyncError(SyncError::Kind::Refused,
+                                "サーバーの証明書を確認できないため、接続しませんでした（" +
+                                    reply->errorString().toStdString() + "）。");
+            case QNetworkReply::OperationCanceledError:
+            case QNetworkReply::TimeoutError:
+                throw SyncError(SyncError::Kind::Network, "サーバーが応答しません。");
+            default:
+                throw SyncError(
+                    SyncError::Kind::Network,
+                    "サーバーに接続できません（" + reply->errorString().toStdString() + "）。");
+        }
+    }
+    if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+        error == QNetworkReply::OperationCanceledError)
+        throw SyncError(SyncError::Kind::Network, "サーバーとの接続が途中で切れました。");
+    if (out.status == 401)
+        throw SyncError(SyncError::Kind::Unauthorized,
+                        "サーバーにログインできません。ユーザー名とパスワードを確かめてください。");
+    if (out.status >= 500)
+        throw SyncError(SyncError::Kind::Server,
+                        "サーバーでエラーが起きました（" + std::to_string(out.status) + "）。");
+    out.body = std::move(answer);
+    out.etag = reply->rawHeader("ETag");
+    out.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    return out;
+}
+
+CalDavClient::Reply CalDavClient::propfind(const QUrl& url, int depth, const QByteArray& body) {
+    return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
+}
+
+void CalDavClient::expectMultistatus(const Reply& reply) const {
+    if (reply.status == 403)
+        throw SyncError(SyncError::Kind::Unauthorized, "このカレンダーを使う権限がありません。");
+    if (reply.status == 404)
+        throw SyncError(SyncError::Kind::Refused,
+                        "カレンダーが見つかりません。アドレスを確かめてください。");
+    if (reply.status != 207) throw protocolError();
+}
+
+std::vector<CalendarInfo> CalDavClient::discover(const QUrl& start) {
+    const QByteArray body =
+        propfindBody({{kDav, QStringLiteral("resourcetype")},
+                      {kDav, QStringLiteral("displayname")},
+                      {kDav, QStringLiteral("current-user-principal")},
+                      {kCalDav, QStringLiteral("calendar-home-set")},
+                      {kCalDav, QStringLiteral("supported-calendar-component-set")}});
+    auto calendarsIn = [&](const Multistatus& m, const QUrl& base) {
+        std::vector<CalendarInfo> out;
+        for (const DavResponse& r : m.responses) {
+            if (!r.isCalendar || (r.hasComponents && !r.takesEvents)) continue;
+            out.push_back({base.resolved(QUrl(r.href)), r.displayName});
+        }
+        return out;
+    };
+    Reply reply = propfind(start, 0, body);
+    if (reply.status == 404 && (start.path().isEmpty() || start.path() == QLatin1String("/"))) {
+        QUrl known = start;
+        known.setPath(QStringLiteral("/.well-known/caldav"));
+        reply = propfind(known, 0, body);
+    }
+    expectMultistatus(reply);
+    Multistatus m = parseMultistatus(reply.body);
+    if (auto direct = calendarsIn(m, start); !direct.empty()) return direct;
+    QString home;
+    QString principal;
+    for (const DavResponse& r : m.responses) {
+        if (!r.calendarHome.isEmpty()) home = r.calendarHome;
+        if (!r.principal.isEmpty()) principal = r.principal;
+    }
+    if (home.isEmpty() && principal.isEmpty() &&
+        (start.path().isEmpty() || start.path() == QLatin1String("/"))) {
+        QUrl known = start;
+        known.setPath(QStringLiteral("/.well-known/caldav"));
+        const Reply wellKnown = propfind(known, 0, body);
+        if (wellKnown.status == 207) {
+            for (const DavResponse& r : parseMultistatus(wellKnown.body).responses) {
+                if (!r.principal.isEmpty()) principal = r.principal;
+            }
+        }
+    }
+    if (home.isEmpty() && !principal.isEmpty()) {
+        const Reply p = propfind(start.resolved(QUrl(principal)), 0, body);
+        expectMultistatus(p);
+        for (const DavResponse& r : parseMultistatus(p.body).responses) {
+            if (!r.calendarHome.isEmpty()) home = r.calendarHome;
+        }
+    }
+    if (home.isEmpty()) return {};
+    const QUrl homeUrl = start.resolved(QUrl(home));
+    const Reply h = propfind(homeUrl, 1, body);
+    expectMultistatus(h);
+    return calendarsIn(parseMultistatus(h.body), homeUrl);
+}
+
+RemoteChanges CalDavClient::listByPropfind() {
+    const Reply reply = propfind(calendar_, 1, propfindBody({{kDav, QStringLiteral("getetag")}}));
+    expectMultistatus(reply);
+    RemoteChanges out;
+    out.complete = true;
+    const std::string self = canonicalHref(calendar_, calendar_.path());
+    for (const DavResponse& r : parseMultistatus(reply.body).responses) {
+        const std::string href = canonicalHref(calendar_, r.href);
+        if (href == self || r.etag.isEmpty()) continue;
+        out.changed.push_back({href, etagOf(r.etag)});
+    }
+    return out;
+}
+
+std::optional<RemoteChanges> CalDavClient::changesSince(const std::string& token) {
+    RemoteChanges out;
+    out.complete = token.empty();
+    std::string from = token;
+    const std::string self = canonicalHref(calendar_, calendar_.path());
+    // A server may answer in parts: a 507 for the calendar itself says there is more.
+    for (int part = 0; part < 1000; ++part) {
+        const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(kDav, QStringLiteral("sync-collection"));
+            xml.writeTextElement(kDav, QStringLiteral("sync-token"), QString::fromStdString(from));
+            xml.writeTextElement(kDav, QStringLiteral("sync-level"), QStringLiteral("1"));
+            xml.writeStartElement(kDav, QStringLiteral("prop"));
+            xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        });
+        const Reply reply = send("REPORT", calendar_, body, {{"Depth", "0"}});
+        if (reply.status != 207) {
+            // An invalid or expired token (403 or 409 with valid-sync-token).
+            if (!token.empty() &&
+                (reply.status == 403 || reply.status == 409 || reply.status == 400))
+                return std::nullopt;
+            // A server without sync-collection: a listing of every event, no token.
+            if (token.empty() && reply.status != 404) return listByPropfind();
+            expectMultistatus(reply);
+        }
+        const Multistatus m = parseMultistatus(reply.body);
+        bool more = false;
+        for (const DavResponse& r : m.responses) {
+            const std::string href = canonicalHref(calendar_, r.href);
+            if (href == self) {
+                more = more || r.status == 507;
+                continue;
+            }
+            if (r.status == 404 || (r.etag.isEmpty() && r.status != 0)) {
+                out.removed.push_back(href);
+            } else if (!r.etag.isEmpty()) {
+                out.changed.push_back({href, etagOf(r.etag)});
+            }
+        }
+        out.token = m.syncToken.toStdString();
+        if (!more || out.token.empty() || out.token == from) break;
+        from = out.token;
+    }
+    return out;
+}
+
+std::vector<FetchedEvent> CalDavClient::fetch(const std::vector<std::string>& hrefs) {
+    std::vector<FetchedEvent> out;
+    for (std::size_t at = 0; at < hrefs.size(); at += kFetchBatch) {
+        const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(kCalDav, QStringLiteral("calendar-multiget"));
+            xml.writeStartElement(kDav, QStringLiteral("prop"));
+            xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+            xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
+            xml.writeEndElement();
+            for (std::size_t i = at; i < std::min(hrefs.size(), at + kFetchBatch); ++i)
+                xml.writeTextElement(kDav, QStringLiteral("href"),
+                                     QString::fromStdString(hrefs[i]));
+            xml.writeEndElement();
+        });
+        const Reply reply = send("REPORT", calendar_, body, {{"Depth", "1"}});
+        expectMultistatus(reply);
+        for (const DavResponse& r : parseMultistatus(reply.body).responses) {
+            if (r.calendarData.isEmpty()) continue;
+            out.push_back(
+                {canonicalHref(calendar_, r.href), etagOf(r.etag), r.calendarData.toStdString()});
+        }
+    }
+    return out;
+}
+
+WriteResult CalDavClient::put(const std::string& href, const std::string& ics,
+                              const std::string& ifMatch) {
+    QList<std::pair<QByteArray, QByteArray>> headers{
+        {"Content-Type", "text/calendar; charset=utf-8"}};
+    if (ifMatch.empty()) {
+        headers.append(std::pair<QByteArray, QByteArray>("If-None-Match", "*"));
+    } else {
+        headers.append(
+            std::pair<QByteArray, QByteArray>("If-Match", QByteArray::fromStdString(ifMatch)));
+    }
+    const Reply reply = send("PUT", urlOf(href), QByteArray::fromStdString(ics), headers);
+    if (reply.status == 412) return {WriteOutcome::Conflict, {}};
+    if (reply.status == 404 || reply.status == 410) return {WriteOutcome::Gone, {}};
+    if (reply.status == 403)
+        throw SyncError(SyncError::Kind::Unauthorized,
+                        "このカレンダーに書き込む権限がありません。");
+    if (reply.status / 100 != 2)
+        throw SyncError(SyncError::Kind::Server, "サーバーが予定を受け付けませんでした（" +
+                                                     std::to_string(reply.status) + "）。");
+    return {WriteOutcome::Done, reply.etag.toStdString()};
+}
+
+WriteResult CalDavClient::remove(const std::string& href, const std::string& ifMatch) {
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (!ifMatch.empty())
+        headers.append(
+            std::pair<QByteArray, QByteArray>("If-Match", QByteArray::fromStdString(ifMatch)));
+    const Reply reply = send("DELETE", urlOf(href), {}, headers);
+    if (reply.status == 412) return {WriteOutcome::Conflict, {}};
+    if (reply.status == 404 || reply.status == 410) return {WriteOutcome::Gone, {}};
+    if (reply.status / 100 != 2)
+        throw SyncError(SyncError::Kind::Server, "サーバーが予定を削除できませんでした（" +
+                                                     std::to_string(reply.status) + "）。");
+    return {WriteOutcome::Done, {}};
+}
+
+std::string CalDavClient::hrefFor(const std::string& uid) {
+    std::string name;
+    for (unsigned char c : uid) {
+        // Only letters, digits and "-" in the name, whatever the UID holds.
+        name += std::isalnum(c) || c == '-' ? static_cast<char>(c) : '-';
+    }
+    return canonicalHref(calendar_, QString::fromStdString(name + ".ics"));
+}
+
+}  // namespace diary::sync

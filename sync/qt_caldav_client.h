@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "sync/sync_engine.h"
+
+// The CalDAV client (RFC 4791, WebDAV sync RFC 6578) over QtNetwork. Every call waits for
+// its answer in a local event loop, so it is made and used on a worker thread, never on
+// the window's. Only https is spoken, or plain http to this computer; the certificate is
+// always checked (an error fails the request, it is never ignored); every answer is
+// bounded in size and every request in time.
+namespace diary::sync {
+
+struct Credentials {
+    QString user;
+    QString password;
+};
+
+struct CalendarInfo {
+    QUrl url;
+    QString name;
+};
+
+class CalDavClient final : public CalendarServer {
+  public:
+    CalDavClient(QUrl calendar, Credentials credentials);
+    ~CalDavClient() override;
+
+    // Whether the address may be used: https, or http to localhost/127.0.0.1/::1.
+    static bool isAllowedUrl(const QUrl& url);
+
+    // The calendars the account holds: `start` itself when it is a calendar, else those
+    // of the user's calendar home (current-user-principal, calendar-home-set; the
+    // server's /.well-known/caldav when `start` names no principal).
+    std::vector<CalendarInfo> discover(const QUrl& start);
+
+    std::optional<RemoteChanges> changesSince(const std::string& token) override;
+    std::vector<FetchedEvent> fetch(const std::vector<std::string>& hrefs) override;
+    WriteResult put(const std::string& href, const std::string& ics,
+                    const std::string& ifMatch) override;
+    WriteResult remove(const std::string& href, const std::string& ifMatch) override;
+    std::string hrefFor(const std::string& uid) override;
+
+    int requestCount() const { return requests_; }
+    // A request with no answer for this long fails (tests shorten it).
+    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    // When the flag is set, the request under way is aborted and no other is sent.
+    void setCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+        QByteArray etag;
+        QUrl location;
+    };
+
+  private:
+    Reply send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+               const QList<std::pair<QByteArray, QByteArray>>& headers);
+    Reply propfind(const QUrl& url, int depth, const QByteArray& body);
+    void expectMultistatus(const Reply& reply) const;
+    RemoteChanges listByPropfind();
+    QUrl urlOf(const std::string& href) const;
+
+    QUrl calendar_;
+    Credentials credentials_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::chrono::milliseconds timeout_{30000};
+    const std::atomic<bool>* cancel_ = nullptr;
+    int requests_ = 0;
+};
+
+// The canonical form of an href: its path with every byte but the unreserved ones and
+// "/" percent-encoded, so that two spellings of one path compare equal.
+std::string canonicalHref(const QUrl& base, const QString& href);
+
+}  // namespace diary::sync

@@ -1,0 +1,197 @@
+#include "sync/qt_sync_controller.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QSettings>
+#include <QTime>
+#include <chrono>
+#include <future>
+
+#include "platform/qt_app_context.h"
+#include "sync/qt_sync_dialog.h"
+#include "sync/sync_paths.h"
+#include "week/form1.h"
+
+namespace diary::sync {
+
+namespace {
+
+const QString kIntervalKey = QStringLiteral("sync/intervalMinutes");
+constexpr int kDefaultInterval = 15;
+// A change is sent this long after the last dialog closed, so that a run of edits is one sync.
+constexpr std::chrono::milliseconds kDebounce{5000};
+
+}  // namespace
+
+SyncController::SyncController(Form1& weekly, AppContext& context)
+    : QObject(&weekly), weekly_(weekly), context_(context) {
+    setObjectName(QStringLiteral("SyncController"));
+    if (QLabel* hint = weekly.Label1; hint && hint->parentWidget()) {
+        auto* label = new QLabel(hint->parentWidget());
+        label->setObjectName(QStringLiteral("SyncStatus"));
+        const QRect h = hint->geometry();
+        label->setGeometry(h.right() + 8, h.top(), h.width(), h.height());
+        label->show();
+        label->raise();
+        status_ = label;
+    }
+    interval_.setTimerType(Qt::VeryCoarseTimer);
+    connect(&interval_, &QTimer::timeout, this, &SyncController::syncNow);
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(kDebounce);
+    connect(&debounce_, &QTimer::timeout, this, &SyncController::syncNow);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &SyncController::syncNow);
+    qApp->installEventFilter(this);
+    reschedule();
+}
+
+SyncController::~SyncController() {
+    qApp->removeEventFilter(this);
+    // A sync still running stops at its next request; what it did is in the state.
+    cancelled_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+SyncController& SyncController::of(Form1& weekly, AppContext& context) {
+    if (auto* existing = weekly.findChild<SyncController*>(QStringLiteral("SyncController"),
+                                                           Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new SyncController(weekly, context);
+}
+
+int SyncController::intervalMinutes(AppContext& context) {
+    if (!context.userSettings) return kDefaultInterval;
+    const int minutes = context.userSettings->value(kIntervalKey, kDefaultInterval).toInt();
+    return minutes >= 1 ? minutes : kDefaultInterval;
+}
+
+void SyncController::setIntervalMinutes(AppContext& context, int minutes) {
+    if (context.userSettings) context.userSettings->setValue(kIntervalKey, minutes);
+}
+
+void SyncController::reschedule() {
+    interval_.start(std::chrono::minutes(intervalMinutes(context_)));
+}
+
+bool SyncController::eventFilter(QObject* watched, QEvent* event) {
+    // A dialog of the diary closed: it may have stored or removed a record.
+    if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched) &&
+        !qobject_cast<SyncSettingsDialog*>(watched))
+        debounce_.start();
+    return QObject::eventFilter(watched, event);
+}
+
+void SyncController::showStatus(const QString& text, const QString& detail) {
+    if (!status_) return;
+    status_->setText(text);
+    status_->setToolTip(detail);
+}
+
+void SyncController::syncNow() {
+    if (running_) {
+        again_ = true;
+        return;
+    }
+    const std::optional<Account> account = loadAccount(context_.home);
+    if (!account) return;
+    running_ = true;
+    debounce_.stop();
+    retry_.stop();
+    showStatus(QStringLiteral("同期中…"));
+    if (worker_.joinable()) worker_.join();
+    const std::filesystem::path home = context_.home;
+    // The secret store's jobs run on the thread of the first one: the window's.
+    const std::optional<QString> password = PasswordStore::load(*account);
+    worker_ = std::thread([this, home, account = *account, password] {
+        SyncRun run;
+        if (!password) {
+            run.message =
+                QStringLiteral("パスワードが見つかりません。「同期の設定」で入力してください。");
+            run.kind = SyncError::Kind::Unauthorized;
+        } else {
+            RunHooks hooks;
+            hooks.cancel = &cancelled_;
+            hooks.withFiles = [this](const std::function<void()>& work) { runFileWork(work); };
+            run = runSync(home, account, *password, hooks);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, run] { finished(run); }, Qt::QueuedConnection);
+    });
+}
+
+// On the worker: hands the work to the window's thread and waits for it there. It runs
+// when no dialog is open, as a dialog may hold the number of a record in its week file.
+void SyncController::runFileWork(const std::function<void()>& work) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finishedWork = done->get_future();
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [this, work, done, attempt] {
+        if (cancelled_) {
+            done->set_value();
+            return;
+        }
+        if (QApplication::activeModalWidget() != nullptr) {
+            QTimer::singleShot(500, this, *attempt);
+            return;
+        }
+        work();
+        weekly_.ShowWeek(weekly_.shownMonday(), weekly_.holidayList());
+        done->set_value();
+    };
+    QMetaObject::invokeMethod(this, *attempt, Qt::QueuedConnection);
+    while (finishedWork.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (cancelled_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
+    }
+    *attempt = nullptr;  // breaks the cycle of the retrying function
+    if (cancelled_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
+}
+
+void SyncController::finished(const SyncRun& run) {
+    running_ = false;
+    if (run.ok) {
+        failures_ = 0;
+        QString text =
+            QStringLiteral("同期済み ") + QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        if (!run.report.conflicts.empty()) {
+            text += QStringLiteral("（両方を残した予定 %1 件）").arg(run.report.conflicts.size());
+        }
+        showStatus(text);
+    } else {
+        showStatus(QStringLiteral("同期できません"), run.message);
+        // The next try waits longer after each failure, up to the interval.
+        ++failures_;
+        const int minutes = std::min(intervalMinutes(context_), 1 << std::min(failures_ - 1, 6));
+        retry_.start(std::chrono::minutes(minutes));
+    }
+    if (again_) {
+        again_ = false;
+        syncNow();
+    }
+}
+
+void LinkedSyncService::openSettings(Form1& weekly, AppContext& context) {
+    SyncSettingsDialog dialog(context, &weekly);
+    if (dialog.exec() == QDialog::Accepted) {
+        SyncController& controller = SyncController::of(weekly, context);
+        controller.reschedule();
+        controller.syncNow();
+    }
+}
+
+void LinkedSyncService::syncNow(Form1& weekly, AppContext& context) {
+    if (!std::filesystem::exists(accountFilePath(context.home))) {
+        openSettings(weekly, context);
+        return;
+    }
+    SyncController::of(weekly, context).syncNow();
+}
+
+int LinkedSyncService::commandLine(const QStringList& arguments,
+                                   const std::filesystem::path& home) {
+    return runSyncCommandLine(arguments, home);
+}
+
+}  // namespace diary::sync

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "sync/qt_sync_runner.h"
+#include "sync/qt_sync_service.h"
+
+class QLabel;
+
+namespace diary {
+class MessageBoxes;
+}
+
+namespace diary::sync {
+
+// The background syncs of one weekly window: on request, every N minutes, a few seconds
+// after a dialog of the diary closed (a change may have been stored), and again with a
+// growing pause after a failure. A sync runs on a thread of its own; the diary's files are
+// read and written on the window's thread between its events while no dialog is open.
+// The status bar's left end, beside the time hint, shows 「同期中…」, 「同期済み 12:34」 or
+// the failure.
+class SyncController : public QObject {
+    Q_OBJECT
+  public:
+    SyncController(Form1& weekly, AppContext& context);
+    ~SyncController() override;
+
+    void syncNow();
+    // The interval of the periodic syncs changed in the settings.
+    void reschedule();
+
+    static SyncController& of(Form1& weekly, AppContext& context);
+    // Minutes between two syncs (the user's setting, default 15).
+    static int intervalMinutes(AppContext& context);
+    static void setIntervalMinutes(AppContext& context, int minutes);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void finished(const SyncRun& run);
+    void runFileWork(const std::function<void()>& work);
+    void showStatus(const QString& text, const QString& detail = {});
+
+    Form1& weekly_;
+    AppContext& context_;
+    QPointer<QLabel> status_;
+    QTimer interval_;
+    QTimer debounce_;
+    QTimer retry_;
+    std::thread worker_;
+    std::atomic<bool> cancelled_{false};
+    bool running_ = false;
+    bool again_ = false;
+    int failures_ = 0;
+};
+
+// The module's side of SyncService.
+class LinkedSyncService final : public SyncService {
+  public:
+    void openSettings(Form1& weekly, AppContext& context) override;
+    void syncNow(Form1& weekly, AppContext& context) override;
+    int commandLine(const QStringList& arguments, const std::filesystem::path& home) override;
+};
+
+}  // namespace diary::sync

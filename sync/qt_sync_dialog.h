@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QLabel;
+
+namespace diary {
+struct AppContext;
+}
+
+namespace diary::sync {
+
+// 「同期の設定」: the server's address, the user name and the password; 「カレンダーを探す」
+// finds the user's calendars (or takes the address as the calendar itself) and the user
+// picks one. Below, the minutes between two syncs and the list of events kept twice
+// because both sides had changed them. OK keeps the account (the password in the secret
+// store, or where there is none and the user agrees, in a file only they can read).
+class SyncSettingsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SyncSettingsDialog(AppContext& context, QWidget* parent);
+
+    QLineEdit* ServerAddress = nullptr;
+    QLineEdit* UserName = nullptr;
+    QLineEdit* Password = nullptr;
+    QPushButton* FindCalendars = nullptr;
+    QListWidget* Calendars = nullptr;
+    QSpinBox* Interval = nullptr;
+    QListWidget* Conflicts = nullptr;
+    QLabel* Message = nullptr;
+
+    void accept() override;
+
+  private:
+    void findCalendars();
+
+    AppContext& context_;
+};
+
+}  // namespace diary::sync

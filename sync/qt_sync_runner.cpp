@@ -1,0 +1,150 @@
+#include "sync/qt_sync_runner.h"
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "base/diary_error.h"
+#include "platform/clock.h"
+#include "sync/qt_caldav_client.h"
+#include "sync/sync_paths.h"
+
+namespace diary::sync {
+namespace fs = std::filesystem;
+
+namespace {
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+}  // namespace
+
+SyncRun runSync(const fs::path& home, const Account& account, const QString& password,
+                const RunHooks& hooks) {
+    SyncRun run;
+    try {
+        if (!CalDavClient::isAllowedUrl(account.calendar)) {
+            throw SyncError(SyncError::Kind::Refused,
+                            "同期先のアドレスは https で始まる必要があります（http "
+                            "はこのパソコンのサーバーだけです）。");
+        }
+        std::error_code ec;
+        fs::create_directories(syncFolder(home), ec);
+        QLockFile lock(QString::fromStdString((syncFolder(home) / "lock").string()));
+        // A lock of a process that died (killed during a sync) is taken over.
+        if (!lock.tryLock(0)) {
+            throw SyncError(SyncError::Kind::Refused, "同期はすでに実行中です。");
+        }
+        CalDavClient client(account.calendar, {account.user, password});
+        client.setCancel(hooks.cancel);
+        SyncOptions options;
+        options.withFiles = hooks.withFiles;
+        options.calendarUrl = account.calendar.toString().toStdString();
+        options.today = SystemClock().today();
+        options.nowUtc = QDateTime::currentSecsSinceEpoch();
+        options.newUid = randomUid;
+        run.report = synchronize(home, client, options);
+        run.ok = true;
+    } catch (const SyncError& e) {
+        run.kind = e.kind();
+        run.message = QString::fromStdString(e.what());
+    } catch (const DiaryError& e) {
+        run.kind = SyncError::Kind::Refused;
+        run.message = QStringLiteral("日記のファイルを同期できません：") +
+                      QString::fromStdString(e.description());
+    } catch (const std::exception& e) {
+        run.kind = SyncError::Kind::Server;
+        run.message = QString::fromStdString(e.what());
+    }
+    return run;
+}
+
+int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
+    const qsizetype accountAt = arguments.indexOf(QStringLiteral("--sync-account"));
+    if (accountAt >= 0) {
+        if (accountAt + 2 >= arguments.size()) {
+            say(
+                QStringLiteral("使い方: rukanote --home DIR --sync-account URL USER "
+                               "（パスワードは標準入力から）"));
+            return 2;
+        }
+        Account account{QUrl(arguments[accountAt + 1]), arguments[accountAt + 2]};
+        if (!CalDavClient::isAllowedUrl(account.calendar)) {
+            say(
+                QStringLiteral("同期先のアドレスは https で始まる必要があります（http "
+                               "はこのパソコンのサーバーだけです）。"));
+            return 2;
+        }
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const QString password = QString::fromStdString(line);
+        if (password.isEmpty()) {
+            say(QStringLiteral("パスワードを標準入力から渡してください。"));
+            return 2;
+        }
+        try {
+            CalDavClient client(account.calendar, {account.user, password});
+            const std::vector<CalendarInfo> found = client.discover(account.calendar);
+            const QUrl given = account.calendar.adjusted(QUrl::StripTrailingSlash);
+            const bool isCalendar =
+                std::any_of(found.begin(), found.end(), [&](const CalendarInfo& c) {
+                    return c.url.adjusted(QUrl::StripTrailingSlash) == given;
+                });
+            if (!isCalendar) {
+                QString text = QStringLiteral("このアドレスは予定のカレンダーではありません。");
+                if (!found.empty()) text += QStringLiteral("次のカレンダーがあります：");
+                for (const CalendarInfo& c : found)
+                    text += QStringLiteral("\n  ") + c.url.toString();
+                say(text);
+                return 1;
+            }
+        } catch (const SyncError& e) {
+            say(QString::fromStdString(e.what()));
+            return 1;
+        }
+        const auto where = PasswordStore::save(account, password, true);
+        if (!where) {
+            say(QStringLiteral("パスワードを保存できませんでした。"));
+            return 1;
+        }
+        try {
+            saveAccount(home, account);
+        } catch (const DiaryError& e) {
+            say(QString::fromStdString(e.description()));
+            return 1;
+        }
+        if (*where == PasswordStore::Where::OwnerOnlyFile) {
+            say(QStringLiteral("パスワードの保管庫が見つからないため、パスワードをあなただけが読め"
+                               "るファイル ") +
+                PasswordStore::fallbackFile(account) + QStringLiteral(" に保存しました。"));
+        }
+        return 0;
+    }
+
+    const std::optional<Account> account = loadAccount(home);
+    if (!account) {
+        say(QStringLiteral(
+            "同期の設定がありません。先に --sync-account で同期先を設定してください。"));
+        return 2;
+    }
+    const std::optional<QString> password = PasswordStore::load(*account);
+    if (!password) {
+        say(QStringLiteral(
+            "同期のパスワードが見つかりません。--sync-account でもう一度設定してください。"));
+        return 2;
+    }
+    const SyncRun run = runSync(home, *account, *password);
+    if (!run.ok) {
+        say(QStringLiteral("同期できませんでした：") + run.message);
+        return 1;
+    }
+    for (const std::string& line : run.report.conflicts) say(QString::fromStdString(line));
+    return 0;
+}
+
+}  // namespace diary::sync

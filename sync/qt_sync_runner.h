@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+
+#include "sync/qt_sync_account.h"
+#include "sync/sync_engine.h"
+
+namespace diary::sync {
+
+struct SyncRun {
+    bool ok = false;
+    QString message;  // why it failed (Japanese), empty on success
+    SyncError::Kind kind = SyncError::Kind::Network;
+    SyncReport report;
+};
+
+struct RunHooks {
+    const std::atomic<bool>* cancel = nullptr;  // set: the sync stops at its next request
+    std::function<void(const std::function<void()>&)> withFiles;  // SyncOptions::withFiles
+};
+
+// One sync of the diary in `home` with its account, on the calling thread (a worker:
+// it waits for the network). One sync of a diary runs at a time, the program's and a
+// command line's alike; a second one ends at once with a message.
+SyncRun runSync(const std::filesystem::path& home, const Account& account, const QString& password,
+                const RunHooks& hooks = {});
+
+// The command line: "--sync-account URL USER" (the password on standard input) and
+// "--sync". Returns the exit status; messages go to standard error.
+int runSyncCommandLine(const QStringList& arguments, const std::filesystem::path& home);
+
+}  // namespace diary::sync

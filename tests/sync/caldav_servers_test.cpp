@@ -1,0 +1,179 @@
+#include <QThread>
+#include <csignal>
+
+#include "sync/caldav_server_fixture.h"
+
+// The program's sync against real servers, from its command line.
+namespace diary::testing {
+namespace {
+
+class RoundTrip : public CalDavServerTest, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(RoundTrip, DiaryAndPhoneAgreeExactlyAfterEveryRoundAndThePasswordStaysHidden) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    addEntries(home(), kMonday,
+               {entryOf(kMonday, 1, 9, 0, 10, 30, 0.0f, "会議①髙橋"),
+                entryOf(kMonday, 2, 13, 0, 14, 0, 4.0f, "歯医者"),
+                entryOf(kMonday, 3, 7, 10, 8, 0, 1.0f, "朝の散歩"),
+                entryOf(kMonday, 5, 20, 0, 24, 0, 0.0f, "夜まで")});
+    addMemo(home(), addDays(kMonday, 3), "買い物");
+    setUpAccount();
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+
+    // The phone adds, changes and deletes.
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(6, "T100000")),
+                     QString::fromStdString(dayStamp(6, "T113000")), QStringLiteral("電話で追加"),
+                     QStringLiteral("navy")})
+                  .status,
+              0);
+    ASSERT_EQ(phone({QStringLiteral("delete-summary"), QStringLiteral("朝の散歩")}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+
+    // The diary changes one, deletes one, adds one; the phone changes its own meanwhile.
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    for (std::size_t n = records.size(); n >= 1; --n) {
+        const std::string text = cp932::trimRight(records[n - 1].text);
+        if (text == "歯医者")
+            storage::replaceWeekRecord(week(), n,
+                                       entryOf(kMonday, 2, 15, 0, 16, 0, 4.0f, "歯医者"));
+        if (text == "夜まで") storage::deleteWeekRecord(week(), n);
+    }
+    addEntries(home(), kMonday, {entryOf(kMonday, 7, 8, 0, 9, 0, 1.0f, "日曜の予定")});
+    ASSERT_EQ(phone({QStringLiteral("set"), QStringLiteral("p1"), QStringLiteral("SUMMARY"),
+                     QStringLiteral("電話で変更")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+
+    // Converged: one more sync writes nothing.
+    const auto files = dataFiles(home());
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    EXPECT_EQ(dataFiles(home()), files);
+
+    // The password is in no file of the diary and in nothing the program printed; the
+    // file that keeps it without a secret store is outside the diary and the owner's only.
+    const std::string secret = kPassword.toStdString();
+    for (const auto& f : fs::recursive_directory_iterator(home())) {
+        if (!f.is_regular_file()) continue;
+        EXPECT_EQ(readFileBytes(f.path()).find(secret), std::string::npos) << f.path();
+    }
+    for (const Result& r : results_) {
+        EXPECT_FALSE(r.out.contains(kPassword) || r.err.contains(kPassword));
+    }
+    const fs::path config = userHome() / ".config" / "rukanote";
+    ASSERT_TRUE(fs::exists(config));
+    int files0600 = 0;
+    for (const auto& f : fs::directory_iterator(config)) {
+        if (readFileBytes(f.path()) != secret) continue;
+        EXPECT_EQ(fs::status(f.path()).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+        ++files0600;
+    }
+    EXPECT_EQ(files0600, 1);
+    EXPECT_TRUE(results_.front().err.contains(QStringLiteral("あなただけが読めるファイル")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RoundTrip, ::testing::Values(Server::Radicale, Server::Xandikos),
+                         [](const ::testing::TestParamInfo<Server>& server) {
+                             return std::string(server.param == Server::Radicale ? "Radicale"
+                                                                                 : "Xandikos");
+                         });
+
+class Failures : public CalDavServerTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
+        fs::create_directories(home());
+        addEntries(home(), kMonday, {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "最初")});
+        ASSERT_NO_FATAL_FAILURE(setUpAccount());
+        ASSERT_NO_FATAL_FAILURE(expectSynced());
+    }
+    void addDiaryEntries(int n) {
+        std::vector<storage::ScheduleRecord> records;
+        for (int i = 0; i < n; ++i)
+            records.push_back(entryOf(kMonday, 1 + i % 7, 10 + i / 7, 0, 11 + i / 7, 0, 0.0f,
+                                      "追加" + std::to_string(i)));
+        addEntries(home(), kMonday, records);
+    }
+};
+
+TEST_F(Failures, AWrongPasswordIsRefusedWithAMessageAndChangesNothing) {
+    const Result wrong =
+        rukanote({QStringLiteral("--sync-account"), calendar_, kUser}, "not-the-password\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("ログインできません")))
+        << wrong.err.toStdString();
+    // The password kept for the account goes stale: the sync says so and touches nothing.
+    for (const auto& f : fs::directory_iterator(userHome() / ".config" / "rukanote"))
+        std::ofstream(f.path()) << "stale";
+    addDiaryEntries(1);
+    const auto files = dataFiles(home());
+    const std::string state = readFileBytes(sync::stateFilePath(home()));
+    const Result r = sync();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ログインできません"))) << r.err.toStdString();
+    EXPECT_EQ(dataFiles(home()), files);
+    EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
+}
+
+TEST_F(Failures, ATokenTheServerRejectsFallsBackToTheFullListing) {
+    sync::SyncState state = sync::loadState(home());
+    ASSERT_FALSE(state.syncToken.empty());
+    state.syncToken = "http://radicale.org/ns/sync/0000000000000000000000000000000000000000";
+    sync::saveState(home(), state);
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(2, "T100000")),
+                     QString::fromStdString(dayStamp(2, "T110000")), QStringLiteral("電話")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(2);
+}
+
+TEST_F(Failures, AServerThatDiesBetweenTwoRequestsLeavesASyncThatTheNextOneFinishes) {
+    addDiaryEntries(6);
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(3, "T100000")),
+                     QString::fromStdString(dayStamp(3, "T110000")), QStringLiteral("電話")})
+                  .status,
+              0);
+    startProxy(0, 4);  // the listing, the fetch and two uploads, then nothing
+    const Result failed = sync();
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("同期できませんでした")))
+        << failed.err.toStdString();
+    startProxy(0, -1);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(8);
+}
+
+TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSync) {
+    addDiaryEntries(10);
+    startProxy(0.25, -1);
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(QStringLiteral(RUKANOTE_EXE),
+            {QStringLiteral("--home"), QString::fromStdString(home().string()),
+             QStringLiteral("--sync")});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(1500);  // the listing and a few uploads
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished();
+    startProxy(0, -1);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(11);
+    // The slow server alone: a whole sync through it succeeds.
+    startProxy(0.25, -1);
+    ASSERT_EQ(phone({QStringLiteral("delete-summary"), QStringLiteral("最初")}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(10);
+}
+
+}  // namespace
+}  // namespace diary::testing

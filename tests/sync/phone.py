@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""The phone of the sync tests: a CalDAV client of its own (python3-caldav) that makes,
+changes, deletes and lists the events of a calendar while the diary syncs with it.
+
+  phone.py URL USER PASSWORD make-calendar NAME          prints the new calendar's URL
+  phone.py CALENDAR USER PASSWORD add UID START END SUMMARY [COLOR]
+  phone.py CALENDAR USER PASSWORD set UID PROPERTY VALUE  (SUMMARY, DTSTART, DTEND, COLOR)
+  phone.py CALENDAR USER PASSWORD delete-summary SUMMARY
+  phone.py CALENDAR USER PASSWORD dump                   one line per event, sorted
+
+START and END are local times YYYYMMDDTHHMMSS, or YYYYMMDD for an all-day event. A dump
+line is "START END SUMMARY COLOR" with the times in the same form.
+"""
+import sys
+
+import caldav
+import icalendar
+
+
+def calendar_of(url, user, password):
+    client = caldav.DAVClient(url, username=user, password=password)
+    return client.calendar(url=url)
+
+
+def value_text(prop):
+    v = prop.dt
+    if hasattr(v, "hour"):
+        if v.tzinfo is not None:
+            v = v.astimezone().replace(tzinfo=None)
+        return v.strftime("%Y%m%dT%H%M%S")
+    return v.strftime("%Y%m%d")
+
+
+def events_of(cal):
+    for ev in cal.events():
+        yield ev, icalendar.Calendar.from_ical(ev.data)
+
+
+def main(argv):
+    url, user, password, command = argv[1:5]
+    args = argv[5:]
+    if command == "make-calendar":
+        client = caldav.DAVClient(url, username=user, password=password)
+        cal = client.principal().make_calendar(name=args[0])
+        print(cal.url)
+        return 0
+    cal = calendar_of(url, user, password)
+    if command == "add":
+        uid, start, end, summary = args[:4]
+        lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//phone//test//EN", "BEGIN:VEVENT",
+                 "UID:" + uid, "DTSTAMP:20260501T000000Z"]
+        if len(start) == 8:
+            lines += ["DTSTART;VALUE=DATE:" + start, "DTEND;VALUE=DATE:" + end]
+        else:
+            lines += ["DTSTART:" + start, "DTEND:" + end]
+        lines += ["SUMMARY:" + summary, "DESCRIPTION:from the phone", "X-PHONE-ONLY:kept"]
+        if len(args) > 4:
+            lines.append("COLOR:" + args[4])
+        lines += ["END:VEVENT", "END:VCALENDAR"]
+        cal.save_event("\r\n".join(lines) + "\r\n")
+        return 0
+    if command == "set":
+        uid, name, value = args
+        ev = cal.event_by_uid(uid)
+        parsed = icalendar.Calendar.from_ical(ev.data)
+        for comp in parsed.walk("VEVENT"):
+            del comp[name]
+            comp.add(name, value) if name not in ("DTSTART", "DTEND") else comp.add(
+                name, icalendar.vDDDTypes.from_ical(value))
+        ev.data = parsed.to_ical().decode()
+        ev.save()
+        return 0
+    if command == "delete-summary":
+        for ev, parsed in events_of(cal):
+            if any(str(c.get("SUMMARY")) == args[0] for c in parsed.walk("VEVENT")):
+                ev.delete()
+        return 0
+    if command == "dump":
+        lines = []
+        for ev, parsed in events_of(cal):
+            for comp in parsed.walk("VEVENT"):
+                lines.append(" ".join([value_text(comp["DTSTART"]), value_text(comp["DTEND"]),
+                                       str(comp.get("SUMMARY", "")), str(comp.get("COLOR", "-"))]))
+        for line in sorted(lines):
+            print(line)
+        return 0
+    print("unknown command " + command, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "support_qt/week_window.h"
+#include "sync/caldav_server_fixture.h"
+#include "sync/qt_sync_controller.h"
+#include "sync/qt_sync_dialog.h"
+#include "sync/sync_paths.h"
+
+// The sync in the weekly window: its two items in the ファイル menu, the settings dialog
+// finding the calendar on a real server, and a sync in the background whose status shows
+// at the status bar's left end.
+namespace diary::testing {
+namespace {
+
+class SyncWindowTest : public CalDavServerTest {
+  protected:
+    void SetUp() override {
+        // The password file of a system without a secret store goes to a folder of the test's.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((root_.path() / "config").string()));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        window_.world.context.sync = &service_;
+    }
+
+    QAction* item(const char* name) {
+        return window_.form->mnuFile->findChild<QAction*>(QLatin1String(name));
+    }
+
+    WeekWindow window_{2026, 5, 13};
+    sync::LinkedSyncService service_;
+};
+
+TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
+    window_.start();
+    const QList<QAction*> actions = window_.form->mnuFile->actions();
+    QAction* settings = item("mnuFileDoukiSettei");
+    QAction* now = item("mnuFileImasuguDouki");
+    ASSERT_TRUE(settings && now);
+    EXPECT_EQ(settings->text(), QStringLiteral("同期の設定(&S)..."));
+    EXPECT_EQ(now->text(), QStringLiteral("今すぐ同期(&Y)"));
+    EXPECT_LT(actions.indexOf(settings), actions.indexOf(now));
+    EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->mnuFileShyuuryou));
+    // A diary that is not synced has no schedule: nothing was loaded or started.
+    EXPECT_EQ(window_.form->findChild<sync::SyncController*>(), nullptr);
+}
+
+TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
+    window_.addEntry(ymd(2026, 5, 11), 2, 9, 0, 10, 0, 4.0f, "歯医者");
+    Form1& form = window_.start();
+
+    sync::SyncSettingsDialog dialog(window_.world.context, &form);
+    // Plain http is only for this computer's own server.
+    dialog.ServerAddress->setText(QStringLiteral("http://example.com/dav/"));
+    dialog.FindCalendars->click();
+    EXPECT_TRUE(dialog.Message->text().contains(QStringLiteral("https")))
+        << dialog.Message->text().toStdString();
+
+    dialog.ServerAddress->setText(baseUrl());
+    dialog.UserName->setText(kUser);
+    dialog.Password->setText(kPassword);
+    dialog.FindCalendars->click();
+    ASSERT_EQ(dialog.Calendars->count(), 1) << dialog.Message->text().toStdString();
+    EXPECT_TRUE(dialog.Calendars->item(0)->text().contains(QStringLiteral("diary")));
+    dialog.accept();  // no secret store: the scripted box agrees to the owner-only file
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.Message->text().toStdString();
+    ASSERT_FALSE(window_.world.boxes.shown.empty());
+    EXPECT_TRUE(
+        window_.world.boxes.shown.back().text.contains(QStringLiteral("保管庫が見つかりません")));
+
+    sync::SyncController& controller = sync::SyncController::of(form, window_.world.context);
+    controller.syncNow();
+    auto* status = form.findChild<QLabel*>(QStringLiteral("SyncStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("同期中…"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !status->text().startsWith(QStringLiteral("同期中")); }, 20000));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("同期済み ")))
+        << status->text().toStdString();
+    EXPECT_EQ(phoneView(),
+              (std::vector<std::string>{"20260512T090000 20260512T100000 歯医者 maroon"}));
+    // The time hint keeps its place at the left end.
+    EXPECT_LT(form.Label1->geometry().right(), status->geometry().left());
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -186,7 +186,10 @@ if [ ! -x "$ROOT/build/rukanote" ]; then
     echo "note: the Windows program's Wine check needs the Linux build in build/ first"
     exit $status
 fi
-ensure_packages "${WINDOWS_GUI_PACKAGES[@]}" >/dev/null
+if ! ensure_packages "${WINDOWS_GUI_PACKAGES[@]}" >/dev/null; then
+    echo "note: the Windows program's Wine check is skipped: Xvfb, openbox, xdotool and python3-xlib could not be installed"
+    exit $status
+fi
 start=$SECONDS
 if ! PACKAGE=$(RUKANOTE_WINDOWS_OUT="$BUILD/package" "$ROOT/tools/windows-package.sh" | tail -n 1); then
     echo "The Windows program and its zip could not be built (above)" >&2

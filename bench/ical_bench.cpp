@@ -1,11 +1,21 @@
 // iCalendar exchange at the size of a long-kept diary: the export of 20 years of weeks
 // with 50 entries each (52,000 entries, 1,040 week files), and the import of a calendar
 // of 10,000 events (read, planned and written into a fresh home, flushes to disk
-// included), and the same without the writing. Times are wall-clock per whole run.
+// included), and the same without the writing. Beside the import, in the same run: the
+// import of the same file by a terminal calendar program (`calcurse -i`, Debian package
+// calcurse, into a fresh data folder; it flushes nothing to disk), and libical's own
+// parse of the text alone, the floor of any import that reads it through libical. Times
+// are wall-clock per whole run.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libical/ical.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -126,6 +136,53 @@ void BM_Import10000EventsPlanOnly(benchmark::State& state) {
     fs::remove_all(home);
 }
 BENCHMARK(BM_Import10000EventsPlanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LibicalParse10000Events(benchmark::State& state) {
+    const std::string text = tenThousandEvents();
+    for (auto _ : state) {
+        icalcomponent* calendar = icalparser_parse_string(text.c_str());
+        benchmark::DoNotOptimize(calendar);
+        icalcomponent_free(calendar);
+    }
+}
+BENCHMARK(BM_LibicalParse10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+extern "C" char** environ;
+
+// `calcurse -D <fresh folder> -i <file>`, its start included (a few milliseconds).
+void BM_CalcurseImport10000Events(benchmark::State& state) {
+    const fs::path folder = freshFolder();
+    const fs::path file = folder / "events.ics";
+    std::ofstream(file, std::ios::binary) << tenThousandEvents();
+    int status = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path data = freshFolder();
+        std::string dataArg = data.string();
+        std::string fileArg = file.string();
+        char* argv[] = {const_cast<char*>("calcurse"), const_cast<char*>("-D"), dataArg.data(),
+                        const_cast<char*>("-i"),       fileArg.data(),          nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        state.ResumeTiming();
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "calcurse", &actions, nullptr, argv, environ);
+        if (spawned == 0) ::waitpid(pid, &status, 0);
+        state.PauseTiming();
+        posix_spawn_file_actions_destroy(&actions);
+        fs::remove_all(data);
+        state.ResumeTiming();
+        if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("calcurse did not run (Debian package calcurse)");
+            break;
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CalcurseImport10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -73,7 +74,7 @@ LocalTime localOf(const ZonedTime& t, std::int64_t offsetSeconds = 0) {
         return localOf(icaltime_from_timet_with_zone(static_cast<time_t>(at), 0,
                                                      icaltimezone_get_utc_timezone()));
     }
-    const LocalDateTime local = localDateTimeOf(at);
+    const LocalDateTime local = localDateTimeInReadZone(at);  // read by planImport
     return {local.date, local.hour * 3600 + local.minute * 60 + local.second};
 }
 
@@ -108,21 +109,38 @@ namespace {
 
 using Event = ParsedCalendar::Impl::Event;
 
-bool isValidUtf8(std::string_view s) {
+// Whether the text is UTF-8 once its folds are undone (a fold may fall inside a
+// multi-byte character), read in place.
+bool isValidUnfoldedUtf8(std::string_view text) {
     std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80           ? 0
-                        : (c >> 5) == 0x6  ? 1
-                        : (c >> 4) == 0xE  ? 2
-                        : (c >> 3) == 0x1E ? 3
-                                           : 9;
-        if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size() + (n ? 0 : 1)) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
+    // The next byte of the unfolded text, -1 at its end: a CR before an LF is dropped,
+    // and so is an LF with the blank that continues its line.
+    const auto next = [&]() -> int {
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            } else if (c == '\n' && i + 1 < text.size() &&
+                       (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+                i += 2;
+            } else {
+                ++i;
+                return static_cast<unsigned char>(c);
+            }
         }
-        i += n + 1;
+        return -1;
+    };
+    for (int c = next(); c >= 0; c = next()) {
+        const int more = c < 0x80           ? 0
+                         : (c >> 5) == 0x6  ? 1
+                         : (c >> 4) == 0xE  ? 2
+                         : (c >> 3) == 0x1E ? 3
+                                            : -1;
+        if (more < 0 || (more == 1 && c < 0xC2)) return false;
+        for (int k = 0; k < more; ++k) {
+            const int t = next();
+            if (t < 0 || (t & 0xC0) != 0x80) return false;
+        }
     }
     return true;
 }
@@ -142,21 +160,6 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// The text with its folds undone: a fold may fall inside a multi-byte character.
-std::string unfolded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (text[i] == '\n' && i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 void checkText(std::string_view text) {
     if (text.size() > kMaxCalendarBytes) {
         throw BadCalendar("ファイルが大きすぎます。読み込めるのは " +
@@ -164,7 +167,7 @@ void checkText(std::string_view text) {
     }
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const std::string_view body = trimmed(text);
-    if (text.find('\0') != std::string_view::npos || !isValidUtf8(unfolded(text)) ||
+    if (text.find('\0') != std::string_view::npos || !isValidUnfoldedUtf8(text) ||
         !startsWithNoCase(body, "BEGIN:VCALENDAR")) {
         throw BadCalendar("iCalendar形式のファイルではありません。");
     }
@@ -174,6 +177,31 @@ void checkText(std::string_view text) {
     if (!startsWithNoCase(last, "END:VCALENDAR")) {
         throw BadCalendar("ファイルが途中で切れています（END:VCALENDAR がありません）。");
     }
+}
+
+// libical's parse of the text, handed to it line by line from where it stands (no copy of
+// the whole text), as its own parse of a string does.
+icalcomponent* parseInPlace(std::string_view text) {
+    const auto nextLine = [](char* out, std::size_t size, void* data) -> char* {
+        auto& rest = *static_cast<std::string_view*>(data);
+        if (rest.empty() || size < 2) return nullptr;
+        const std::size_t end = rest.find('\n');
+        const std::size_t n =
+            std::min(end == std::string_view::npos ? rest.size() : end + 1, size - 1);
+        std::memcpy(out, rest.data(), n);
+        out[n] = '\0';
+        rest.remove_prefix(n);
+        return out;
+    };
+    std::string_view rest = text;
+    icalparser* parser = icalparser_new();
+    icalparser_set_gen_data(parser, &rest);
+    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalcomponent* root = icalparser_parse(parser, nextLine);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, state);
+    icalparser_free(parser);
+    return root;
 }
 
 class EventReader {
@@ -345,7 +373,7 @@ std::size_t ParsedCalendar::eventCount() const {
 ParsedCalendar ParsedCalendar::parse(std::string_view text) {
     checkText(text);
     auto impl = std::make_unique<Impl>();
-    impl->root.reset(icalparser_parse_string(std::string(text).c_str()));
+    impl->root.reset(parseInPlace(text));
     if (!impl->root) throw BadCalendar("iCalendar形式のファイルではありません。");
 
     std::vector<icalcomponent*> calendars;
@@ -621,8 +649,68 @@ class Planner {
 
 std::optional<ImportPlan> planImport(const ParsedCalendar& calendar, const fs::path& home,
                                      DateRange expansion, const Progress& progress) {
+    readLocalTimeZone();
     return Planner(calendar.impl(), home, expansion).run(progress);
 }
+
+namespace {
+
+// The folders that an import wrote into, flushed once each when it ends (also when it
+// stops or fails), so that the files and folders it made survive a power loss: a flush
+// per file would cost one per file for the same folder.
+class FolderFlushes {
+  public:
+    explicit FolderFlushes(const fs::path& home) : home_(home) {}
+    ~FolderFlushes() {
+        if (folders_.empty()) return;
+        for (const fs::path& folder : folders_) storage::flushFolder(folder);
+        storage::flushFolder(home_ / "Data");
+        storage::flushFolder(home_);
+    }
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    // Makes the year folder (and Data) once per import.
+    void makeYearFolder(int year) {
+        if (!folders_.insert(home_ / "Data" / std::to_string(year)).second) return;
+        storage::makeMemoFolders(home_, year);
+    }
+
+  private:
+    const fs::path& home_;
+    std::set<fs::path> folders_;
+};
+
+// A memo file's records with the month's planned memos put in: a day's last record is
+// written over (an emptied memo stays a record of blanks), a day without one gets a new
+// record at the end. Returns the number (from 1) of the first record that changes and the
+// bytes from it to the end, records in between kept byte for byte, to be written at once.
+std::pair<std::size_t, std::string> memoFileTail(const fs::path& file,
+                                                 const std::vector<const PlannedMemo*>& memos) {
+    constexpr std::size_t kSize = storage::MemoRecord::kSize;
+    std::vector<std::string> records =
+        storage::readRecords(file, kSize, storage::IfMissing::ReadEmpty);
+    std::size_t first = records.size() + 1;
+    for (const PlannedMemo* m : memos) {
+        const auto day = static_cast<std::int16_t>(dayOf(m->day));
+        std::size_t n = records.size();
+        while (n > 0 && storage::getI16(records[n - 1], 0) != day) --n;
+        std::string bytes = storage::MemoRecord{day, m->text}.encode();
+        if (n == 0) {
+            records.push_back(std::move(bytes));
+            n = records.size();
+        } else {
+            records[n - 1] = std::move(bytes);
+        }
+        first = std::min(first, n);
+    }
+    std::string tail;
+    tail.reserve((records.size() + 1 - first) * kSize);
+    for (std::size_t i = first; i <= records.size(); ++i) tail += records[i - 1];
+    return {first, std::move(tail)};
+}
+
+}  // namespace
 
 bool applyImport(const fs::path& home, const ImportPlan& plan, const Progress& progress) {
     std::map<Date, std::vector<storage::ScheduleRecord>> weeks;
@@ -630,26 +718,21 @@ bool applyImport(const fs::path& home, const ImportPlan& plan, const Progress& p
     std::map<std::pair<int, int>, std::vector<const PlannedMemo*>> months;
     for (const PlannedMemo& m : plan.memos) months[{yearOf(m.day), monthOf(m.day)}].push_back(&m);
 
+    // Each file is written once, with one write and one flush.
+    FolderFlushes folders(home);
     const std::size_t total = weeks.size() + months.size();
     std::size_t done = 0;
     for (const auto& [monday, records] : weeks) {
-        storage::makeWeekFolders(home, monday);
-        storage::appendWeekRecords(storage::weekFilePath(home, monday), records);
+        const fs::path file = storage::weekFilePath(home, monday);
+        folders.makeYearFolder(yearOf(monday));
+        storage::appendWeekRecords(file, records);
         if (progress && !progress(++done, total)) return false;
     }
     for (const auto& [month, memos] : months) {
-        storage::makeMemoFolders(home, month.first);
+        folders.makeYearFolder(month.first);
         const fs::path file = storage::memoFilePath(home, month.first, month.second);
-        for (const PlannedMemo* m : memos) {
-            // A day keeps one record: an emptied memo's record is written over.
-            const std::size_t n = storage::findDayRecord(storage::readMemos(file), dayOf(m->day));
-            const storage::MemoRecord record{static_cast<std::int16_t>(dayOf(m->day)), m->text};
-            if (n != 0) {
-                storage::rewriteMemo(file, n, record);
-            } else {
-                storage::appendMemo(file, record);
-            }
-        }
+        const auto [first, bytes] = memoFileTail(file, memos);
+        storage::replaceRecords(file, storage::MemoRecord::kSize, first, bytes);
         if (progress && !progress(++done, total)) return false;
     }
     return true;

@@ -18,6 +18,12 @@ struct LocalDateTime {
 // the computer's time zone (its daylight-saving rules included).
 LocalDateTime localDateTimeOf(std::int64_t unixSeconds);
 
+// For many moments in a row (an import): the time zone settings are read once, by
+// readLocalTimeZone(), and not again at each conversion (without TZ that looks at
+// /etc/localtime every time).
+void readLocalTimeZone();
+LocalDateTime localDateTimeInReadZone(std::int64_t unixSeconds);
+
 // Today and now. Production reads the local time (not UTC); tests pin it.
 class Clock {
   public:

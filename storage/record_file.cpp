@@ -451,15 +451,21 @@ void appendRecords(const fs::path& file, std::size_t recordSize, std::string_vie
 }
 
 void replaceRecord(const fs::path& file, std::size_t n, std::string_view record) {
-    requireRecordSize(record.size());
+    replaceRecords(file, record.size(), n, record);
+}
+
+void replaceRecords(const fs::path& file, std::size_t recordSize, std::size_t n,
+                    std::string_view records) {
+    requireRecordSize(recordSize);
+    if (records.empty() || records.size() % recordSize != 0) throw DiaryError(err::InvalidArgument);
     // A bad number is refused before anything is made or written: n = 1 may make a
     // missing file (an append to it), any other number needs the records before it.
     if (n < 1) throw DiaryError(err::InvalidArgument);
-    if (n > 1 && n > recordCount(file, record.size()) + 1) throw DiaryError(err::InvalidArgument);
+    if (n > 1 && n > recordCount(file, recordSize) + 1) throw DiaryError(err::InvalidArgument);
     UpdateTarget target = openForUpdate(file);
-    writeOrRestore(target, file, record, [&](std::size_t length) {
-        if (n > length / record.size() + 1) throw DiaryError(err::InvalidArgument);  // shrank
-        return (n - 1) * record.size();
+    writeOrRestore(target, file, records, [&](std::size_t length) {
+        if (n > length / recordSize + 1) throw DiaryError(err::InvalidArgument);  // shrank
+        return (n - 1) * recordSize;
     });
 }
 
@@ -475,6 +481,10 @@ void deleteRecord(const fs::path& file, const fs::path& temp, std::size_t record
     std::string kept = source.readRange(0, before);
     kept += source.readRange(n * recordSize, (count - n) * recordSize);
     writeThroughTemp(file, temp, kept, &source);
+}
+
+void flushFolder(const fs::path& folder) noexcept {
+    syncFolderOf(folder / ".");
 }
 
 void makeFolder(const fs::path& folder) {

@@ -44,6 +44,12 @@ void appendRecords(const std::filesystem::path& file, std::size_t recordSize,
 // Error 5 for n < 1 or beyond, raised before the file is touched.
 void replaceRecord(const std::filesystem::path& file, std::size_t n, std::string_view record);
 
+// The same for several whole records from number n on (`records` holds a multiple of
+// `recordSize` bytes): those in the file are written over, the rest appended, with one
+// write and one flush.
+void replaceRecords(const std::filesystem::path& file, std::size_t recordSize, std::size_t n,
+                    std::string_view records);
+
 // Removes record n (1 <= n <= count; error 5 otherwise): the remaining whole records are
 // written, byte for byte, to a new `temp` (a stale one is removed first, and a link in its
 // place is never followed), flushed to disk and renamed over `file` in one step, so the
@@ -51,6 +57,10 @@ void replaceRecord(const std::filesystem::path& file, std::size_t n, std::string
 // written is refused; on any failure the temporary file is removed again.
 void deleteRecord(const std::filesystem::path& file, const std::filesystem::path& temp,
                   std::size_t recordSize, std::size_t n);
+
+// Flushes the folder's entries to disk, so that the files made in it survive a power loss
+// (POSIX; NTFS journals them). A failure is not reported: the files are written already.
+void flushFolder(const std::filesystem::path& folder) noexcept;
 
 // Makes the folder when it is missing (one level; its parent must exist), readable by its
 // owner only.

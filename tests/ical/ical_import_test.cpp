@@ -11,6 +11,7 @@
 #include "ical/zone_names.h"
 #include "ical_fixture.h"
 #include "platform/cp932.h"
+#include "support/file_faults.h"
 
 namespace diary::ical {
 namespace {
@@ -584,6 +585,59 @@ TEST(IcalImport, OneEventThatCannotBeReadLeavesTheOthersToBeImported) {
         EXPECT_EQ(plan->unreadable[0].rfind(reason, 0), 0u) << plan->unreadable[0];
         EXPECT_TRUE(fs::is_empty(home.path()));
     }
+}
+
+// An import writes each file once (one write, one flush), whatever number of entries or
+// memos goes to it, and flushes each folder it wrote into once, at the end.
+TEST(IcalImport, EachFileIsWrittenOnceAndEachFolderFlushedOnce) {
+    TempHome home;
+    addMemo(home.path(), ymd(2026, 6, 2), std::string(100, ' '));  // an emptied memo
+    std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n";
+    const auto event = [&](const char* uid, const char* start, const char* summary) {
+        calendar += std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART" + start +
+                    "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+    };
+    for (const char* day : {"20260601", "20260602", "20260607"})  // one week
+        event(day, (std::string(":") + day + "T090000").c_str(), "朝");
+    event("y1", ":20261231T090000", "年末");  // the week of 28 December 2026
+    event("y2", ":20270104T090000", "年始");
+    event("m1", ";VALUE=DATE:20260602", "上書き");  // over the emptied record
+    event("m2", ";VALUE=DATE:20260603", "追加");
+    event("m3", ";VALUE=DATE:20270105", "翌年");
+    calendar += "END:VCALENDAR\r\n";
+    const auto plan = planImport(ParsedCalendar::parse(calendar), home.path(),
+                                 {ymd(2026, 1, 1), ymd(2027, 12, 31)});
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->entries.size(), 5u);
+    ASSERT_EQ(plan->memos.size(), 3u);
+
+    std::map<std::pair<storage::FileCall, std::string>, int> calls;
+    {
+        testing::FileCallHook hook([&](storage::FileCall call, const fs::path& p) {
+            ++calls[{call, fs::relative(p, home.path()).generic_string()}];
+            return 0;
+        });
+        ASSERT_TRUE(applyImport(home.path(), *plan));
+    }
+    using storage::FileCall;
+    const std::vector<std::string> files = {"Data/2026/20260601.dat", "Data/2026/20261228.dat",
+                                            "Data/2027/20270104.dat", "Data/2026/202606.dat1",
+                                            "Data/2027/202701.dat1"};
+    for (const std::string& f : files) {
+        EXPECT_EQ((calls[{FileCall::Write, f}]), 1) << f;
+        EXPECT_EQ((calls[{FileCall::Sync, f}]), 1) << f;
+    }
+    for (const char* folder : {"Data/2026", "Data/2027", "Data", "."})
+        EXPECT_EQ((calls[{FileCall::SyncFolder, folder}]), 1) << folder;
+    int writes = 0;
+    for (const auto& [key, n] : calls) writes += key.first == FileCall::Write ? n : 0;
+    EXPECT_EQ(writes, static_cast<int>(files.size()));
+
+    const auto june = storage::readMemos(storage::memoFilePath(home.path(), 2026, 6));
+    ASSERT_EQ(june.size(), 2u);
+    EXPECT_EQ(cp932::trimRight(june[0].text), "上書き");
+    EXPECT_EQ(june[1].day, 3);
+    EXPECT_EQ(cp932::trimRight(june[1].text), "追加");
 }
 
 TEST(IcalImport, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {

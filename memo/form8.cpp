@@ -15,9 +15,9 @@
 #include "holidays/national_holidays.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "memo/form9.h"
+#include "memo/month_drawing.h"
 #include "memo/month_fill.h"
 #include "memo/small_calendar.h"
-#include "platform/cp932.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_canvas_view.h"
@@ -30,6 +30,7 @@
 #include "platform/qt_window_place.h"
 #include "platform/tool_button_image.h"
 #include "platform/toolbar_pictures.h"
+#include "week/qt_area_painter.h"
 
 namespace diary {
 namespace {
@@ -265,13 +266,7 @@ void Form8::setNumberRed(int d, bool red) {
 }
 
 void Form8::drawGrid() {
-    Canvas& c = surface->canvas();
-    c.setDrawWidth(3);
-    c.setFillColor(Qt::white);
-    c.box(360, 710, 6000, 4800, Qt::black);
-    c.setDrawWidth(1);
-    for (int i = 0; i <= 14; ++i) c.line(360, 980 + 250 * i, 6000, 980 + 250 * i, Qt::black);
-    for (int x : {700, 3200, 3600}) c.line(x, 710, x, 4800, Qt::black);
+    paintOps(surface->canvas(), memo::monthGridOps());
     surface->update();
 }
 
@@ -387,32 +382,9 @@ void Form8::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
     label->setText(QString::number(m));
     Canvas& c = picture->canvas();
     c.cls();
-    // Every character stands in its own text column, a full-width one in two, placed by
-    // its column rather than after the advance of what was printed before it: the stand-in
-    // face's blanks and digits are not exactly one column wide, so a row that begins with
-    // the tab to the 1st would otherwise stand apart from the header above it.
     const double cell = c.textWidth(QStringLiteral("0"));
-    double lineTop = 30;
-    int column = 1;
-    for (const auto& step : memo::smallCalendarSteps(y, m, holidayDays(holidays, y, m))) {
-        if (step.kind == memo::CalendarStep::Kind::Tab) {
-            column = step.column;
-            continue;
-        }
-        c.setForeColor(step.red ? toQColor(kBrightRed) : QColor(Qt::black));
-        for (const QChar ch : QString::fromStdString(step.text)) {
-            if (ch != QLatin1Char(' ')) {
-                c.moveTo((column - 1) * cell, lineTop);
-                c.print(QString(ch));
-            }
-            column += cp932::encode(QString(ch).toStdString()).size() == 2 ? 2 : 1;
-        }
-        if (step.endLine) {
-            lineTop += kCalendarLineStep;
-            column = 1;
-        }
-        c.setForeColor(Qt::black);
-    }
+    paintOps(c, memo::smallCalendarOps(y, m, holidayDays(holidays, y, m), cell, kCalendarLineStep));
+    c.setForeColor(Qt::black);
     picture->update();
 }
 

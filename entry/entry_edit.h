@@ -1,51 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "base/dates.h"
 #include "storage/week_file.h"
+#include "week/picked_entry.h"
 
-// The entry that the weekly window hands to its dialog, and the three things the dialog
-// can do with it on disk. The rules draw nothing: each returns what the window must wipe
+// The three things the entry dialog can do on disk with the entry that the weekly window
+// handed over (week/picked_entry.h). The rules draw nothing: each returns what the window must wipe
 // and draw so that the week shows the change at once, in that order.
 namespace diary {
-
-// A span picked for a new entry, or a stored entry that was hit. Heights are view units
-// (y = 300 * (hour - 7) + 1050 + 5 * minute); x is the column's left edge, 330 + 1000 *
-// (d - 1) for day d = 1 (Monday) .. 7.
-struct PickedEntry {
-    Date monday;          // the week that was shown when the pick was made
-    double x = 0;         // the column
-    double y1 = 0;        // the top of the span or of the stored entry
-    std::int16_t y2 = 0;  // its bottom
-    // The entry's record number in the week's file, from 1; none for a new span.
-    std::optional<std::size_t> record;
-    float color = 0;   // the stored colour code (a new span: 0, black)
-    std::string text;  // the stored text as read, UTF-8 (a new span: empty)
-
-    bool isStored() const { return record.has_value(); }
-    bool operator==(const PickedEntry&) const = default;
-};
-
-// A white box from (x, y1) to (x + width, y2), view units.
-struct EntryWipe {
-    double x = 0;
-    double y1 = 0;
-    double y2 = 0;
-    double width = 0;
-    bool operator==(const EntryWipe&) const = default;
-};
-
-// What a store or a change leaves for the window: first the wipe, then the record drawn.
-struct StoredEntry {
-    EntryWipe wipe;
-    storage::ScheduleRecord record;
-};
 
 // The dialog's fields as the user left them: the four time fields as typed (each read as
 // the number its text begins with), a colour code and the text as the text box gives it.

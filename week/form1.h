@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/dates.h"
-#include "entry/entry_edit.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "week/picked_entry.h"
 #include "week/print_layout.h"
 
 class QLabel;

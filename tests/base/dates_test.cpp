@@ -74,12 +74,18 @@ TEST(ShortDate, WritesFourDigitYearAndTwoDigitMonthAndDay) {
 }
 
 TEST(ShortDate, ReadsWhatItWritesAndLooserForms) {
-    EXPECT_EQ(parseShortDate("2003/12/29"), ymd(2003, 12, 29));
     EXPECT_EQ(parseShortDate(shortDateText(ymd(1999, 1, 1))), ymd(1999, 1, 1));
-    EXPECT_EQ(parseShortDate("2004/1/4"), ymd(2004, 1, 4));
-    EXPECT_EQ(parseShortDate(" 2004/01/04 "), ymd(2004, 1, 4));
-    EXPECT_EQ(parseShortDate("99/12/27"), ymd(1999, 12, 27));
-    EXPECT_EQ(parseShortDate("03/12/29"), ymd(2003, 12, 29));
+    const struct {
+        const char* text;
+        Date date;
+    } cases[] = {
+        {"2003/12/29", ymd(2003, 12, 29)}, {"2004/1/4", ymd(2004, 1, 4)},
+        {" 2004/01/04 ", ymd(2004, 1, 4)}, {"99/12/27", ymd(1999, 12, 27)},
+        {"03/12/29", ymd(2003, 12, 29)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseShortDate(c.text), c.date) << c.text;
+    }
 }
 
 TEST(ShortDate, TextThatIsNoDateIsATypeMismatch) {
@@ -133,35 +139,59 @@ TEST(MondayOf, EveryWeekdayAndYearEnds) {
 
 // --- adding days and months ------------------------------------------------------------
 
+struct StepCase {
+    const char* name;
+    Date from;
+    int steps;
+    Date expected;
+};
+
 TEST(AddDays, CrossesMonthsYearsAndLeapDays) {
-    EXPECT_EQ(addDays(ymd(1999, 12, 27), 7), ymd(2000, 1, 3));
-    EXPECT_EQ(addDays(ymd(2000, 1, 3), -7), ymd(1999, 12, 27));
-    EXPECT_EQ(addDays(ymd(2004, 2, 28), 1), ymd(2004, 2, 29));
-    EXPECT_EQ(addDays(ymd(2003, 2, 28), 1), ymd(2003, 3, 1));
-    EXPECT_EQ(addDays(ymd(1900, 2, 28), 1), ymd(1900, 3, 1));
-    EXPECT_EQ(addDays(ymd(2003, 12, 29), 28), ymd(2004, 1, 26));
+    const std::vector<StepCase> cases = {
+        {"a week into the next year", ymd(1999, 12, 27), 7, ymd(2000, 1, 3)},
+        {"a week back into the year before", ymd(2000, 1, 3), -7, ymd(1999, 12, 27)},
+        {"onto a leap day", ymd(2004, 2, 28), 1, ymd(2004, 2, 29)},
+        {"over February of a common year", ymd(2003, 2, 28), 1, ymd(2003, 3, 1)},
+        {"over February of 1900, no leap year", ymd(1900, 2, 28), 1, ymd(1900, 3, 1)},
+        {"four weeks over New Year", ymd(2003, 12, 29), 28, ymd(2004, 1, 26)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addDays(c.from, c.steps), c.expected);
+    }
 }
 
 TEST(AddMonths, KeepsTheDayOrTakesTheMonthsLastDay) {
-    EXPECT_EQ(addMonths(ymd(2003, 12, 15), 1), ymd(2004, 1, 15));
-    EXPECT_EQ(addMonths(ymd(2004, 1, 15), -1), ymd(2003, 12, 15));
-    EXPECT_EQ(addMonths(ymd(2004, 1, 31), 1), ymd(2004, 2, 29));
-    EXPECT_EQ(addMonths(ymd(2003, 1, 31), 1), ymd(2003, 2, 28));
-    EXPECT_EQ(addMonths(ymd(1900, 1, 31), 1), ymd(1900, 2, 28));
-    EXPECT_EQ(addMonths(ymd(2000, 1, 31), 1), ymd(2000, 2, 29));
-    EXPECT_EQ(addMonths(ymd(2003, 3, 31), -1), ymd(2003, 2, 28));
-    EXPECT_EQ(addMonths(ymd(1999, 11, 30), 14), ymd(2001, 1, 30));
+    const std::vector<StepCase> cases = {
+        {"into the next year", ymd(2003, 12, 15), 1, ymd(2004, 1, 15)},
+        {"back into the year before", ymd(2004, 1, 15), -1, ymd(2003, 12, 15)},
+        {"31st to a leap February", ymd(2004, 1, 31), 1, ymd(2004, 2, 29)},
+        {"31st to a common February", ymd(2003, 1, 31), 1, ymd(2003, 2, 28)},
+        {"31st to February 1900", ymd(1900, 1, 31), 1, ymd(1900, 2, 28)},
+        {"31st to February 2000", ymd(2000, 1, 31), 1, ymd(2000, 2, 29)},
+        {"31st back to February", ymd(2003, 3, 31), -1, ymd(2003, 2, 28)},
+        {"more than a year on", ymd(1999, 11, 30), 14, ymd(2001, 1, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addMonths(c.from, c.steps), c.expected);
+    }
 }
 
 TEST(DaysInMonth, FebruaryOfCenturyAndLeapYears) {
-    EXPECT_EQ(daysInMonth(1900, 2), 28);  // century year, not a leap year
-    EXPECT_EQ(daysInMonth(2000, 2), 29);  // divisible by 400
-    EXPECT_EQ(daysInMonth(2024, 2), 29);
-    EXPECT_EQ(daysInMonth(2003, 2), 28);
-    EXPECT_EQ(daysInMonth(2003, 4), 30);
-    EXPECT_EQ(daysInMonth(2003, 12), 31);
-    EXPECT_EQ(errorNumberOf([] { daysInMonth(2003, 13); }), err::InvalidArgument);
-    EXPECT_EQ(errorNumberOf([] { daysInMonth(2003, 0); }), err::InvalidArgument);
+    const struct {
+        int year, month, days;
+    } cases[] = {
+        {1900, 2, 28},  // century year, not a leap year
+        {2000, 2, 29},  // divisible by 400
+        {2024, 2, 29}, {2003, 2, 28}, {2003, 4, 30}, {2003, 12, 31},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(daysInMonth(c.year, c.month), c.days) << c.year << "/" << c.month;
+    }
+    for (int month : {0, 13}) {
+        EXPECT_EQ(errorNumberOf([&] { daysInMonth(2003, month); }), err::InvalidArgument) << month;
+    }
 }
 
 // --- makeDate: run-on dates and two-digit years ---------------------------------------------
@@ -214,11 +244,20 @@ TEST(MakeDate, TwoDigitYearRuleOverItsWholeRange) {
 }
 
 TEST(MakeDate, ResultOutsideYears100To9999IsAnInvalidArgument) {
-    EXPECT_EQ(errorNumberOf([] { makeDate(9999, 13, 1); }), err::InvalidArgument);
-    EXPECT_EQ(errorNumberOf([] { makeDate(100, 1, 0); }), err::InvalidArgument);
-    EXPECT_EQ(errorNumberOf([] { makeDate(2000, 1, 2'000'000'000); }), err::InvalidArgument);
-    EXPECT_EQ(errorNumberOf([] { makeDate(2000, -2'000'000'000, 1); }), err::InvalidArgument);
-    EXPECT_EQ(errorNumberOf([] { makeDate(2'000'000'000, 1, 1); }), err::InvalidArgument);
+    const struct {
+        const char* name;
+        int year, month, day;
+    } cases[] = {
+        {"month 13 of 9999", 9999, 13, 1},
+        {"day 0 of January 100", 100, 1, 0},
+        {"two thousand million days on", 2000, 1, 2'000'000'000},
+        {"two thousand million months back", 2000, -2'000'000'000, 1},
+        {"year two thousand million", 2'000'000'000, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorNumberOf([&] { makeDate(c.year, c.month, c.day); }), err::InvalidArgument);
+    }
     EXPECT_EQ(makeDate(9999, 12, 31), ymd(9999, 12, 31));
 }
 

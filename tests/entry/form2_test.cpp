@@ -133,17 +133,33 @@ TEST_F(Form2Test, BlockFillsByColourAndTheFillColourReturnsToGrey) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(records[i].color, cases[i].code);
 }
 
-TEST_F(Form2Test, EndAboveStartGivesTheTimesInOrder) {
-    QString shown;
-    ASSERT_TRUE(pick(2, 10, 30, 2, 9, 0, [&](EntryDialog* f) {
-        shown = times(f);
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
-    }));
-    EXPECT_EQ(shown, "9,00,10,30");
-    const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].y1, 1650);
-    EXPECT_EQ(records[0].y2, 2100);
+// Two clicks give the span's times in order whichever is lower, and "入力" stores them
+// unchecked while no field was changed (a pick above the 8:00 line keeps its 7).
+TEST_F(Form2Test, APickedSpanIsShownAndStoredWithItsTimesInOrder) {
+    const struct {
+        const char* name;
+        int d, h1, m1, h2, m2;  // the two clicks, in one column
+        const char* shown;
+        int y1, y2;
+    } cases[] = {
+        {"end above the start", 2, 10, 30, 9, 0, "9,00,10,30", 1650, 2100},
+        {"the same height twice", 4, 14, 0, 14, 0, "14,00,14,00", 3150, 3150},
+        {"above the eight o'clock line", 5, 7, 10, 8, 0, "7,10,8,00", 1100, 1350},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(w.weekFile());
+        QString shown;
+        ASSERT_TRUE(pick(c.d, c.h1, c.m1, c.d, c.h2, c.m2, [&](EntryDialog* f) {
+            shown = times(f);
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        })) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_TRUE(w.world.boxes.shown.empty()) << c.name;
+        const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_EQ(records[0].y1, c.y1) << c.name;
+        EXPECT_EQ(records[0].y2, c.y2) << c.name;
+    }
 }
 
 TEST_F(Form2Test, TypedEndBeforeStartIsStoredInOrder) {
@@ -240,18 +256,6 @@ TEST_F(Form2Test, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) {
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
 }
 
-TEST_F(Form2Test, SameHeightTwiceGivesEqualTimes) {
-    QString shown;
-    ASSERT_TRUE(pick(4, 14, 0, 4, 14, 0, [&](EntryDialog* f) {
-        shown = times(f);
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
-    }));
-    EXPECT_EQ(shown, "14,00,14,00");
-    const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].y1, records[0].y2);
-}
-
 TEST_F(Form2Test, CancelWipesTheEndBoxAndKeepsAStartMarkBelowTheSpan) {
     // End clicked above the start: the start mark lies below the span.
     ASSERT_TRUE(pick(2, 11, 0, 2, 9, 0, [&](EntryDialog* f) {
@@ -272,19 +276,6 @@ TEST_F(Form2Test, CloseButtonStoresAndDrawsNothing) {
     }));
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
     EXPECT_EQ(w.area(), whileOpen);
-}
-
-TEST_F(Form2Test, APickAboveTheEightOClockLineStoresItsSevenUnchecked) {
-    QString shown;
-    ASSERT_TRUE(pick(5, 7, 10, 5, 8, 0, [&](EntryDialog* f) {
-        shown = times(f);
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
-    }));
-    EXPECT_EQ(shown, "7,10,8,00");
-    EXPECT_TRUE(w.world.boxes.shown.empty());
-    const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].y1, 1100);
 }
 
 // Mended: "入力" checks every time field that differs from its prefill before writing;

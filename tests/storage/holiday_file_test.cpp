@@ -10,6 +10,7 @@
 
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "support/record_fixtures.h"
 
 namespace diary::storage {
 namespace {
@@ -17,28 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::errorNumberOf;
 using testing::hexBytes;
+using testing::kHolidayHex;
+using testing::rawHoliday;
+using testing::rawRecords;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
 using testing::ymd;
-
-// 3 May 1999, "会議".
-const char* const kHolidayHex =
-    "00 00 00 00 60 B7 E1 40"         // date = 36283.0: 3 May 1999
-    "89 EF 8B 63 20 20 20 20 20 20";  // 会議 and six blanks
-
-std::string rawHoliday(int i) {
-    HolidayRecord r;
-    r.date = 36283.0 + i;
-    r.name = "休" + std::to_string(i);
-    return r.encode();
-}
-
-std::string rawHolidays(int count) {
-    std::string all;
-    for (int i = 1; i <= count; ++i) all += rawHoliday(i);
-    return all;
-}
 
 // --- layout -----------------------------------------------------------------------------------
 
@@ -129,7 +115,7 @@ TEST(HolidayFile, ReadingCreatesAnEmptyFile) {
 
 TEST(HolidayFile, SixtyHolidaysAllRead) {
     TempHome home;
-    writeFileBytes(holidayFilePath(home.path()), rawHolidays(60));
+    writeFileBytes(holidayFilePath(home.path()), rawRecords(60, rawHoliday));
     const auto records = readHolidays(home.path());
     ASSERT_EQ(records.size(), 60u);
     EXPECT_EQ(records[50].encode(), rawHoliday(51));
@@ -139,16 +125,16 @@ TEST(HolidayFile, SixtyHolidaysAllRead) {
 TEST(HolidayFile, PartialTailIgnoredAndOverwrittenByAppend) {
     TempHome home;
     const fs::path file = holidayFilePath(home.path());
-    writeFileBytes(file, rawHolidays(2) + "\x01\x02\x03");
+    writeFileBytes(file, rawRecords(2, rawHoliday) + "\x01\x02\x03");
     EXPECT_EQ(readHolidays(home.path()).size(), 2u);
     appendHoliday(home.path(), HolidayRecord{36283.0, "会議"});
-    EXPECT_EQ(readFileBytes(file), rawHolidays(2) + hexBytes(kHolidayHex));
+    EXPECT_EQ(readFileBytes(file), rawRecords(2, rawHoliday) + hexBytes(kHolidayHex));
 }
 
 TEST(HolidayFile, ReplaceInPlaceAndAtCountPlusOne) {
     TempHome home;
     const fs::path file = holidayFilePath(home.path());
-    writeFileBytes(file, rawHolidays(3));
+    writeFileBytes(file, rawRecords(3, rawHoliday));
     replaceHoliday(home.path(), 1, HolidayRecord{36283.0, "会議"});
     EXPECT_EQ(readFileBytes(file), hexBytes(kHolidayHex) + rawHoliday(2) + rawHoliday(3));
     replaceHoliday(home.path(), 4, HolidayRecord{36283.0, "会議"});
@@ -162,7 +148,7 @@ TEST(HolidayFile, ReplaceInPlaceAndAtCountPlusOne) {
 TEST(HolidayFile, DeleteFirstLastAndOnly) {
     TempHome home;
     const fs::path file = holidayFilePath(home.path());
-    writeFileBytes(file, rawHolidays(3));
+    writeFileBytes(file, rawRecords(3, rawHoliday));
     deleteHoliday(home.path(), 1);
     EXPECT_EQ(readFileBytes(file), rawHoliday(2) + rawHoliday(3));
     deleteHoliday(home.path(), 2);

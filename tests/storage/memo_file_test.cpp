@@ -7,6 +7,7 @@
 
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "support/record_fixtures.h"
 
 namespace diary::storage {
 namespace {
@@ -14,18 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::errorNumberOf;
 using testing::hexBytes;
+using testing::memoFixture;
+using testing::rawMemo;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
-
-// Day 3: "会議" and 96 blanks.
-std::string memoFixture() {
-    return hexBytes("03 00 89 EF 8B 63") + std::string(96, ' ');
-}
-
-std::string rawMemo(int day, const std::string& text) {
-    return MemoRecord{static_cast<std::int16_t>(day), text}.encode();
-}
 
 class MemoFileTest : public ::testing::Test {
   protected:

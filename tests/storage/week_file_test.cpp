@@ -9,6 +9,7 @@
 
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "support/record_fixtures.h"
 
 namespace diary::storage {
 namespace {
@@ -16,50 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::errorNumberOf;
 using testing::hexBytes;
+using testing::kMeetingHex;
+using testing::meeting;
+using testing::rawRecord;
+using testing::rawRecords;
 using testing::readFileBytes;
 using testing::TempHome;
 using testing::writeFileBytes;
 using testing::ymd;
-
-// Monday 8:00-9:00, red, "会議", on Monday 29 December 2003.
-const char* const kMeetingHex =
-    "4A 01"                                                  // x = 330: Monday's column
-    "46 05"                                                  // y1 = 1350: 8:00
-    "72 06"                                                  // y2 = 1650: 9:00
-    "00 00 80 40"                                            // color = 4.0f: red
-    "89 EF 8B 63"                                            // 会議
-    "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"  // 36 blanks of padding
-    "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
-    "00 00 00 00 00 8C E2 40";  // date = 37984.0: 29 December 2003
-
-ScheduleRecord meeting() {
-    ScheduleRecord r;
-    r.x = 330;
-    r.y1 = 1350;
-    r.y2 = 1650;
-    r.color = 4.0f;
-    r.text = "会議";
-    r.date = 37984.0;
-    return r;
-}
-
-// A distinct record for slot i, as 58 raw bytes.
-std::string rawRecord(int i) {
-    ScheduleRecord r;
-    r.x = static_cast<std::int16_t>(330 + 1000 * (i % 7));
-    r.y1 = static_cast<std::int16_t>(1350 + i);
-    r.y2 = static_cast<std::int16_t>(1650 + i);
-    r.color = static_cast<float>(i % 2 == 0 ? 0 : 4);
-    r.text = "予定" + std::to_string(i);
-    r.date = 37984.0 + i % 7;
-    return r.encode();
-}
-
-std::string rawRecords(int count) {
-    std::string all;
-    for (int i = 1; i <= count; ++i) all += rawRecord(i);
-    return all;
-}
 
 class WeekFileTest : public ::testing::Test {
   protected:
@@ -185,7 +150,7 @@ TEST_F(WeekFileTest, ReadsTheFixture) {
 TEST_F(WeekFileTest, PartialTailIsIgnored) {
     for (std::size_t tail : {1u, 30u, 57u}) {
         SCOPED_TRACE(tail);
-        writeFileBytes(file, rawRecords(2) + rawRecord(3).substr(0, tail));
+        writeFileBytes(file, rawRecords(2, rawRecord) + rawRecord(3).substr(0, tail));
         const auto records = readWeek(file, IfMissing::ReadEmpty);
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[1].encode(), rawRecord(2));
@@ -195,7 +160,7 @@ TEST_F(WeekFileTest, PartialTailIsIgnored) {
 }
 
 TEST_F(WeekFileTest, NoCapacityLimit) {
-    writeFileBytes(file, rawRecords(150));
+    writeFileBytes(file, rawRecords(150, rawRecord));
     const auto records = readWeek(file, IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 150u);
     EXPECT_EQ(records[100].encode(), rawRecord(101));
@@ -227,42 +192,43 @@ TEST_F(WeekFileTest, AppendCreatesTheFileAndAddsAtTheEnd) {
 }
 
 TEST_F(WeekFileTest, AppendOverAPartialTailStartsAtItsFirstByte) {
-    writeFileBytes(file, rawRecords(2) + std::string(20, '\x7F'));
+    writeFileBytes(file, rawRecords(2, rawRecord) + std::string(20, '\x7F'));
     appendWeekRecord(file, meeting());
     const std::string bytes = readFileBytes(file);
     ASSERT_EQ(bytes.size(), 3u * 58);
-    EXPECT_EQ(bytes.substr(0, 116), rawRecords(2));
+    EXPECT_EQ(bytes.substr(0, 116), rawRecords(2, rawRecord));
     EXPECT_EQ(bytes.substr(116), hexBytes(kMeetingHex));
 }
 
 TEST_F(WeekFileTest, AppendingSeveralWritesThemInOrderOverAPartialTail) {
     appendWeekRecords(file, {});
     EXPECT_FALSE(fs::exists(file)) << "nothing to append creates no file";
-    writeFileBytes(file, rawRecords(1) + std::string(20, '\x7F'));
+    writeFileBytes(file, rawRecords(1, rawRecord) + std::string(20, '\x7F'));
     ScheduleRecord second = meeting();
     second.text = "ランチ";
     appendWeekRecords(file, {meeting(), second});
-    EXPECT_EQ(readFileBytes(file), rawRecords(1) + hexBytes(kMeetingHex) + second.encode());
+    EXPECT_EQ(readFileBytes(file),
+              rawRecords(1, rawRecord) + hexBytes(kMeetingHex) + second.encode());
 }
 
 TEST_F(WeekFileTest, ReplaceRewritesOneRecordInPlace) {
-    writeFileBytes(file, rawRecords(3));
+    writeFileBytes(file, rawRecords(3, rawRecord));
     replaceWeekRecord(file, 2, meeting());
     const std::string bytes = readFileBytes(file);
     EXPECT_EQ(bytes, rawRecord(1) + hexBytes(kMeetingHex) + rawRecord(3));
 }
 
 TEST_F(WeekFileTest, ReplaceAtCountPlusOneAppends) {
-    writeFileBytes(file, rawRecords(2));
+    writeFileBytes(file, rawRecords(2, rawRecord));
     replaceWeekRecord(file, 3, meeting());
-    EXPECT_EQ(readFileBytes(file), rawRecords(2) + hexBytes(kMeetingHex));
+    EXPECT_EQ(readFileBytes(file), rawRecords(2, rawRecord) + hexBytes(kMeetingHex));
 }
 
 TEST_F(WeekFileTest, ReplaceWithABadNumberChangesNothing) {
-    writeFileBytes(file, rawRecords(2));
+    writeFileBytes(file, rawRecords(2, rawRecord));
     EXPECT_EQ(errorNumberOf([&] { replaceWeekRecord(file, 0, meeting()); }), err::InvalidArgument);
     EXPECT_EQ(errorNumberOf([&] { replaceWeekRecord(file, 4, meeting()); }), err::InvalidArgument);
-    EXPECT_EQ(readFileBytes(file), rawRecords(2));
+    EXPECT_EQ(readFileBytes(file), rawRecords(2, rawRecord));
     const fs::path missing = weekFilePath(home.path(), ymd(2004, 1, 5));
     makeWeekFolders(home.path(), ymd(2004, 1, 5));
     EXPECT_EQ(errorNumberOf([&] { replaceWeekRecord(missing, 2, meeting()); }),
@@ -287,7 +253,7 @@ TEST_F(WeekFileTest, DeleteKeepsTheOthersInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFileBytes(file, rawRecords(c.count));
+        writeFileBytes(file, rawRecords(c.count, rawRecord));
         deleteWeekRecord(file, static_cast<std::size_t>(c.n));
         std::string expected;
         if (c.count == 100) {
@@ -319,17 +285,17 @@ TEST_F(WeekFileTest, DeleteMovesUndecodableBytesUnchanged) {
 
 TEST_F(WeekFileTest, DeleteReplacesAStaleTemporaryFile) {
     writeFileBytes(weekTempPath(file), "left over from an interrupted delete");
-    writeFileBytes(file, rawRecords(3));
+    writeFileBytes(file, rawRecords(3, rawRecord));
     deleteWeekRecord(file, 1);
     EXPECT_EQ(readFileBytes(file), rawRecord(2) + rawRecord(3));
     EXPECT_FALSE(fs::exists(weekTempPath(file)));
 }
 
 TEST_F(WeekFileTest, DeleteWithABadNumberChangesNothing) {
-    writeFileBytes(file, rawRecords(3));
+    writeFileBytes(file, rawRecords(3, rawRecord));
     EXPECT_EQ(errorNumberOf([&] { deleteWeekRecord(file, 0); }), err::InvalidArgument);
     EXPECT_EQ(errorNumberOf([&] { deleteWeekRecord(file, 4); }), err::InvalidArgument);
-    EXPECT_EQ(readFileBytes(file), rawRecords(3));
+    EXPECT_EQ(readFileBytes(file), rawRecords(3, rawRecord));
     EXPECT_FALSE(fs::exists(weekTempPath(file)));
 }
 

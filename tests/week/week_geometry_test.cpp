@@ -27,9 +27,11 @@ TEST(WeekGeometry, TimesAndHeights) {
 }
 
 TEST(WeekGeometry, ColumnsAndTheirBands) {
+    // Where the design puts each day's blocks: the x stored in a week file's records.
+    constexpr int kDesignedX[8] = {0, 330, 1330, 2330, 3330, 4330, 5330, 6330};
     for (int d = 1; d <= 7; ++d) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(columnX(d), 330 + 1000 * (d - 1));
+        EXPECT_EQ(columnX(d), kDesignedX[d]);
         EXPECT_EQ(columnOfX(columnLeft(d)), d);
         EXPECT_EQ(columnOfX(columnLeft(d) + 999.9), d);
         EXPECT_EQ(columnOfX(columnX(d)), d);

@@ -32,6 +32,8 @@ constexpr Feature kFeatures[] = {
      static_cast<void (*)(Commands&, Form8&)>(addSearchCommands)},
     {static_cast<void (*)(Commands&)>(addNationalHolidayCommands),
      static_cast<void (*)(Commands&, Form8&)>(addNationalHolidayCommands)},
+    {static_cast<void (*)(Commands&)>(addKoyomiCommands),
+     static_cast<void (*)(Commands&, Form8&)>(addKoyomiCommands)},
 };
 
 }  // namespace

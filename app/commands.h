@@ -87,4 +87,8 @@ void addSyncCommands(Commands& commands);
 void addNationalHolidayCommands(Commands& commands);
 void addNationalHolidayCommands(Commands& commands, Form8& month);
 
+// 「六曜を表示」 and 「和暦を表示」 in both windows (app/koyomi_commands.cpp).
+void addKoyomiCommands(Commands& commands);
+void addKoyomiCommands(Commands& commands, Form8& month);
+
 }  // namespace diary

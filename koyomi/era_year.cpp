@@ -1,8 +1,8 @@
 #include "koyomi/era_year.h"
 
 #include <unicode/ucal.h>
-#include <unicode/udat.h>
 #include <unicode/unorm2.h>
+#include <unicode/ures.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -42,21 +42,14 @@ std::u16string utf16Of(std::string_view text) {
     return U_SUCCESS(status) ? out : std::u16string();
 }
 
-struct FormatCloser {
-    void operator()(UDateFormat* format) const { udat_close(format); }
-};
 struct CalendarCloser {
     void operator()(UCalendar* calendar) const { ucal_close(calendar); }
 };
-using Format = std::unique_ptr<UDateFormat, FormatCloser>;
+struct BundleCloser {
+    void operator()(UResourceBundle* bundle) const { ures_close(bundle); }
+};
 using Calendar = std::unique_ptr<UCalendar, CalendarCloser>;
-
-// A formatter of the Japanese calendar in UTC with `pattern`; null when ICU has none.
-Format openFormat(const UChar* pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    Format format(udat_open(UDAT_PATTERN, UDAT_PATTERN, kLocale, u"UTC", -1, pattern, -1, &status));
-    return U_SUCCESS(status) ? std::move(format) : nullptr;
-}
+using Bundle = std::unique_ptr<UResourceBundle, BundleCloser>;
 
 Calendar openCalendar() {
     UErrorCode status = U_ZERO_ERROR;
@@ -64,11 +57,25 @@ Calendar openCalendar() {
     return U_SUCCESS(status) ? std::move(calendar) : nullptr;
 }
 
-std::string formatted(UDateFormat* format, UDate at) {
-    UChar text[64];
+// The names of the Japanese calendar's eras in Japanese, by ICU's era number: `kind` is
+// "abbreviated" (「令和」) or "narrow" (「R」). Read from the locale's data alone, which
+// costs far less than a date formatter (its number formats, patterns and zone names).
+std::vector<std::u16string> eraNames(const char* kind) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = udat_format(format, at, text, 64, nullptr, &status);
-    return U_SUCCESS(status) ? utf8Of(text, length) : std::string();
+    Bundle bundle(ures_open(nullptr, "ja", &status));
+    for (const char* key : {"calendar", "japanese", "eras", kind}) {
+        if (U_FAILURE(status)) return {};
+        bundle = Bundle(ures_getByKey(bundle.get(), key, nullptr, &status));
+    }
+    if (U_FAILURE(status)) return {};
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < ures_getSize(bundle.get()); ++i) {
+        int32_t length = 0;
+        const UChar* name = ures_getStringByIndex(bundle.get(), i, &length, &status);
+        if (U_FAILURE(status)) return {};
+        names.emplace_back(name, static_cast<std::size_t>(length));
+    }
+    return names;
 }
 
 // ICU's era number of a day, or -1.
@@ -90,23 +97,24 @@ struct Era {
 std::vector<Era> erasSinceReform() {
     std::vector<Era> eras;
     const Calendar calendar = openCalendar();
-    const Format name = openFormat(u"GGGG");
-    const Format initial = openFormat(u"GGGGG");
-    if (!calendar || !name || !initial) return eras;
+    const std::vector<std::u16string> names = eraNames("abbreviated");
+    const std::vector<std::u16string> initials = eraNames("narrow");
+    if (!calendar) return eras;
     const int first = eraOf(calendar.get(), kGregorianInJapan);
     const int last = eraOf(
         calendar.get(), Date{std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}});
-    if (first < 0 || last < first) return eras;
+    if (first < 0 || last < first || static_cast<std::size_t>(last) >= names.size() ||
+        static_cast<std::size_t>(last) >= initials.size())
+        return eras;
     for (int number = first; number <= last; ++number) {
         UErrorCode status = U_ZERO_ERROR;
         ucal_clear(calendar.get());
         ucal_set(calendar.get(), UCAL_ERA, number);
         ucal_setDate(calendar.get(), 1, UCAL_DECEMBER, 31, &status);
-        const UDate at = ucal_getMillis(calendar.get(), &status);
         const int year = ucal_get(calendar.get(), UCAL_EXTENDED_YEAR, &status);
         if (U_FAILURE(status)) return {};
-        eras.push_back({number, year, utf16Of(formatted(name.get(), at)),
-                        utf16Of(formatted(initial.get(), at))});
+        const auto at = static_cast<std::size_t>(number);
+        eras.push_back({number, year, names[at], initials[at]});
     }
     return eras;
 }
@@ -135,9 +143,19 @@ bool isBlank(char16_t c) {
 
 std::string eraYearText(Date day) {
     if (!day.ok() || day < kGregorianInJapan) return {};
-    // One formatter per thread: opening one costs far more than formatting.
-    thread_local const Format format = openFormat(u"Gy年");
-    return format ? formatted(format.get(), noonOf(day)) : std::string();
+    // One calendar per thread: opening one costs far more than asking it.
+    thread_local const Calendar calendar = openCalendar();
+    static const std::vector<std::u16string> names = eraNames("abbreviated");
+    if (!calendar) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    ucal_setMillis(calendar.get(), noonOf(day), &status);
+    const int era = ucal_get(calendar.get(), UCAL_ERA, &status);
+    const int year = ucal_get(calendar.get(), UCAL_YEAR, &status);
+    if (U_FAILURE(status) || era < 0 || static_cast<std::size_t>(era) >= names.size()) return {};
+    const std::u16string& name = names[static_cast<std::size_t>(era)];
+    // An era's first year is written 元年.
+    return utf8Of(name.data(), static_cast<int32_t>(name.size())) +
+           (year == 1 ? std::string("元") : std::to_string(year)) + "年";
 }
 
 std::optional<int> gregorianYearOfEra(std::string_view text) {

@@ -14,6 +14,8 @@
 #include "base/numbers.h"
 #include "holidays/national_holidays.h"
 #include "holidays/qt_national_holiday_setting.h"
+#include "koyomi/era_year.h"
+#include "koyomi/lunisolar.h"
 #include "memo/form9.h"
 #include "memo/month_drawing.h"
 #include "memo/month_fill.h"
@@ -194,6 +196,9 @@ void Form8::buildControls() {
     Label6 = makeLabel(client, QStringLiteral("Label6"), twipsRect(288, 432, 444, 180), p9);
     Label4 = makeLabel(client, QStringLiteral("Label4"), twipsRect(816, 408, 864, 192),
                        face("ＭＳ Ｐゴシック", 10.8));
+    // The era year stands right of the month, its base on the month's base line.
+    Wareki = makeLabel(client, QStringLiteral("Wareki"), twipsRect(1700, 408, 1200, 192), p9);
+    Wareki->hide();
     Label2 = makeLabel(client, QStringLiteral("Label2"), twipsRect(6084, 588, 480, 240), p9);
     Label3 = makeLabel(client, QStringLiteral("Label3"), twipsRect(6084, 2484, 480, 240), p9);
 
@@ -222,6 +227,16 @@ void Form8::buildControls() {
         setTextColor(number, Qt::black);
         Label1[static_cast<std::size_t>(d)] = number;
         Label5[static_cast<std::size_t>(d)] = memoLine;
+
+        // Over the memo line's right end, in grey; a press goes through to the line.
+        auto* rokuyou = makeLabel(client, arrayName("Rokuyou", d),
+                                  twipsRect(memoX + memoWidth - 420, top, 400, 180),
+                                  face("ＭＳ Ｐゴシック", 7.5));
+        rokuyou->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rokuyou->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColor(rokuyou, QColor(96, 96, 96));
+        rokuyou->hide();
+        Rokuyou[static_cast<std::size_t>(d)] = rokuyou;
     }
 
     // The small calendars: white, with the default sunken border around the drawing.
@@ -395,6 +410,54 @@ void Form8::showMemoRecords(const std::vector<storage::MemoRecord>& records) {
             Label5[static_cast<std::size_t>(d)]->setText(memoTextForDisplay(*text));
         }
     }
+    showKoyomi();
+}
+
+void Form8::showKoyomi() {
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        const auto at = static_cast<std::size_t>(d);
+        QLabel& label = *Rokuyou[at];
+        const std::optional<Date> day = dayDate(d);
+        const std::string name = day && rokuyoShown_ ? rokuyoName(*day) : std::string();
+        QString tip;
+        if (!name.empty()) {
+            tip = QString::fromStdString(lunisolarDateText(*day) + " " + name);
+            if (lunisolarDateUncertain(*day))
+                tip += QStringLiteral("\n（この月の名は暦によって異なります：旧暦2033年問題）");
+        }
+        Label1[at]->setToolTip(tip);
+        label.setText(QString::fromStdString(name));
+        // Only where the memo's shown characters end a few pixels short of it.
+        const QLabel& line = *Label5[at];
+        // The stored memo is padded with blanks, which leave the room free.
+        const QString shown =
+            WholeTextLabel::wholeCharacters(line.text(), line.font(), line.width()).trimmed();
+        const int memoEnd = line.x() + QFontMetrics(line.font()).horizontalAdvance(shown);
+        const int nameStart = label.geometry().right() + 1 -
+                              QFontMetrics(label.font()).horizontalAdvance(label.text());
+        label.setVisible(!name.empty() &&
+                         (shown.isEmpty() || memoEnd + twipsToPixels(90) <= nameStart));
+    }
+    const std::string era = eraYearShown_ ? eraYearText(firstOfMonth()) : std::string();
+    Wareki->setText(QString::fromStdString(era));
+    if (!era.empty()) {
+        const QFontMetrics month(Label4->font());
+        const QFontMetrics own(Wareki->font());
+        Wareki->adjustSize();
+        Wareki->move(Label4->x() + month.horizontalAdvance(Label4->text()) + twipsToPixels(120),
+                     Label4->y() + month.ascent() - own.ascent());
+    }
+    Wareki->setVisible(!era.empty());
+}
+
+void Form8::setRokuyoShown(bool shown) {
+    rokuyoShown_ = shown;
+    reportErrors(this, context().boxes, [this] { showKoyomi(); });
+}
+
+void Form8::setEraYearShown(bool shown) {
+    eraYearShown_ = shown;
+    reportErrors(this, context().boxes, [this] { showKoyomi(); });
 }
 
 void Form8::backToWeek() {

@@ -63,15 +63,17 @@ class Form8 : public QMainWindow {
     QWidget* Line1 = nullptr;     // toolbar edge in the button-shadow colour
     QWidget* Line2 = nullptr;     // toolbar edge in the button-highlight colour
     std::array<ToolButtonImage*, 4> toolButtons{};
-    QLabel* Label6 = nullptr;          // year of the shown month
-    QLabel* Label4 = nullptr;          // month of the shown month, 1..12
-    QLabel* Label2 = nullptr;          // month number of the previous month
-    QLabel* Label3 = nullptr;          // month number of the next month
-    std::array<QLabel*, 32> Label1{};  // day numbers; the tag property holds the date
-    std::array<QLabel*, 32> Label5{};  // memo lines
-    CanvasView* surface = nullptr;     // the form's own drawing (the grid), in twips
-    CanvasView* Picture3 = nullptr;    // small calendar of the previous month
-    CanvasView* Picture4 = nullptr;    // small calendar of the next month
+    QLabel* Label6 = nullptr;           // year of the shown month
+    QLabel* Label4 = nullptr;           // month of the shown month, 1..12
+    QLabel* Label2 = nullptr;           // month number of the previous month
+    QLabel* Label3 = nullptr;           // month number of the next month
+    std::array<QLabel*, 32> Label1{};   // day numbers; the tag property holds the date
+    std::array<QLabel*, 32> Label5{};   // memo lines
+    std::array<QLabel*, 32> Rokuyou{};  // 六曜 at the end of the memo lines
+    QLabel* Wareki = nullptr;           // era year beside the year and month
+    CanvasView* surface = nullptr;      // the form's own drawing (the grid), in twips
+    CanvasView* Picture3 = nullptr;     // small calendar of the previous month
+    CanvasView* Picture4 = nullptr;     // small calendar of the next month
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileschedule = nullptr;
@@ -108,6 +110,14 @@ class Form8 : public QMainWindow {
     // once, under the common error report. The choice is kept by the caller.
     void setNationalHolidaysShown(bool shown);
 
+    // Whether each day's 六曜 (at the end of its memo line where the memo leaves room; with
+    // the old-calendar date in the day number's tooltip) and the era year are shown; at
+    // first shown. The setters show or hide them at once; the choice is kept by the caller.
+    bool rokuyoShown() const { return rokuyoShown_; }
+    void setRokuyoShown(bool shown);
+    bool eraYearShown() const { return eraYearShown_; }
+    void setEraYearShown(bool shown);
+
   signals:
     // The window was closed: it is unloaded and the next switch loads the month afresh.
     void unloaded();
@@ -129,6 +139,8 @@ class Form8 : public QMainWindow {
     void drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
                            const std::vector<storage::HolidayRecord>& holidays);
     void setNumberRed(int d, bool red);
+    // The 六曜 of the shown month's days and its era year, as far as they are shown.
+    void showKoyomi();
     // The red day numbers of the month of `first` and both small calendars, from the
     // Sundays, the national holidays (when shown) and the user's holidays.
     void markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays);
@@ -141,6 +153,8 @@ class Form8 : public QMainWindow {
     ShowWeekFn showWeek_;
     FlashMark* memoMark_ = nullptr;  // made at the first showMonthOf
     bool nationalShown_ = true;
+    bool rokuyoShown_ = true;
+    bool eraYearShown_ = true;
 };
 
 // Memo text as stored (line breaks as CR LF, as typed on Windows) <-> as Qt shows and

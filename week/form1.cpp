@@ -18,6 +18,8 @@
 #include "base/diary_error.h"
 #include "holidays/national_holidays.h"
 #include "holidays/qt_national_holiday_setting.h"
+#include "koyomi/era_year.h"
+#include "koyomi/lunisolar.h"
 #include "platform/clock.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
@@ -30,7 +32,9 @@
 #include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
 #include "week/qt_area_painter.h"
+#include "week/qt_day_header.h"
 #include "week/qt_holiday_name.h"
+#include "week/qt_koyomi_setting.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
 #include "week/week_geometry.h"
@@ -118,12 +122,27 @@ QRect shukuRoom(int d) {
     return twipsRect(left + 30, kShukuTop, right - left - 60, kShukuHeight);
 }
 
+constexpr double kShukuPoints = 6;
+constexpr double kRokuyouPoints = 6;
+// The smallest a header text is made to fit: below it the type is no longer legible.
+constexpr double kSmallestHeaderPoints = 4;
+
+// The inside of day cell d of the header in pixels, left and right, clear of the frame
+// (3 pixels wide) and the one-pixel separators by one pixel more.
+std::pair<int, int> cellInside(int d) {
+    const int left = d == 1 ? twipsToPixels(95) + 3 : twipsToPixels(1120 + 1000 * (d - 2)) + 2;
+    const int right = d == 7 ? twipsToPixels(7130) - 3 : twipsToPixels(1120 + 1000 * (d - 1)) - 2;
+    return {left, right};
+}
+
 }  // namespace
 
 Form1::Form1(AppContext& context, QWidget* parent)
     : QMainWindow(parent),
       context_(context),
-      nationalShown_(nationalHolidaysShownSetting(context.userSettings)) {
+      nationalShown_(nationalHolidaysShownSetting(context.userSettings)),
+      rokuyoShown_(rokuyoShownSetting(context.userSettings)),
+      eraYearShown_(eraYearShownSetting(context.userSettings)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ルカノート"));
     setWindowIcon(programIcon());
@@ -230,11 +249,22 @@ void Form1::buildControls() {
         // reach under the label's lower edge and stay in sight.
         Shuku[d] = shuku;
 
+        auto* rokuyou = new QLabel(surface);
+        rokuyou->setObjectName(arrayName("Rokuyou", d));
+        rokuyou->setFont(faceFont(kPGothic, kRokuyouPoints));
+        rokuyou->hide();
+        Rokuyou[d] = rokuyou;
+
         auto* date = new QLabel(QStringLiteral("Label%1").arg(d), surface);
         date->setObjectName(arrayName("LblDate", d));
         date->hide();
         LblDate[d] = date;
     }
+    // The era year stands left of the year, in its face, its base on the year's base line.
+    Wareki = new QLabel(surface);
+    Wareki->setObjectName(QStringLiteral("Wareki"));
+    Wareki->setFont(faceFont("ＭＳ Ｐ明朝", 9));
+    Wareki->hide();
     for (QLabel* l : {Label8, Label9}) l->setAttribute(Qt::WA_NoMousePropagation);
 
     // Toolbar.
@@ -350,6 +380,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         showEntryTip(*static_cast<QHelpEvent*>(event))) {
         return true;
     }
+    if (watched == surface && event->type() == QEvent::Paint && koyomiPending_) {
+        koyomiPending_ = false;
+        QTimer::singleShot(
+            0, this, [this] { reportErrors(this, context_.boxes, [this] { showKoyomi(); }); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -453,6 +488,7 @@ void Form1::drawGrid() {
         names.setPointSizeF(size);
         form.setFont(names);
     }
+    weekdayFont_ = names;
     form.setForeColor(palette().color(QPalette::WindowText));
     paintOps(form, week::headerFrameOps());
     form.setFont(formFont);
@@ -512,6 +548,8 @@ void Form1::showWeekDays(Date monday, const std::vector<storage::HolidayRecord>&
     if (startUpForm) holidayList_ = storage::readHolidays(context_.home);
     shownHolidays_ = startUpForm ? holidayList_ : holidays;
     markHolidays();
+    koyomiPending_ = startUpForm;
+    if (!startUpForm) showKoyomi();
 
     currentWeekFile_ = storage::weekFilePath(context_.home, monday);
     if (startUpForm) storage::makeWeekFolders(context_.home, monday);
@@ -561,9 +599,94 @@ void Form1::markHolidays() {
     }
     for (int i = 1; i <= 7; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        showHolidayName(Shuku[at], names[at], shukuHome(i), shukuRoom(i));
+        placeHolidayName(i, names[at]);
         if (marked[at]) setTextColor(Label[at], toQColor(kBrightRed));
     }
+}
+
+void Form1::placeHolidayName(int d, const QString& name) {
+    QLabel& shuku = *Shuku[static_cast<std::size_t>(d)];
+    // Its ink stays below the day number's and above the weekday name's.
+    const int top = labelInk(*Label[static_cast<std::size_t>(d)]).bottom() + 1;
+    const int bottom =
+        weekdayFont_
+            ? printedInk(*weekdayFont_,
+                         QString::fromLatin1(week::kWeekdayNames[static_cast<std::size_t>(d - 1)]),
+                         QPointF(twipsToPixels(440 + 1000 * (d - 1)), twipsToPixels(940)))
+                      .top() -
+                  1
+            : shukuHome(d).bottom();
+    for (double points = kShukuPoints;; points -= 0.25) {
+        shuku.setFont(faceFont(kPGothic, points));
+        showHolidayName(&shuku, name, shukuHome(d), shukuRoom(d));
+        if (keepInkBetween(shuku, top, bottom) || points <= kSmallestHeaderPoints) return;
+    }
+}
+
+void Form1::showKoyomi() {
+    if (LblDate[1]->text().startsWith(QLatin1String("Label"))) return;
+    for (int d = 1; d <= 7; ++d) placeRokuyou(d);
+    const std::string era = eraYearShown_ ? eraYearText(shownMonday()) : std::string();
+    if (era.empty()) {
+        Wareki->hide();
+        return;
+    }
+    Wareki->setText(QString::fromStdString(era));
+    Wareki->adjustSize();
+    const QFontMetrics year(Label8->font());
+    const QFontMetrics own(Wareki->font());
+    Wareki->move(
+        Label8->x() - twipsToPixels(60) - Wareki->width(),
+        Label8->y() + (Label8->height() - year.height()) / 2 + year.ascent() - own.ascent());
+    Wareki->show();
+}
+
+void Form1::placeRokuyou(int d) {
+    const auto at = static_cast<std::size_t>(d);
+    QLabel& label = *Rokuyou[at];
+    const Date day = shownDate(d);
+    const std::string name = rokuyoShown_ ? rokuyoName(day) : std::string();
+    if (name.empty()) {
+        label.hide();
+        label.clear();
+        label.setToolTip({});
+        return;
+    }
+    QString tip = QString::fromStdString(lunisolarDateText(day) + " " + name);
+    if (lunisolarDateUncertain(day))
+        tip += QStringLiteral("\n（この月の名は暦によって異なります：旧暦2033年問題）");
+    label.setText(QString::fromStdString(name));
+    label.setToolTip(tip);
+    // In the cell's upper left corner, its ink's top level with the day number's; in the
+    // right corner when the number leaves too little room on its left; made smaller only
+    // when neither side has room enough.
+    const QRect number = labelInk(*Label[at]);
+    const auto [inLeft, inRight] = cellInside(d);
+    const int leftRoom = number.left() - 2 - inLeft;
+    const int rightRoom = inRight - (number.right() + 2);
+    for (double points = kRokuyouPoints;; points -= 0.25) {
+        label.setFont(faceFont(kPGothic, points));
+        label.adjustSize();
+        const QRect ink = labelInk(label).translated(-label.x(), -label.y());
+        const bool left =
+            ink.width() <= leftRoom || (ink.width() > rightRoom && leftRoom >= rightRoom);
+        if (ink.width() <= std::max(leftRoom, rightRoom) || points <= kSmallestHeaderPoints) {
+            label.move(left ? inLeft - ink.left() : inRight - ink.right(),
+                       number.top() - ink.top());
+            break;
+        }
+    }
+    label.show();
+}
+
+void Form1::setRokuyoShown(bool shown) {
+    rokuyoShown_ = shown;
+    reportErrors(this, context_.boxes, [this] { showKoyomi(); });
+}
+
+void Form1::setEraYearShown(bool shown) {
+    eraYearShown_ = shown;
+    reportErrors(this, context_.boxes, [this] { showKoyomi(); });
 }
 
 void Form1::setNationalHolidaysShown(bool shown) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -60,6 +61,13 @@ class Form1 : public QMainWindow {
     // Shows or hides them and marks the shown week again at once, under the common error
     // report. The choice is kept by the caller.
     void setNationalHolidaysShown(bool shown);
+    // Whether each day's 六曜 (with its old-calendar date as the tooltip) and the era year
+    // beside the year are shown; at first the user's stored choices. The setters show or
+    // hide them at once; the choice is kept by the caller.
+    bool rokuyoShown() const { return rokuyoShown_; }
+    void setRokuyoShown(bool shown);
+    bool eraYearShown() const { return eraYearShown_; }
+    void setEraYearShown(bool shown);
 
     // Points at one entry of the shown week for a moment (about two seconds): a marked band
     // over its day column from its top to its bottom, label included. The drawing of
@@ -81,6 +89,8 @@ class Form1 : public QMainWindow {
     QLabel* Label9 = nullptr;                       // month of the shown week
     std::array<QLabel*, 8> Label{};                 // day numbers
     std::array<QLabel*, 8> Shuku{};                 // holiday names
+    std::array<QLabel*, 8> Rokuyou{};               // 六曜 of each day
+    QLabel* Wareki = nullptr;                       // era year beside Label8
     std::array<QLabel*, 8> LblDate{};               // hidden: short-date text of each day
     CanvasView* Picture1 = nullptr;                 // the entry area, in view units
     std::array<CanvasView*, 8> Pict{};              // hour strips
@@ -145,6 +155,14 @@ class Form1 : public QMainWindow {
     // The holiday pass of the shown week: national holidays (when shown), then the list
     // the week was shown with, whose names win.
     void markHolidays();
+    // Puts a holiday's name into Shuku(d) between the day number and the weekday name,
+    // made smaller only when the room between them is too low for it.
+    void placeHolidayName(int d, const QString& name);
+    // The 六曜 and the era year of the shown week, as far as they are shown. The first
+    // week of the start-up gets them after its first frame (their first use loads the
+    // calendar data and computes the year's new moons).
+    void showKoyomi();
+    void placeRokuyou(int d);
     void tick();
     void showTimeHint(QPointF view);
     // The tip of the entry under a tip request over Picture1: false when none is there,
@@ -170,6 +188,13 @@ class Form1 : public QMainWindow {
     // The holiday list the shown week was matched with, to mark it again.
     std::vector<storage::HolidayRecord> shownHolidays_;
     bool nationalShown_ = true;
+    bool rokuyoShown_ = true;
+    bool eraYearShown_ = true;
+    // Set while the start-up's first week waits for its first frame to get its 六曜.
+    bool koyomiPending_ = false;
+    // The weekday names' font as the start-up drew them; unset when the start-up stopped
+    // before them.
+    std::optional<QFont> weekdayFont_;
     FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
     // Span picking: the column of the click being handled.
     double pickColumn_ = 0;

@@ -109,6 +109,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.mnuFile, "mnuFileBackup", "バックアップ複写(&B)", ""},
         {f.mnuFile, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
         {f.mnuFile, "mnuFileKokumin", "国民の祝日を表示", ""},
+        {f.mnuFile, "mnuFileRokuyou", "六曜を表示", ""},
+        {f.mnuFile, "mnuFileWareki", "和暦を表示", ""},
         {f.mnuFile, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
         {f.mnuFile, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
         {f.mnuFile, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},

@@ -1,0 +1,93 @@
+// The menu items 「六曜を表示」 and 「和暦を表示」 of both windows: each shows and hides the
+// 六曜 or the era years in the weekly and the month window at once, and keeps the choice
+// in the user's settings.
+#include <QAction>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "memo/form8.h"
+#include "platform/qt_app_context.h"
+#include "week/form1.h"
+#include "week/qt_koyomi_setting.h"
+
+namespace diary {
+namespace {
+
+// One of the two items: its caption and name, and how a window and the settings take it.
+struct Item {
+    const char* caption;
+    const char* name;
+    bool (Form1::*weeklyShown)() const;
+    void (Form1::*setWeekly)(bool);
+    bool (Form8::*monthShown)() const;
+    void (Form8::*setMonth)(bool);
+    void (*keep)(QSettings*, bool);
+};
+
+const Item kItems[] = {
+    {"六曜を表示", "mnuFileRokuyou", &Form1::rokuyoShown, &Form1::setRokuyoShown,
+     &Form8::rokuyoShown, &Form8::setRokuyoShown, keepRokuyoShown},
+    {"和暦を表示", "mnuFileWareki", &Form1::eraYearShown, &Form1::setEraYearShown,
+     &Form8::eraYearShown, &Form8::setEraYearShown, keepEraYearShown},
+};
+
+// The action after `item` in `menu`, or null when it is the last.
+QAction* actionAfter(QMenu* menu, QAction* item) {
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(item);
+    return at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
+}
+
+QAction* itemOf(const QWidget& window, const Item& item) {
+    return window.findChild<QAction*>(QString::fromLatin1(item.name));
+}
+
+void setShown(Commands& commands, const Item& item, bool shown) {
+    item.keep(commands.context().userSettings, shown);
+    Form1& weekly = commands.weekly();
+    if (QAction* action = itemOf(weekly, item)) action->setChecked(shown);
+    (weekly.*item.setWeekly)(shown);
+    if (Form8* month = commands.monthWindow()) {
+        if (QAction* action = itemOf(*month, item)) action->setChecked(shown);
+        (month->*item.setMonth)(shown);
+    }
+}
+
+// Adds the items to `menu` before `before` (at the end when null), checked as `shown` says.
+void addItems(Commands& commands, QWidget& owner, QMenu* menu, QAction* before,
+              bool (*shown)(const Commands&, const Item&)) {
+    for (const Item& item : kItems) {
+        auto* action = new QAction(QString::fromUtf8(item.caption), &owner);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setCheckable(true);
+        action->setChecked(shown(commands, item));
+        menu->insertAction(before, action);
+        QObject::connect(action, &QAction::triggered, &commands,
+                         [&commands, &item](bool checked) { setShown(commands, item, checked); });
+    }
+}
+
+bool weeklyShown(const Commands& commands, const Item& item) {
+    return (commands.weekly().*item.weeklyShown)();
+}
+
+}  // namespace
+
+void addKoyomiCommands(Commands& commands) {
+    Form1& weekly = commands.weekly();
+    // In the file menu, after 「国民の祝日を表示」 (or the holiday editor's item).
+    QAction* after = weekly.findChild<QAction*>(QStringLiteral("mnuFileKokumin"));
+    addItems(commands, weekly, weekly.mnuFile,
+             actionAfter(weekly.mnuFile, after ? after : weekly.mnuFileShuku), weeklyShown);
+}
+
+void addKoyomiCommands(Commands& commands, Form8& month) {
+    // A month window made after a change follows the weekly window's choices.
+    for (const Item& item : kItems) {
+        const bool shown = weeklyShown(commands, item);
+        if ((month.*item.monthShown)() != shown) (month.*item.setMonth)(shown);
+    }
+    addItems(commands, month, month.mnuFile, month.mnuFiletojiru, weeklyShown);
+}
+
+}  // namespace diary

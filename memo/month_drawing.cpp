@@ -7,17 +7,6 @@
 #include "platform/cp932.h"
 
 namespace diary::memo {
-namespace {
-
-// The length of the UTF-8 character that starts with byte `lead`.
-std::size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    return 4;
-}
-
-}  // namespace
 
 week::DrawList monthGridOps() {
     week::DrawList ops;
@@ -40,15 +29,14 @@ week::DrawList smallCalendarOps(int year, int month, const std::vector<int>& hol
         }
         const std::string_view text = step.text;
         for (std::size_t i = 0; i < text.size();) {
-            const std::size_t n =
-                std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-            const std::string ch(text.substr(i, n));
+            const std::string ch = cp932::leftChars(text.substr(i), 1);
+            if (ch.empty()) break;
             if (ch != " ") {
                 ops.push_back(week::textOp((column - 1) * cellWidth, lineTop, 0, ch,
                                            step.red ? kBrightRed : kBlack));
             }
             column += cp932::encode(ch).size() == 2 ? 2 : 1;
-            i += n;
+            i += ch.size();
         }
         if (step.endLine) {
             lineTop += lineStep;

@@ -21,6 +21,7 @@
 
 #include "base/dates.h"
 #include "ical/icalendar.h"
+#include "run_program.h"
 #include "storage/week_file.h"
 
 namespace {
@@ -147,35 +148,20 @@ void BM_LibicalParse10000Events(benchmark::State& state) {
 }
 BENCHMARK(BM_LibicalParse10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-extern "C" char** environ;
-
 // `calcurse -D <fresh folder> -i <file>`, its start included (a few milliseconds).
 void BM_CalcurseImport10000Events(benchmark::State& state) {
     const fs::path folder = freshFolder();
     const fs::path file = folder / "events.ics";
     std::ofstream(file, std::ios::binary) << tenThousandEvents();
-    int status = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path data = freshFolder();
-        std::string dataArg = data.string();
-        std::string fileArg = file.string();
-        char* argv[] = {const_cast<char*>("calcurse"), const_cast<char*>("-D"), dataArg.data(),
-                        const_cast<char*>("-i"),       fileArg.data(),          nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         state.ResumeTiming();
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "calcurse", &actions, nullptr, argv, environ);
-        if (spawned == 0) ::waitpid(pid, &status, 0);
+        const bool ran = bench::runProgram({"calcurse", "-D", data.string(), "-i", file.string()});
         state.PauseTiming();
-        posix_spawn_file_actions_destroy(&actions);
         fs::remove_all(data);
         state.ResumeTiming();
-        if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!ran) {
             state.SkipWithError("calcurse did not run (Debian package calcurse)");
             break;
         }

@@ -2,12 +2,15 @@
 // and 240 month memo files of a memo on every day. "Full" reads every file, folds every
 // text and answers one query, as the search dialog does when it opens; "Query" answers a
 // query from a diary already read, as the dialog does at every key press after that.
+// "Grep" is `grep -r` of the same query over the same files, its start included: the time
+// to read the files and look through their bytes, the floor of any search of them.
 //
 //   cmake --build build --target search_bench && build/bench/search_bench
 
 #include <benchmark/benchmark.h>
 
 #include "generated_diary.h"
+#include "run_program.h"
 #include "search/diary_search.h"
 
 namespace {
@@ -31,6 +34,18 @@ void BM_FullSearch(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_FullSearch)->Unit(benchmark::kMillisecond);
+
+void BM_GrepSameFiles(benchmark::State& state) {
+    const std::string data = (diary20().home() / "Data").string();
+    for (auto _ : state) {
+        // Exit code 1: no line matched (the files hold code page 932, the query UTF-8).
+        if (!bench::runProgram({"grep", "-r", "からおけ", data}, {0, 1})) {
+            state.SkipWithError("grep did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GrepSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QueryFromMemory(benchmark::State& state) {
     const auto text = search::DiaryText::read(diary20().home());

@@ -91,8 +91,8 @@ void BM_FloorOfAWeekOfEntries(benchmark::State& state) {
         const double x = (diary::week::columnX(1 + i % 7) - diary::week::kViewLeft) * xScale;
         const double y = (250 + 300 * (i / 7 % 13)) * yScale;
         Entry e;
-        e.box = QRectF(std::floor(x), std::floor(y), diary::week::kBlockWidth * xScale,
-                       150 * yScale);
+        e.box =
+            QRectF(std::floor(x), std::floor(y), diary::week::kBlockWidth * xScale, 150 * yScale);
         const QString text = QString::fromStdString("予定の見出し" + std::to_string(i));
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
         QList<QPointF> positions;

@@ -8,6 +8,7 @@
 
 #include "base/diary_error.h"
 #include "platform/cp932.h"
+#include "search/stored_spellings.h"
 #include "search/text_fold.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
@@ -55,14 +56,15 @@ std::optional<int> monthOfFileName(std::string_view name, std::string_view yearT
 }
 
 // The whole records of a file, the partial tail cut off; none when the file cannot be
-// read at all.
+// read at all. The bytes are read with one call into a buffer that serves every file.
 class RecordsOf {
   public:
-    RecordsOf(const fs::path& file, std::size_t size) : size_(size) {
+    RecordsOf(const fs::path& file, std::size_t size, std::string& buffer)
+        : size_(size), bytes_(buffer) {
         try {
-            bytes_ = storage::readWholeFile(file);
+            storage::readWholeFileInto(file, buffer);
         } catch (const DiaryError&) {
-            bytes_.clear();
+            buffer.clear();
         }
     }
     std::size_t count() const { return bytes_.size() / size_; }
@@ -72,7 +74,7 @@ class RecordsOf {
 
   private:
     std::size_t size_;
-    std::string bytes_;
+    const std::string& bytes_;
 };
 
 // A stored text field without its padding. The blank 0x20 is never the second byte of a
@@ -86,9 +88,10 @@ std::string_view storedText(std::string_view field) {
 
 struct DiaryReader {
     DiaryText& diary;
+    std::string buffer;
 
     void addWeek(const fs::path& file, Date monday) {
-        const RecordsOf records(file, storage::ScheduleRecord::kSize);
+        const RecordsOf records(file, storage::ScheduleRecord::kSize, buffer);
         for (std::size_t i = 0; i < records.count(); ++i) {
             const std::string_view raw = records[i];
             const std::string_view text =
@@ -111,7 +114,7 @@ struct DiaryReader {
     }
 
     void addMonth(const fs::path& file, int year, int month) {
-        const RecordsOf records(file, storage::MemoRecord::kSize);
+        const RecordsOf records(file, storage::MemoRecord::kSize, buffer);
         const int days = daysInMonth(year, month);
         for (std::size_t i = 0; i < records.count(); ++i) {
             const std::string_view raw = records[i];
@@ -137,14 +140,10 @@ struct DiaryReader {
 
     void add(const Hit& hit, std::string_view storedBytes) {
         DiaryText::Item item{hit};
-        const std::string text = cp932::decode(storedBytes);
-        item.text = static_cast<std::uint32_t>(diary.texts_.size());
-        item.textSize = static_cast<std::uint32_t>(text.size());
-        diary.texts_ += text;
-        item.folded = static_cast<std::uint32_t>(diary.folded_.size());
-        appendFolded(diary.folded_, text);
-        item.foldedSize = static_cast<std::uint32_t>(diary.folded_.size() - item.folded);
-        diary.items_.push_back(item);
+        item.stored = static_cast<std::uint32_t>(diary.stored_.size());
+        item.storedSize = static_cast<std::uint32_t>(storedBytes.size());
+        diary.stored_ += storedBytes;
+        diary.items_.push_back(std::move(item));
     }
 };
 
@@ -204,9 +203,8 @@ DiaryText DiaryText::read(const fs::path& home) {
     DiaryText text;
     const std::size_t expected = weeks.size() * 100 + months.size() * 31;
     text.items_.reserve(expected);
-    text.texts_.reserve(expected * 40);
-    text.folded_.reserve(expected * 40);
-    DiaryReader reader{text};
+    text.stored_.reserve(expected * 40);
+    DiaryReader reader{text, {}};
     for (const auto& week : weeks) reader.addWeek(week.path, week.monday);
     for (const auto& month : months) reader.addMonth(month.path, month.year, month.month);
 
@@ -220,14 +218,33 @@ DiaryText DiaryText::read(const fs::path& home) {
     return text;
 }
 
+void DiaryText::decode(Item& item) const {
+    const std::string text =
+        cp932::decode(std::string_view(stored_).substr(item.stored, item.storedSize));
+    item.text = static_cast<std::uint32_t>(texts_.size());
+    item.textSize = static_cast<std::uint32_t>(text.size());
+    texts_ += text;
+    item.folded = static_cast<std::uint32_t>(folded_.size());
+    appendFolded(folded_, text);
+    item.foldedSize = static_cast<std::uint32_t>(folded_.size() - item.folded);
+}
+
 std::vector<Hit> DiaryText::find(std::string_view query) const {
     const auto words = queryWords(query);
     std::vector<Hit> hits;
     if (words.empty()) return hits;
-    const std::string_view folded(folded_);
+    std::vector<const std::vector<std::string>*> spellings;
+    for (const std::string& word : words)
+        spellings.push_back(storedSpellingsOfFirstCharacter(word));
+    const std::string_view stored(stored_);
     for (const std::uint32_t i : order_) {
-        const Item& item = items_[i];
-        if (!containsAll(folded.substr(item.folded, item.foldedSize), words)) continue;
+        Item& item = items_[i];
+        if (item.text == kNotDecoded) {
+            if (!mayHoldAll(stored.substr(item.stored, item.storedSize), spellings)) continue;
+            decode(item);
+        }
+        if (!containsAll(std::string_view(folded_).substr(item.folded, item.foldedSize), words))
+            continue;
         hits.push_back(item.hit);
         hits.back().text.assign(texts_, item.text, item.textSize);
     }

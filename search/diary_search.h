@@ -41,6 +41,10 @@ struct Hit {
 // the windows decode it. A file or folder that cannot be read is left out and never stops
 // the search. Of two memo records of one day only the later counts (the month window shows
 // that one); a memo of a day its month does not have is left out.
+//
+// The texts are kept as stored (code page 932) and decoded and folded when a query first
+// needs them: only a text whose bytes can hold the query's words is (stored_spellings.h).
+// So find() changes what the object keeps, and one object serves one thread at a time.
 class DiaryText {
   public:
     static DiaryText read(const std::filesystem::path& home);
@@ -55,21 +59,27 @@ class DiaryText {
     std::size_t size() const { return items_.size(); }
 
   private:
-    // The texts of all items stand one after the other in two long strings, so that
-    // reading a diary of many thousand texts makes a few allocations and not two each.
+    // The texts of all items stand one after the other in long strings, so that reading a
+    // diary of many thousand texts makes a few allocations and not two each.
+    static constexpr std::uint32_t kNotDecoded = 0xFFFFFFFF;
     struct Item {
-        Hit hit;  // its text is taken from texts_ when the item is found
-        std::uint32_t text = 0;
+        Hit hit;                   // its text is taken from texts_ when the item is found
+        std::uint32_t stored = 0;  // in stored_: the bytes without their padding
+        std::uint32_t storedSize = 0;
+        std::uint32_t text = kNotDecoded;  // in texts_ once decoded
         std::uint32_t textSize = 0;
-        std::uint32_t folded = 0;
+        std::uint32_t folded = 0;  // in folded_ once decoded
         std::uint32_t foldedSize = 0;
     };
     friend struct DiaryReader;
 
-    std::vector<Item> items_;
+    void decode(Item& item) const;
+
+    mutable std::vector<Item> items_;
     std::vector<std::uint32_t> order_;  // items_ in the order find() returns them
-    std::string texts_;                 // the texts as stored, without trailing blanks
-    std::string folded_;                // the texts folded for comparison
+    std::string stored_;                // the texts as stored (code page 932)
+    mutable std::string texts_;         // the decoded texts, without trailing blanks
+    mutable std::string folded_;        // the texts folded for comparison
 };
 
 // Reads the diary and answers one query.

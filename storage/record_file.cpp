@@ -495,10 +495,16 @@ void makeFolder(const fs::path& folder) {
 }
 
 std::string readWholeFile(const fs::path& file) {
-    File f(file, Open::Read);
-    std::string bytes = f.readRange(0, f.size());
-    f.close();
+    std::string bytes;
+    readWholeFileInto(file, bytes);
     return bytes;
+}
+
+void readWholeFileInto(const fs::path& file, std::string& bytes) {
+    File f(file, Open::Read);
+    bytes.resize(f.size());
+    if (!bytes.empty()) f.readAt(bytes.data(), bytes.size(), 0);
+    f.close();
 }
 
 void replaceWholeFile(const fs::path& file, const fs::path& temp, std::string_view bytes,

@@ -68,6 +68,9 @@ void makeFolder(const std::filesystem::path& folder);
 
 // The whole content of an existing file.
 std::string readWholeFile(const std::filesystem::path& file);
+// The same into `bytes`, whose room is used again: a reader of many files allocates once.
+// A regular file is read with one read call.
+void readWholeFileInto(const std::filesystem::path& file, std::string& bytes);
 
 enum class WhenMissing { Refuse, Create };
 // Replaces the whole content of a file in one step, like a delete: a new `temp` is written,

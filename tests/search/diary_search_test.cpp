@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932.h"
+#include "search/stored_spellings.h"
+#include "search/text_fold.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
@@ -199,6 +202,55 @@ TEST_F(DiarySearchTest, AHomeWithoutDataFindsNothingAndMakesNothing) {
     EXPECT_TRUE(searchDiary(home.path(), "何か").empty());
     EXPECT_FALSE(fs::exists(home.path() / "Data"));
     EXPECT_TRUE(searchDiary(home.path() / "missing", "何か").empty());
+}
+
+// A query reaches every spelling of its words in the files, although only the texts whose
+// bytes can hold them are decoded: half-width kana with their marks, a mark after a
+// full-width kana, full-width Latin, the two tildes, bytes that do not decode. A second
+// query of the same read finds the texts that the first decoded and those it left alone.
+TEST_F(DiarySearchTest, EverySpellingIsFoundAlthoughOnlyPossibleTextsAreDecoded) {
+    addEntries(ymd(2003, 12, 29),
+               {entry(1, 9, 0, 10, 0, "ｶﾞｲﾄﾞ ﾂｱｰ"), entry(2, 9, 0, 10, 0, "かﾞいど"),
+                entry(3, 9, 0, 10, 0, "ＡＢＣ 会議"), entry(4, 9, 0, 10, 0, "～旅行"),
+                entry(5, 9, 0, 10, 0, "ﾊﾟｰﾃｨｰ")});
+    const DiaryText diary = DiaryText::read(home.path());
+    const auto days = [&](std::string_view query) {
+        std::vector<int> out;
+        for (const Hit& h : diary.find(query)) out.push_back(dayOf(h.date));
+        return out;
+    };
+    EXPECT_EQ(days("がいど"), (std::vector<int>{30, 29}));
+    EXPECT_EQ(days("ガイド つあー"), (std::vector<int>{29}));
+    EXPECT_EQ(days("abc"), (std::vector<int>{31}));
+    EXPECT_EQ(days("〜"), (std::vector<int>{1}));
+    EXPECT_EQ(days("ぱーてぃー"), (std::vector<int>{2}));
+    EXPECT_EQ(days("会議 Ａｂｃ"), (std::vector<int>{31}));
+    EXPECT_EQ(days("がいど"), (std::vector<int>{30, 29}));
+    EXPECT_TRUE(days("ぎ").empty());
+}
+
+// Every character of code page 932, alone and with a voicing mark after it, is held by
+// the spellings of its own fold's first character: no stored text that holds a word can
+// be passed over.
+TEST(StoredSpellings, EveryCharacterHoldsTheSpellingsOfItsFold) {
+    std::vector<std::string> characters;
+    for (int b = 0x01; b <= 0xFF; ++b) characters.push_back(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!cp932::isLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    int missed = 0;
+    for (const std::string& c : characters) {
+        for (const char* mark : {"", "\xDE", "\xDF"}) {
+            const std::string stored = c + mark;
+            const std::string word = foldText(cp932::decode(stored));
+            if (!mayHoldAll(stored, {storedSpellingsOfFirstCharacter(word)}) && ++missed < 10)
+                ADD_FAILURE() << "bytes " << std::hex << (static_cast<unsigned char>(stored[0]) * 1)
+                              << " (" << stored.size() << " bytes) fold to " << word;
+        }
+    }
+    EXPECT_EQ(missed, 0);
 }
 
 TEST_F(DiarySearchTest, OneReadAnswersManyQueries) {

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "base/diary_error.h"
 #include "base/numbers.h"
+#include "gotodate/year_field.h"
 #include "holidays/qt_date_field_guard.h"
+#include "koyomi/era_year.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_dialog_place.h"
@@ -65,7 +68,12 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
     setTabOrder(Command1, Command2);
 
     guard_ = newDateFieldGuard(*this, context_.boxes);
-    guard_->watch(Text1, dateFieldCheck(holidays::kTwoDigitYearRule));
+    // Beside the two-digit year, a four-digit one or an era year.
+    guard_->watch(Text1, [](std::string_view text) {
+        const holidays::DateFieldResult r = gotodate::checkYearField(text);
+        return FieldVerdict{r.accepted, r.text,
+                            r.accepted ? std::string() : std::string(gotodate::kYearRefusal)};
+    });
     guard_->watch(Text2, dateFieldCheck(holidays::kMonthRule));
     guard_->watch(Text3, dateFieldCheck(holidays::kDayRule));
     guard_->passFocusTo(Command2);
@@ -82,7 +90,8 @@ void Form5::go() {
     const bool ran = reportErrors(this, context_.boxes, [&] {
         int y = 0, m = 0, d = 0;
         try {
-            y = boxNumber(Text1);
+            const std::optional<int> era = gregorianYearOfEra(Text1->text().toStdString());
+            y = era ? *era : boxNumber(Text1);
             m = boxNumber(Text2);
             d = boxNumber(Text3);
         } catch (const NotANumber&) {

@@ -248,7 +248,7 @@ TEST_F(Form5Test, CancelAndEscapeFromARefusedBox_CloseWithoutTheCheck) {
     }
 }
 
-TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefused) {
+TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefusedNamingTheYear) {
     open();
     typeAndTab(form->Text1, "5");
     EXPECT_EQ(form->Text1->text(), "05");
@@ -258,10 +258,39 @@ TEST_F(Form5Test, YearFiveBecomes05_ZeroStays_HundredIsRefused) {
     typeAndTab(form->Text1, "100");
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_EQ(world.boxes.shown[0].text,
-              QStringLiteral("時間が範囲外です。\r0から99の整数を入力して下さい。"));
+              QStringLiteral("年が範囲外です。\r0から99の整数か4桁の西暦、またはR8・令和8・H31の"
+                             "ような和暦を入力して下さい。"));
     EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
     EXPECT_TRUE(form->Text1->hasFocus());
     EXPECT_EQ(form->Text1->text(), "100");
+}
+
+// Beside the two-digit year the year box takes a four-digit year and an era year, and 移動
+// shows the week of the date they name.
+TEST_F(Form5Test, FourDigitAndEraYears_ShowTheirWeek) {
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* day;
+        Date monday;
+    };
+    const Case cases[] = {
+        {"2026", "12", "20", ymd(2026, 12, 14)}, {"R8", "1", "1", ymd(2025, 12, 29)},
+        {"令和8", "1", "1", ymd(2025, 12, 29)},  {"H31", "4", "30", ymd(2019, 4, 29)},
+        {"r1", "5", "1", ymd(2019, 4, 29)},      {"S64", "1", "7", ymd(1989, 1, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        open();
+        typeAndTab(form->Text1, QString::fromUtf8(c.year));
+        EXPECT_TRUE(world.boxes.shown.empty());
+        fill(form->Text1->text(), QString::fromUtf8(c.month), QString::fromUtf8(c.day));
+        shown.clear();
+        form->Command1->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].monday, c.monday);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+    }
 }
 
 // Enter presses 移動 from wherever the focus is, except from キャンセル, which it presses
@@ -318,7 +347,7 @@ TEST_F(Form5Test, EnterPressesGo_AfterCheckingTheBoxItWasPressedIn) {
     }
 }
 
-// Every box of the dialog with the inputs a user gets wrong.
+// The month and day boxes with the inputs a user gets wrong (the year box: its own test).
 TEST_F(Form5Test, BadInputTable_YearMonthAndDayBoxes) {
     open();
     struct Box {
@@ -327,8 +356,7 @@ TEST_F(Form5Test, BadInputTable_YearMonthAndDayBoxes) {
         int high;  // highest accepted
         bool zeroOk;
     };
-    const Box boxes[] = {{form->Text1, "0から99の整数を入力して下さい。", 99, true},
-                         {form->Text2, "1から12の整数を入力して下さい。", 12, false},
+    const Box boxes[] = {{form->Text2, "1から12の整数を入力して下さい。", 12, false},
                          {form->Text3, "1から31の整数を入力して下さい。", 31, false}};
     struct Input {
         const char* typed;

@@ -31,8 +31,6 @@ class EntryDialog : public QDialog {
   public:
     EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* parent);
 
-    bool changesStoredEntry() const { return pick_.isStored(); }
-
     QLineEdit* startHour = nullptr;
     QLineEdit* startMinute = nullptr;
     QLineEdit* endHour = nullptr;

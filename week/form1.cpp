@@ -363,6 +363,7 @@ void Form1::buildControls() {
     Label2->setGeometry(twipsRect(3984, 0, 3012, 276));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     followWidth();
+    setUpKeyboard();
 }
 
 // Only the toolbar and the status bar follow the window's width; nothing else moves.

@@ -12,6 +12,7 @@
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "week/picked_entry.h"
+#include "week/key_cursor.h"
 #include "week/print_layout.h"
 
 class QLabel;
@@ -26,6 +27,7 @@ struct AppContext;
 class CanvasView;
 class ToolButtonImage;
 class FlashMark;
+class KeyCursorMark;
 
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
 class Form1 : public QMainWindow {
@@ -119,6 +121,14 @@ class Form1 : public QMainWindow {
 
     // Mouse down on Picture1 at a view-unit point: left = span picking, others = hit test.
     void picture1MouseDown(Qt::MouseButton button, QPointF view);
+    // A key pressed in Picture1 (week/form1_keyboard.cpp): the arrows and PageUp/PageDown
+    // move the keyboard's cursor, Enter picks at it or opens the entry under it, Space
+    // picks, the menu key opens the entry, Tab and Shift+Tab go from entry to entry.
+    // False for a key it leaves alone.
+    bool picture1KeyPress(int key, Qt::KeyboardModifiers modifiers);
+    // The keyboard cursor's slot while it is shown; none before the first key and after
+    // the mouse was used.
+    std::optional<week::KeySlot> keySlot() const;
     // Prints the shown week on the default printer after asking.
     void printWeek(PrintLayout layout);
 
@@ -206,6 +216,28 @@ class Form1 : public QMainWindow {
     std::int16_t yy2 = 0;
     float color1 = 0;
     QString zz1;
+
+    // The keyboard in the week area (week/form1_keyboard.cpp).
+    void setUpKeyboard();
+    void showKeyCursor();
+    void hideKeyCursor();
+    // The y in the cursor's slot at which the hit test finds an entry, if one shows there.
+    std::optional<double> entryProbe();
+    void pickAtKeySlot();
+    void openEntryAtKeySlot();
+    void tabToEntry(bool backwards);
+    KeyCursorMark* keyCursor_ = nullptr;  // made at the first key
+    week::KeySlot keySlot_;
+    bool keySlotPlaced_ = false;  // placed by a key (else it first goes to today's 9:00)
+    // The entry Tab reached last (its place in the Tab order of that week), while the
+    // cursor stays on its slot.
+    struct TabPlace {
+        std::filesystem::path week;
+        std::size_t rank = 0;
+        week::KeySlot slot;
+    };
+    std::optional<TabPlace> tabPlace_;
+    QPointF lastMouse_{-1, -1};
 };
 
 }  // namespace diary

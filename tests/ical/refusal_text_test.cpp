@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace diary::ical {
@@ -12,6 +13,10 @@ struct Case {
     const char* refusal;
     RefusalText expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusalTextTest : public ::testing::TestWithParam<Case> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace diary {
@@ -19,6 +20,10 @@ struct Case {
     PixelRect screen;
     PixelPoint expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BesidePlace : public ::testing::TestWithParam<Case> {};
 

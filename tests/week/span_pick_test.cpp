@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "week/area_entry.h"
 #include "week/week_geometry.h"
 
 namespace diary::week {
@@ -10,11 +11,7 @@ namespace {
 using storage::ScheduleRecord;
 
 ScheduleRecord entry(int d, int h1, int m1, int h2, int m2) {
-    ScheduleRecord r;
-    r.x = static_cast<std::int16_t>(columnX(d));
-    r.y1 = static_cast<std::int16_t>(yOfTime(h1, m1));
-    r.y2 = static_cast<std::int16_t>(yOfTime(h2, m2));
-    return r;
+    return testing::areaEntry(d, h1, m1, h2, m2);
 }
 
 TEST(SpanPick, AcceptedAreaIncludesItsBounds) {

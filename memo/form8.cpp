@@ -320,6 +320,7 @@ void Form8::goToMonth(Date first) {
         Label5[static_cast<std::size_t>(d)]->clear();
     }
     monthFill();
+    showKeyCursor();  // on a day the new month has
 }
 
 void Form8::moveMonth(int months) {
@@ -503,6 +504,7 @@ void Form8::resizeEvent(QResizeEvent* event) {
 }
 
 bool Form8::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) hideKeyCursor();  // the mouse takes over
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) {
         return QMainWindow::eventFilter(watched, event);
     }

@@ -22,6 +22,7 @@ namespace diary {
 struct AppContext;
 class CanvasView;
 class FlashMark;
+class KeyCursorMark;
 class ToolButtonImage;
 
 // The month memo window "月間メモ": 31 day rows of a month (the day number and a one-line
@@ -103,6 +104,10 @@ class Form8 : public QMainWindow {
     // winning; records of a day outside 1..31 are skipped; other lines keep their text.
     void showMemoRecords(const std::vector<storage::MemoRecord>& records);
 
+    // The day under the keyboard's cursor (memo/form8_keyboard.cpp) while it is shown;
+    // none before the first key and after the mouse was used.
+    std::optional<int> keyDay() const;
+
     // Whether the national holidays are marked beside the user's own list; at first the
     // user's stored choice (the context's user settings).
     bool nationalHolidaysShown() const { return nationalShown_; }
@@ -124,6 +129,9 @@ class Form8 : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The arrows move the day cursor, Enter opens its memo, Space shows its week, Esc
+    // hides it.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -152,6 +160,11 @@ class Form8 : public QMainWindow {
     QWidget& weekly_;
     ShowWeekFn showWeek_;
     FlashMark* memoMark_ = nullptr;  // made at the first showMonthOf
+    // The keyboard's day cursor: the day (1..31, 0 while hidden) and its mark.
+    void showKeyCursor();
+    void hideKeyCursor();
+    int keyDay_ = 0;
+    KeyCursorMark* dayCursor_ = nullptr;
     bool nationalShown_ = true;
     bool rokuyoShown_ = true;
     bool eraYearShown_ = true;

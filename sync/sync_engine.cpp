@@ -88,7 +88,7 @@ class Run {
         // listing takes the token past them: a server may leave out of later listings an
         // event made after the token and deleted again (by the phone, before this diary's
         // next sync), which the diary would then keep for ever.
-        for (int round = 0; round < 4 && once(); ++round) {
+        for (int round = 0; round < 4 && once(round == 0); ++round) {
         }
         if (!report_.conflicts.empty()) saveConflicts();
         return report_;
@@ -174,19 +174,21 @@ class Run {
         }
     }
 
-    bool once() {
-        LocalScan scan;
-        withFiles([&] { scan = scanDiary(home_, state_); });
-        memoDays_.clear();
-        for (const auto& items : scan.now) {
-            for (const auto& item : items) {
-                if (item && item->kind == Kind::Memo) memoDays_.insert(item->day);
-            }
+    // The expansion span moves with the days: occurrences of a series that came into it
+    // since the last sync are written to the diary. Those that left it stay as they are.
+    void addOccurrencesNowInSpan(SyncedEvent& e) {
+        std::vector<LocalItem> now;
+        try {
+            now = itemsOf(e.ics);
+        } catch (const ical::BadCalendar&) {
+            return;
         }
-        for (const LocalItem& item : scan.fresh) {
-            if (item.kind == Kind::Memo) memoDays_.insert(item.day);
-        }
+        const std::vector<LocalItem> added = split(e.items, now).onlyTake;
+        e.items.insert(e.items.end(), added.begin(), added.end());
+        addLocal(e, added);
+    }
 
+    bool once(bool first) {
         std::optional<RemoteChanges> changes = server_.changesSince(state_.syncToken);
         if (!changes && !state_.syncToken.empty()) changes = server_.changesSince({});
         if (!changes)
@@ -218,6 +220,27 @@ class Run {
                     remote[i] = Remote::Removed;
             }
         }
+        // A later round that only lists the diary's own writes takes the new token and
+        // ends: the diary's files were read moments ago.
+        if (!first && toFetch.empty() && std::none_of(remote.begin(), remote.end(), [](Remote r) {
+                return r != Remote::Same;
+            })) {
+            state_.syncToken = changes->token;
+            saveToken(home_, state_);
+            return false;
+        }
+        LocalScan scan;
+        withFiles([&] { scan = scanDiary(home_, state_); });
+        memoDays_.clear();
+        for (const auto& items : scan.now) {
+            for (const auto& item : items) {
+                if (item && item->kind == Kind::Memo) memoDays_.insert(item->day);
+            }
+        }
+        for (const LocalItem& item : scan.fresh) {
+            if (item.kind == Kind::Memo) memoDays_.insert(item.day);
+        }
+
         std::unordered_map<std::string, FetchedEvent> fetched;
         for (FetchedEvent& f : server_.fetch(toFetch)) {
             std::string href = f.href;
@@ -269,8 +292,9 @@ class Run {
         return upload();
     }
 
-    void decide(const SyncedEvent& e, const std::vector<std::optional<LocalItem>>& now,
-                Remote remote, const std::unordered_map<std::string, FetchedEvent>& fetched) {
+    // Consumes the event of the state (its text is moved on, not copied).
+    void decide(SyncedEvent& e, const std::vector<std::optional<LocalItem>>& now, Remote remote,
+                const std::unordered_map<std::string, FetchedEvent>& fetched) {
         std::vector<LocalItem> present;  // what the diary shows of the event now
         std::vector<LocalItem> toWrite;  // items of an interrupted write not yet in the files
         std::vector<ItemChange> delta;
@@ -331,28 +355,32 @@ class Run {
             return;
         }
 
-        SyncedEvent kept = e;
-        kept.items = present;
+        const bool series = std::any_of(e.items.begin(), e.items.end(),
+                                        [](const LocalItem& i) { return !i.recurrenceId.empty(); });
+        std::string changedText;
+        if (localChanged && !delta.empty() && !(present.empty() && toWrite.empty() && !series))
+            changedText = changedEventText(e.ics, delta, options_.nowUtc);
+        SyncedEvent kept = std::move(e);
+        kept.items = std::move(present);
         kept.items.insert(kept.items.end(), toWrite.begin(), toWrite.end());
         if (!toWrite.empty()) {
             kept.applyPending = true;
             addLocal_.insert(addLocal_.end(), toWrite.begin(), toWrite.end());
         }
         if (!localChanged) {
+            if (series) addOccurrencesNowInSpan(kept);
             next_.push_back(std::move(kept));
             return;
         }
-        const bool series = std::any_of(e.items.begin(), e.items.end(),
-                                        [](const LocalItem& i) { return !i.recurrenceId.empty(); });
         if (kept.items.empty() && !series) {
-            if (e.etag.empty() && e.uploadPending) return;  // never reached the server
+            if (kept.etag.empty() && kept.uploadPending) return;  // never reached the server
             // Kept as pending until the server confirms, so a failed delete is sent again.
             kept.uploadPending = true;
             uploads_.push_back({next_.size(), true});
             next_.push_back(std::move(kept));
             return;
         }
-        if (!delta.empty()) kept.ics = changedEventText(e.ics, delta, options_.nowUtc);
+        if (!delta.empty()) kept.ics = std::move(changedText);
         kept.uploadPending = true;
         uploads_.push_back({next_.size()});
         next_.push_back(std::move(kept));

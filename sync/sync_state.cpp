@@ -178,24 +178,50 @@ SyncState decodeState(std::string_view text) {
     return state;
 }
 
+namespace {
+
+fs::path tokenFilePath(const fs::path& home) {
+    return syncFolder(home) / "token";
+}
+
+// Writes a file of the sync folder in one step, readable by its owner only.
+void writeOwnerOnly(const fs::path& file, std::string_view bytes) {
+    const fs::path folder = file.parent_path();
+    if (!storage::filePresent(folder)) storage::makeFolder(folder);
+    // The folder is its owner's alone: the files in it name the server and the user's events.
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::path temp = file;
+    temp += ".tmp";
+    storage::replaceWholeFile(file, temp, bytes, storage::WhenMissing::Create);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
+}
+
+}  // namespace
+
 SyncState loadState(const fs::path& home) {
     const fs::path file = stateFilePath(home);
     if (!storage::filePresent(file)) return {};
-    return decodeState(storage::readWholeFile(file));
+    SyncState state = decodeState(storage::readWholeFile(file));
+    if (storage::filePresent(tokenFilePath(home))) {
+        const SyncState token = decodeState(storage::readWholeFile(tokenFilePath(home)));
+        // The token of another calendar (the account changed after it) does not count.
+        if (token.calendarUrl == state.calendarUrl) state.syncToken = token.syncToken;
+    }
+    return state;
+}
+
+void saveToken(const fs::path& home, const SyncState& state) {
+    SyncState only;
+    only.calendarUrl = state.calendarUrl;
+    only.syncToken = state.syncToken;
+    writeOwnerOnly(tokenFilePath(home), encodeState(only));
 }
 
 void saveState(const fs::path& home, const SyncState& state) {
-    const fs::path folder = syncFolder(home);
-    if (!storage::filePresent(folder)) storage::makeFolder(folder);
-    // The folder is its owner's alone: the files in it name the server and the user's
-    // events, and the password file of a system without a secret store is not here either.
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    const fs::path file = stateFilePath(home);
-    storage::replaceWholeFile(file, folder / "state.tmp", encodeState(state),
-                              storage::WhenMissing::Create);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    ec);
+    writeOwnerOnly(stateFilePath(home), encodeState(state));
+    saveToken(home, state);
 }
 
 }  // namespace diary::sync

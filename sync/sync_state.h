@@ -55,6 +55,11 @@ SyncState loadState(const std::filesystem::path& home);
 // Replaces the state file in one step (temporary file, flush, rename over), so a crash
 // leaves either the old state or the new one.
 void saveState(const std::filesystem::path& home, const SyncState& state);
+// Keeps the state's sync token alone, in a small file of its own beside the state (read
+// back by loadState), so a sync that only moved the token does not write the whole state
+// again. A crash between the two leaves the older token, which only lists some changes
+// twice.
+void saveToken(const std::filesystem::path& home, const SyncState& state);
 
 // The state file's text, and back (exposed for the tests of damaged files).
 std::string encodeState(const SyncState& state);

@@ -175,5 +175,22 @@ TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSy
     expectAgree(10);
 }
 
+TEST_F(CalDavServerTest, ACertificateThatCannotBeCheckedIsRefusedNeverIgnored) {
+    const int port = freePort();
+    QProcess server;
+    server.start(kPython, {script("tls_server.py"), QString::fromStdString(root_.path().string()),
+                           QString::number(port)});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(waitForPort(port));
+    const Result r = rukanote({QStringLiteral("--sync-account"),
+                               QStringLiteral("https://127.0.0.1:%1/cal/").arg(port), kUser},
+                              kPassword.toUtf8() + "\n");
+    server.kill();
+    server.waitForFinished();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("証明書を確認できない"))) << r.err.toStdString();
+    EXPECT_FALSE(fs::exists(sync::accountFilePath(home())));
+}
+
 }  // namespace
 }  // namespace diary::testing

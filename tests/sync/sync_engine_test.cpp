@@ -33,7 +33,7 @@ class SyncEngineTest : public ::testing::Test {
   protected:
     sync::SyncReport syncNow() {
         sync::SyncOptions options{"https://example.test/cal/",
-                                  kToday,
+                                  today_,
                                   1778500000,
                                   [this] { return "uid-" + std::to_string(++uids_); },
                                   {}};
@@ -72,6 +72,7 @@ class SyncEngineTest : public ::testing::Test {
     TempHome home_;
     MemoryCalendar server_;
     int uids_ = 0;
+    Date today_ = kToday;
 };
 
 TEST_F(SyncEngineTest, FirstSyncSendsEveryEntryAndMemoAndTheServerShowsTheSameRecords) {
@@ -266,6 +267,39 @@ TEST_F(SyncEngineTest, OneOccurrenceOfASeriesChangedOrDeletedWritesAnExceptionNe
     EXPECT_NE(ics.find("RECURRENCE-ID:20260512T080000"), std::string::npos) << ics;
     expectAgree();
     EXPECT_EQ(diaryView().size(), 4u);
+}
+
+TEST_F(SyncEngineTest, OccurrencesThatComeIntoTheSpanAsTheDaysPassAreWrittenAndOldOnesKept) {
+    server_.add("/cal/w.ics", phoneEvent("w", "20260511T080000", "20260511T083000", "週次",
+                                         "RRULE:FREQ=WEEKLY\r\n"));
+    syncNow();
+    const std::size_t before = sync::diaryItems(home_.path()).size();
+    EXPECT_EQ(before, 105u);  // 13 May 2026 to 13 May 2028: the two years ahead
+    today_ = addDays(kToday, 14);
+    syncNow();
+    const auto items = sync::diaryItems(home_.path());
+    EXPECT_EQ(items.size(), before + 2);
+    // The first occurrence, now more than a year back for no sync at all, stays.
+    EXPECT_EQ(items.front().day, kMonday);
+    EXPECT_TRUE(server_.puts.empty());
+}
+
+TEST_F(SyncEngineTest, RecordsACrashKeptFromTheFilesAreWrittenOnceNotTakenForADelete) {
+    server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T100000", "一"));
+    server_.add("/cal/b.ics", phoneEvent("b", "20260513T090000", "20260513T100000", "二"));
+    syncNow();
+    // The state was saved with the records to write, and the sync died before writing them.
+    sync::SyncState state = sync::loadState(home_.path());
+    for (sync::SyncedEvent& e : state.events) e.applyPending = true;
+    sync::saveState(home_.path(), state);
+    std::filesystem::remove(week());
+    addEntries(home_.path(), kMonday,
+               {entryOf(kMonday, 3, 9, 0, 10, 0, 0.0f, "二")});  // one got there
+    syncNow();
+    EXPECT_EQ(diaryView().size(), 2u);
+    expectAgree();
+    EXPECT_TRUE(server_.removes.empty());
+    EXPECT_TRUE(server_.puts.empty());
 }
 
 TEST_F(SyncEngineTest, RecordsMadeOnBothSidesBeforeTheFirstSyncArePairedNotDoubled) {

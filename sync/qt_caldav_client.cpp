@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cctype>
 #include <map>
 
 namespace diary::sync {

@@ -144,6 +144,15 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
         return 1;
     }
     for (const std::string& line : run.report.conflicts) say(QString::fromStdString(line));
+    const SyncReport& r = run.report;
+    std::printf("%s\n", QStringLiteral("同期しました（サーバーへ %1 件、サーバーから削除 %2 "
+                                       "件、日記へ %3 件、日記から削除 %4 件）")
+                            .arg(r.uploaded)
+                            .arg(r.removedRemote)
+                            .arg(r.written)
+                            .arg(r.removedLocal)
+                            .toUtf8()
+                            .constData());
     return 0;
 }
 

@@ -152,6 +152,24 @@ TEST_F(Failures, AServerThatDiesBetweenTwoRequestsLeavesASyncThatTheNextOneFinis
     expectAgree(8);
 }
 
+TEST_F(Failures, AnEventChangedOnBothSidesIsKeptTwiceAndListed) {
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    records[0].text = "最初（机で変更）";
+    storage::replaceWeekRecord(week(), 1, records[0]);
+    const Result changed = phone({QStringLiteral("set"), QStringLiteral("SUMMARY-OF"),
+                                  QStringLiteral("最初"), QStringLiteral("最初（電話で変更）")});
+    ASSERT_EQ(changed.status, 0) << changed.err.toStdString();
+    const Result r = sync();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("両方を残しました"))) << r.err.toStdString();
+    expectAgree(2);
+    const auto diary = diaryView();
+    EXPECT_NE(diary[0].find("最初（"), std::string::npos);
+    EXPECT_NE(diary[1].find("最初（"), std::string::npos);
+    EXPECT_NE(diary[0], diary[1]);
+}
+
 TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSync) {
     addDiaryEntries(10);
     startProxy(0.25, -1);
@@ -163,6 +181,10 @@ TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSy
     ASSERT_TRUE(p.waitForStarted());
     QThread::msleep(1500);  // the listing and a few uploads
     ASSERT_EQ(p.state(), QProcess::Running);
+    // The running sync's arguments do not hold the password.
+    EXPECT_EQ(readFileBytes("/proc/" + std::to_string(p.processId()) + "/cmdline")
+                  .find(kPassword.toStdString()),
+              std::string::npos);
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished();
     startProxy(0, -1);

@@ -5,6 +5,7 @@ changes, deletes and lists the events of a calendar while the diary syncs with i
   phone.py URL USER PASSWORD make-calendar NAME          prints the new calendar's URL
   phone.py CALENDAR USER PASSWORD add UID START END SUMMARY [COLOR]
   phone.py CALENDAR USER PASSWORD set UID PROPERTY VALUE  (SUMMARY, DTSTART, DTEND, COLOR)
+  phone.py CALENDAR USER PASSWORD set SUMMARY-OF OLD NEW  the summary of the event that has OLD
   phone.py CALENDAR USER PASSWORD delete-summary SUMMARY
   phone.py CALENDAR USER PASSWORD dump                   one line per event, sorted
 
@@ -59,7 +60,7 @@ def main(argv):
         lines += ["END:VEVENT", "END:VCALENDAR"]
         cal.save_event("\r\n".join(lines) + "\r\n")
         return 0
-    if command == "set":
+    if command == "set" and args[0] != "SUMMARY-OF":
         uid, name, value = args
         ev = cal.event_by_uid(uid)
         parsed = icalendar.Calendar.from_ical(ev.data)
@@ -69,6 +70,16 @@ def main(argv):
                 name, icalendar.vDDDTypes.from_ical(value))
         ev.data = parsed.to_ical().decode()
         ev.save()
+        return 0
+    if command == "set" and args[0] == "SUMMARY-OF":
+        # set SUMMARY-OF OLD NEW: the summary of the event that has OLD.
+        for ev, parsed in events_of(cal):
+            comps = [c for c in parsed.walk("VEVENT") if str(c.get("SUMMARY")) == args[1]]
+            for comp in comps:
+                comp["SUMMARY"] = icalendar.vText(args[2])
+            if comps:
+                ev.data = parsed.to_ical().decode()
+                ev.save()
         return 0
     if command == "delete-summary":
         for ev, parsed in events_of(cal):

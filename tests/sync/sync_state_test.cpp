@@ -40,9 +40,11 @@ TEST(SyncState, IsKeptExactlyInAnOwnerOnlyFileOfItsOwnFolder) {
     const sync::SyncState state = sampleState();
     sync::saveState(home.path(), state);
     EXPECT_EQ(sync::loadState(home.path()), state);
+#ifndef _WIN32  // Windows keeps the access list of the user's folder instead of modes.
     EXPECT_EQ(fs::status(sync::syncFolder(home.path())).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(sync::stateFilePath(home.path())).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_FALSE(fs::exists(sync::syncFolder(home.path()) / "state.tmp"));
     // A missing state is an empty one: the first sync.
     TempHome empty;

@@ -233,9 +233,8 @@ std::vector<Hit> DiaryText::find(std::string_view query) const {
     const auto words = queryWords(query);
     std::vector<Hit> hits;
     if (words.empty()) return hits;
-    std::vector<const std::vector<std::string>*> spellings;
-    for (const std::string& word : words)
-        spellings.push_back(storedSpellingsOfFirstCharacter(word));
+    std::vector<StoredSpellings> spellings;
+    for (const std::string& word : words) spellings.emplace_back(word);
     const std::string_view stored(stored_);
     for (const std::uint32_t i : order_) {
         Item& item = items_[i];

@@ -56,27 +56,37 @@ const Spellings& spellings() {
 
 }  // namespace
 
-const std::vector<std::string>* storedSpellingsOfFirstCharacter(std::string_view word) {
+StoredSpellings::StoredSpellings(std::string_view word) {
     const std::string_view first = firstCharacter(word);
     const Spellings& table = spellings();
-    if (first.empty() || first == table.undecodable) return nullptr;
-    static const std::vector<std::string> kNone;
+    if (first.empty() || first == table.undecodable) return;
+    known_ = true;
     const auto it = table.byCharacter.find(first);
-    return it == table.byCharacter.end() ? &kNone : &it->second;
+    if (it == table.byCharacter.end()) return;
+    for (const std::string& form : it->second) {
+        const auto b0 = static_cast<unsigned char>(form[0]);
+        if (form.size() == 1) {
+            single_.set(b0);
+        } else {
+            pair_.set(b0 << 8 | static_cast<unsigned char>(form[1]));
+        }
+    }
 }
 
-bool mayHoldAll(std::string_view stored,
-                const std::vector<const std::vector<std::string>*>& spellings) {
-    for (const std::vector<std::string>* forms : spellings) {
-        if (forms == nullptr) continue;
-        bool found = false;
-        for (const std::string& form : *forms) {
-            if (stored.find(form) != std::string_view::npos) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) return false;
+bool StoredSpellings::heldBy(std::string_view stored) const {
+    if (!known_) return true;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(stored[i]);
+        if (single_[b0]) return true;
+        if (i + 1 < stored.size() && pair_[b0 << 8 | static_cast<unsigned char>(stored[i + 1])])
+            return true;
+    }
+    return false;
+}
+
+bool mayHoldAll(std::string_view stored, const std::vector<StoredSpellings>& words) {
+    for (const StoredSpellings& word : words) {
+        if (!word.heldBy(stored)) return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,16 +10,29 @@
 // files; a text whose bytes cannot hold a word need not be decoded at all.
 namespace diary::search {
 
-// The code page 932 spellings (one or two bytes each) of the folded character that
-// `word` starts with: every character whose fold is that character, also where a voicing
-// mark after it makes it that character (ｶ and か before ﾞ fold to が). A stored text that
-// holds a word holds one of these byte strings. nullptr when the bytes tell nothing: for a
-// character that undecodable bytes fold to, and for an empty word.
-const std::vector<std::string>* storedSpellingsOfFirstCharacter(std::string_view word);
+// The code page 932 spellings (one or two bytes each) of the folded character that a word
+// starts with: every character whose fold is that character, also where a voicing mark
+// after it makes it that character (ｶ and か before ﾞ fold to が). A stored text that holds
+// the word holds one of these byte strings. None are known (any text may hold the word)
+// for a character that undecodable bytes fold to, and for an empty word.
+class StoredSpellings {
+  public:
+    explicit StoredSpellings(std::string_view word);
 
-// Whether the stored bytes hold one of the spellings of each word's first character (true
-// for a word without spellings): false means that the text cannot hold every word.
-bool mayHoldAll(std::string_view stored,
-                const std::vector<const std::vector<std::string>*>& spellings);
+    // Whether the stored bytes hold one of the spellings (true when none are known): false
+    // means that the text cannot hold the word.
+    bool heldBy(std::string_view stored) const;
+
+  private:
+    bool known_ = false;
+    // The forms as one lookup per byte and per pair of bytes, so that the stored text is
+    // looked through once whatever number of forms there are.
+    std::bitset<256> single_;
+    std::bitset<65536> pair_;
+};
+
+// Whether the stored bytes hold a spelling of each word: false means that the text cannot
+// hold every word.
+bool mayHoldAll(std::string_view stored, const std::vector<StoredSpellings>& words);
 
 }  // namespace diary::search

@@ -245,7 +245,7 @@ TEST(StoredSpellings, EveryCharacterHoldsTheSpellingsOfItsFold) {
         for (const char* mark : {"", "\xDE", "\xDF"}) {
             const std::string stored = c + mark;
             const std::string word = foldText(cp932::decode(stored));
-            if (!mayHoldAll(stored, {storedSpellingsOfFirstCharacter(word)}) && ++missed < 10)
+            if (!StoredSpellings(word).heldBy(stored) && ++missed < 10)
                 ADD_FAILURE() << "bytes " << std::hex << (static_cast<unsigned char>(stored[0]) * 1)
                               << " (" << stored.size() << " bytes) fold to " << word;
         }

@@ -22,6 +22,7 @@
 #include "storage/week_file.h"
 #include "support_qt/qt_fakes.h"
 #include "week/form1.h"
+#include "week/qt_koyomi_setting.h"
 #include "week/week_geometry.h"
 
 namespace {
@@ -30,10 +31,12 @@ using diary::testing::TestWorld;
 
 // mode 0: ShowWeek and the repaint of Picture1 (the figure of the goal); 1: the repaint
 // alone; 2: ShowWeek alone. national 1: the national holidays shown (New Year's Day is in
-// the week), 0: hidden.
+// the week), 0: hidden. koyomi 1: the 六曜 and the era year shown, 0: hidden.
 void BM_ShowWeekWithRepaint(benchmark::State& state) {
     TestWorld world(2003, 12, 31);
     diary::keepNationalHolidaysShown(&world.userSettings, state.range(1) != 0);
+    diary::keepRokuyoShown(&world.userSettings, state.range(2) != 0);
+    diary::keepEraYearShown(&world.userSettings, state.range(2) != 0);
     const diary::Date monday = diary::mondayOf(world.clock.today());
     diary::storage::makeWeekFolders(world.home.path(), monday);
     const auto file = diary::storage::weekFilePath(world.home.path(), monday);
@@ -59,12 +62,14 @@ void BM_ShowWeekWithRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowWeekWithRepaint)
-    ->ArgNames({"mode", "national"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({2, 1})
+    ->ArgNames({"mode", "national", "koyomi"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // The floor the ShowWeek figure is held against, on the same machine in the same run: what

@@ -23,6 +23,7 @@ import struct
 import subprocess
 import sys
 import time
+import zlib
 
 from Xlib import X, Xatom, display as xdisplay
 
@@ -146,7 +147,6 @@ class Image:
         return self.data[i] | self.data[i + 1] << 8 | self.data[i + 2] << 16
 
     def save_png(self, path):
-        import zlib
         rows = b''.join(b'\0' + bytes(c for i in range(0, len(r), 4) for c in (r[i + 2], r[i + 1], r[i]))
                         for r in (self.row(y) for y in range(self.height)))
 

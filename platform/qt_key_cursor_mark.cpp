@@ -25,7 +25,7 @@ void KeyCursorMark::showAt(const QRect& rect) {
 void KeyCursorMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor fill = palette().color(QPalette::Highlight);
-    fill.setAlpha(110);
+    fill.setAlpha(170);
     painter.fillRect(rect(), fill);
     painter.setPen(palette().color(QPalette::Highlight).darker(130));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

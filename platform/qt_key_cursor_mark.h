@@ -17,7 +17,7 @@ class KeyCursorMark : public QWidget {
     // a rectangle lower than the least height grows about its middle.
     void showAt(const QRect& rect);
 
-    static constexpr int kLeastHeight = 5;
+    static constexpr int kLeastHeight = 6;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -34,6 +34,8 @@ constexpr Feature kFeatures[] = {
      static_cast<void (*)(Commands&, Form8&)>(addNationalHolidayCommands)},
     {static_cast<void (*)(Commands&)>(addKoyomiCommands),
      static_cast<void (*)(Commands&, Form8&)>(addKoyomiCommands)},
+    {static_cast<void (*)(Commands&)>(addReminderCommands),
+     static_cast<void (*)(Commands&, Form8&)>(addReminderCommands)},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 // month window's own commands are wired.
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -90,5 +91,22 @@ void addNationalHolidayCommands(Commands& commands, Form8& month);
 // 「六曜を表示」 and 「和暦を表示」 in both windows (app/koyomi_commands.cpp).
 void addKoyomiCommands(Commands& commands);
 void addKoyomiCommands(Commands& commands, Form8& month);
+
+// Reminders (app/reminder_commands.cpp): 「通知の設定(&N)...」 in the File menu of both
+// windows, and the weekly window's close box leaving the program running in the tray.
+void addReminderCommands(Commands& commands);
+void addReminderCommands(Commands& commands, Form8& month);
+// Starts the reminders (reads what was delivered, makes the first plan).
+void startReminders(Commands& commands);
+// The same once the weekly window has drawn its first frame, so the start is not slowed;
+// `alsoThen` runs after them.
+void startRemindersAfterFirstFrame(Commands& commands, std::function<void()> alsoThen = {});
+// Runs on without the weekly window (closed to the tray, or started with --background).
+void runInBackground(Commands& commands);
+// Shows the program's window in front (the one of the two windows in use), un-minimised;
+// from the tray too. A second start of the program asks for this.
+void bringToFront(Commands& commands);
+// 終了 of the tray's menu: the weekly window closes the orderly way and the program ends.
+void quitFromTray(Commands& commands);
 
 }  // namespace diary

@@ -11,6 +11,7 @@
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
+#include "platform/qt_instance_channel.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_modules.h"
 #include "platform/qt_printer_loader.h"
@@ -60,9 +61,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A second start ends at once and silently; the running one is not touched.
+    // Started at login (the autostart entry): no window, only the reminders and the tray.
+    const bool background = QApplication::arguments().contains(QStringLiteral("--background"));
+    // A second start ends at once; the lock decides which process stays. The running one
+    // is asked to bring its window to the front, unless this start was one at login.
     diary::SingleInstance instance(home);
-    if (!instance.acquire()) return 0;
+    if (!instance.acquire()) {
+        if (!background) diary::InstanceChannel::askToShow(home);
+        return 0;
+    }
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
@@ -88,6 +95,17 @@ int main(int argc, char** argv) {
     // the window the orderly way once the event loop starts.
     diary::closeOnTerminationSignals(&form1);
     form1.startUp();
-    form1.show();
+    diary::Commands& commands = *diary::Commands::of(form1);
+    // Taken after the first frame with the reminders; a second start meanwhile waits.
+    diary::InstanceChannel channel(home);
+    QObject::connect(&channel, &diary::InstanceChannel::showAsked, &form1,
+                     [&commands] { diary::bringToFront(commands); });
+    if (background) {
+        diary::runInBackground(commands);
+        channel.listen();
+    } else {
+        diary::startRemindersAfterFirstFrame(commands, [&channel] { channel.listen(); });
+        form1.show();
+    }
     return app.exec();
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+
+#include "reminders/reminder_schedule.h"
+
+class QFileSystemWatcher;
+class QSettings;
+
+namespace diary {
+class Clock;
+}
+
+namespace diary::reminders {
+
+class NoticeDelivery;
+
+// The reminders of a running program: reads the week files ahead, runs the schedule and
+// hands what is due to the delivery. It waits for wall-clock moments, not for intervals
+// (a timer's interval does not run on while the machine sleeps): every pass reads the
+// clock anew, the timer is set for the next deadline but never more than a minute ahead,
+// and a pass runs at once when the system wakes (logind's PrepareForSleep(false) on the
+// system bus), when the clock or the time zone is changed, and when a week file in view
+// changes on disk (an entry stored, changed or deleted, an import, a sync).
+class ReminderService : public QObject {
+    Q_OBJECT
+  public:
+    ReminderService(std::filesystem::path home, const Clock& clock, QSettings* settings,
+                    QObject* parent = nullptr);
+    ~ReminderService() override;
+
+    // Reads what was delivered and makes the first plan. Called once, after the first
+    // frame; nothing happens before.
+    void start();
+    bool started() const { return started_; }
+    // A pass now, with the files read anew (the settings changed, an entry was stored).
+    void replan();
+
+    NoticeDelivery& delivery() { return *delivery_; }
+
+  signals:
+    // 「開く」 on a notice: the entry's week is to be shown with the entry marked.
+    void openAsked(const diary::reminders::Entry& entry);
+
+  private slots:
+    void onPrepareForSleep(bool sleeping);
+    void onTimeZoneChanged();
+
+  private:
+    void watchWeeks(Date first, Date last);
+    void saveLog();
+
+    std::filesystem::path home_;
+    const Clock& clock_;
+    QSettings* settings_;
+    ReminderSchedule schedule_;
+    NoticeDelivery* delivery_;
+    QTimer timer_;
+    QTimer changed_;  // gathers the file changes of one write into one pass
+    QFileSystemWatcher* watcher_;
+    bool started_ = false;
+};
+
+}  // namespace diary::reminders

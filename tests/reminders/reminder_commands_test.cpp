@@ -1,0 +1,205 @@
+// The reminders in the windows: the settings dialog of both windows, 「開く」 of a notice,
+// the notice window where no notification service answers, and the program running on
+// without its window until 終了.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "app/commands.h"
+#include "memo/form8.h"
+#include "platform/qt_canvas_view.h"
+#include "reminders/qt_autostart.h"
+#include "reminders/qt_notice_delivery.h"
+#include "reminders/qt_reminder_service.h"
+#include "reminders/qt_reminder_settings.h"
+#include "reminders/reminder_entries.h"
+#include "storage/own_files.h"
+#include "support/environment.h"
+#include "support_qt/qt_input.h"
+#include "support_qt/week_window.h"
+
+namespace diary {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::whenModal;
+using testing::ymd;
+
+// No session bus for these tests: the notices take the way of last resort, the window.
+const bool kNoBus = [] {
+    testing::setEnvVar("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rukanote-test-bus");
+    testing::setEnvVar("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/rukanote-test-bus");
+    return true;
+}();
+
+std::set<fs::path> filesUnder(const fs::path& folder) {
+    std::set<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) files.insert(e.path());
+    return files;
+}
+
+class ReminderCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(kNoBus);
+        testing::setEnvVar("XDG_CONFIG_HOME", config_.path().string().c_str());
+        w.addEntry(kMonday, 1, 14, 0, 15, 30, 0, "歯医者");
+        w.addEntry(addDays(kMonday, 7), 3, 9, 0, 10, 0, 4, "来週の会議");
+        w.start();
+        w.form->show();
+    }
+
+    Commands& commands() { return *Commands::of(*w.form); }
+    reminders::ReminderService* service() {
+        return commands().findChild<reminders::ReminderService*>();
+    }
+    QAction* settingsItem(QWidget& window) {
+        return window.findChild<QAction*>(QStringLiteral("mnuFileTuuti"));
+    }
+
+    const Date kMonday = ymd(2026, 12, 21);
+    testing::TempHome config_;
+    testing::WeekWindow w{2026, 12, 21, 13, 49};
+};
+
+TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
+    QAction* weekly = settingsItem(*w.form);
+    ASSERT_NE(weekly, nullptr);
+    EXPECT_EQ(weekly->text(), QStringLiteral("通知の設定(&N)..."));
+    const auto items = w.form->mnuFile->actions();
+    EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->mnuFileShyuuryou));
+
+    commands().showMonthWindow();
+    Form8* month = commands().monthWindow();
+    ASSERT_NE(month, nullptr);
+    QAction* monthly = settingsItem(*month);
+    ASSERT_NE(monthly, nullptr);
+    EXPECT_EQ(monthly->text(), QStringLiteral("通知の設定(&N)..."));
+    const auto monthItems = month->mnuFile->actions();
+    EXPECT_EQ(monthItems.indexOf(monthly) + 1, monthItems.indexOf(month->mnuFiletojiru));
+}
+
+TEST_F(ReminderCommandsTest, TheChoicesGoToTheUsersSettingsAndStartAtLoginToTheAutostartEntry) {
+    const std::set<fs::path> diaryBefore = filesUnder(w.home());
+    const QString entry = reminders::autostartEntryPath();
+    ASSERT_TRUE(entry.startsWith(QString::fromStdString(config_.path().string())));
+
+    const auto choose = [&](int leadIndex, bool atLogin) {
+        bool shown = false;
+        whenModal<reminders::ReminderSettingsDialog>([&](reminders::ReminderSettingsDialog& d) {
+            shown = true;
+            d.lead->setCurrentIndex(leadIndex);
+            d.atLogin->setChecked(atLogin);
+            d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        settingsItem(*w.form)->trigger();
+        EXPECT_TRUE(shown);
+    };
+
+    // The defaults as the dialog first shows them.
+    whenModal<reminders::ReminderSettingsDialog>([](reminders::ReminderSettingsDialog& d) {
+        EXPECT_TRUE(d.enabled->isChecked());
+        EXPECT_EQ(d.lead->currentText(), QStringLiteral("10 分前"));
+        EXPECT_FALSE(d.morning->isChecked());
+        EXPECT_TRUE(d.keepRunning->isChecked());
+        EXPECT_FALSE(d.atLogin->isChecked());
+    });
+    settingsItem(*w.form)->trigger();
+
+    choose(4, true);  // 30 分前, at login
+    EXPECT_EQ(reminders::readReminderSettings(&w.world.userSettings).leadMinutes, 30);
+    EXPECT_TRUE(reminders::startAtLogin(&w.world.userSettings));
+    const std::string text = testing::readFileBytes(entry.toStdString());
+    EXPECT_NE(text.find("\nExec=" + QApplication::applicationFilePath().toStdString() +
+                        " --background\n"),
+              std::string::npos)
+        << text;
+
+    choose(0, false);  // なし, not at login
+    EXPECT_EQ(reminders::readReminderSettings(&w.world.userSettings).leadMinutes, 0);
+    EXPECT_FALSE(fs::exists(entry.toStdString()));
+    EXPECT_EQ(filesUnder(w.home()), diaryBefore) << "the choices went into the diary's folder";
+}
+
+TEST_F(ReminderCommandsTest, OpenOnANoticeShowsTheEntrysWeekWithTheEntryMarked) {
+    startReminders(commands());
+    ASSERT_NE(service(), nullptr);
+    const Date next = addDays(kMonday, 7);
+    const auto entries = reminders::readEntries(w.home(), next, next);
+    ASSERT_EQ(entries.size(), 1u);
+    runInBackground(commands());
+    ASSERT_FALSE(w.form->isVisible());
+
+    emit service()->delivery().openAsked(entries[0]);
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.form->shownMonday(), next);
+    auto* mark = w.form->Picture1->findChild<QWidget*>(QStringLiteral("EntryMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+}
+
+TEST_F(ReminderCommandsTest, WithoutANotificationServiceTheNoticeComesInAWindowOfItsOwn) {
+    startReminders(commands());
+    const auto entries = reminders::readEntries(w.home(), kMonday, kMonday);
+    ASSERT_EQ(entries.size(), 1u);
+    reminders::Notice notice{reminders::NoticeKind::Before, entries, "予定の 10 分前",
+                             "14:00～15:30 歯医者"};
+    service()->delivery().deliver(notice);
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("NoticeWindow") && top->isVisible()) found = top;
+    }
+    ASSERT_NE(found, nullptr);
+    QStringList texts;
+    for (QLabel* l : found->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("予定の 10 分前")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("14:00～15:30 歯医者")));
+
+    // 「5 分後にもう一度」: remembered with what was delivered, in the diary's own file.
+    found->findChild<QPushButton*>(QStringLiteral("snooze"))->click();
+    const std::string log = storage::readOwnFile(reminders::deliveredLogPath(w.home()));
+    EXPECT_NE(log.find("\ns "), std::string::npos) << log;
+}
+
+TEST_F(ReminderCommandsTest, ASecondStartsRequestShowsTheWindowUnminimised) {
+    w.form->showMinimized();
+    bringToFront(commands());
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_FALSE(w.form->windowState() & Qt::WindowMinimized);
+
+    runInBackground(commands());
+    EXPECT_FALSE(w.form->isVisible());
+    bringToFront(commands());
+    EXPECT_TRUE(w.form->isVisible());
+}
+
+TEST_F(ReminderCommandsTest, EndFromTheTrayClosesTheHiddenWindowTheOrderlyWay) {
+    QSignalSpy ended(w.form.get(), &Form1::shuttingDown);
+    runInBackground(commands());
+    ASSERT_FALSE(w.form->isVisible());
+    EXPECT_EQ(ended.count(), 0);
+    quitFromTray(commands());
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(ReminderCommandsTest, EndInTheMenuStillEndsTheProgram) {
+    QSignalSpy ended(w.form.get(), &Form1::shuttingDown);
+    w.form->mnuFileShyuuryou->trigger();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(w.form->isVisible());
+}
+
+}  // namespace
+}  // namespace diary

@@ -11,6 +11,7 @@
 
 #include "base/diary_error.h"
 #include "platform/clock.h"
+#include "platform/qt_clock_change.h"
 #include "reminders/qt_notice_delivery.h"
 #include "reminders/qt_reminder_settings.h"
 #include "reminders/reminder_entries.h"
@@ -76,6 +77,8 @@ void ReminderService::start() {
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
         this, SLOT(onTimeZoneChanged()));
 #endif
+    connect(new ClockChangeWatch(this), &ClockChangeWatch::clockChanged, this,
+            &ReminderService::replan);
     replan();
 }
 

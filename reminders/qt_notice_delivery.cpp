@@ -31,6 +31,9 @@ class NoticeWindow : public QDialog {
     NoticeWindow(const Notice& notice, NoticeDelivery& delivery) {
         setObjectName(QStringLiteral("NoticeWindow"));
         setAttribute(Qt::WA_DeleteOnClose);
+        // Closing it with the weekly window closed to the background must not end the
+        // program, as closing the last window would.
+        setAttribute(Qt::WA_QuitOnClose, false);
         setWindowFlag(Qt::WindowStaysOnTopHint);
         setWindowTitle(QStringLiteral("ルカノート"));
         auto* title = new QLabel(qText(notice.title), this);

@@ -105,8 +105,6 @@ struct DiaryReader {
             // The day is the column of x, as the week shows it; a damaged x outside the
             // columns still belongs to the week, on its Monday.
             hit.date = addDays(monday, week::columnOfX(hit.x).value_or(1) - 1);
-            hit.start = week::typedTime(hit.y1);
-            hit.end = week::typedTime(hit.y2);
             hit.week = monday;
             hit.record = i + 1;
             add(hit, text);
@@ -244,8 +242,13 @@ std::vector<Hit> DiaryText::find(std::string_view query) const {
         }
         if (!containsAll(std::string_view(folded_).substr(item.folded, item.foldedSize), words))
             continue;
-        hits.push_back(item.hit);
-        hits.back().text.assign(texts_, item.text, item.textSize);
+        Hit& hit = hits.emplace_back(item.hit);
+        hit.text.assign(texts_, item.text, item.textSize);
+        // The times of an entry are worked out for the hits only.
+        if (hit.kind == HitKind::Entry) {
+            hit.start = week::typedTime(hit.y1);
+            hit.end = week::typedTime(hit.y2);
+        }
     }
     return hits;
 }

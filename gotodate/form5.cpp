@@ -46,7 +46,9 @@ Form5::Form5(AppContext& context, ShowWeekFn showWeek, QWidget* parent)
     // bottom edge, so a title bar taken off it would cut the lowest button.
     setFixedSize(twipsToPixels(3168), twipsToPixels(924));
 
-    Text1 = placeControl(new QLineEdit(this), "Text1", 120, 324, 312, 372);
+    // The year box is widened to the left, as far as the dialog's edge leaves room, for the
+    // four-digit and era years it also takes; the other controls keep their places.
+    Text1 = placeControl(new QLineEdit(this), "Text1", 48, 324, 420, 372);
     Label1 = placeControl(new QLabel(QStringLiteral("年"), this), "Label1", 480, 444, 168, 240);
     Text2 = placeControl(new QLineEdit(this), "Text2", 720, 324, 312, 372);
     Label2 = placeControl(new QLabel(QStringLiteral("月"), this), "Label2", 1128, 456, 180, 240);

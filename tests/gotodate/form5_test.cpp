@@ -61,13 +61,14 @@ class Form5Test : public ::testing::Test {
     bool failShowWeek = false;
 };
 
+// The year box is widened to the left for four-digit and era years; all else as designed.
 TEST_F(Form5Test, ControlsAsDesigned_PlacedAt2000Twips) {
     Form5& f = open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("指定月日への移動"));
     EXPECT_EQ(f.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinMaxButtonsHint);
     const testing::ControlPlace controls[] = {
-        {"Text1", "", 120, 324, 312, 372},         {"Label1", "年", 480, 444, 168, 240},
+        {"Text1", "", 48, 324, 420, 372},          {"Label1", "年", 480, 444, 168, 240},
         {"Text2", "", 720, 324, 312, 372},         {"Label2", "月", 1128, 456, 180, 240},
         {"Text3", "", 1356, 324, 312, 372},        {"Label3", "日", 1740, 456, 192, 276},
         {"Command1", "移動", 1992, 72, 1068, 372}, {"Command2", "キャンセル", 1968, 540, 1068, 372},

@@ -46,11 +46,32 @@ struct Run {
     double cpuMs = 0;  // user + system time of the whole run, shutdown included
 };
 
+#ifdef HAVE_XDAMAGE
+// The DAMAGE extension's major opcode, once it is known.
+int damageOpcode = -1;
+
+// Damage is asked for every window the moment it is created, and some of them cannot
+// have it: an input-only window gives BadMatch, one destroyed at once BadWindow. Those
+// refusals are expected and ignored; any other X error still ends the measurement.
+int ignoreRefusedDamage(Display* display, XErrorEvent* error) {
+    if (damageOpcode >= 0 && error->request_code == damageOpcode) return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);
+    std::exit(1);
+}
+#endif
+
 // The DAMAGE extension's first event number, or -1 when the server has none.
 int damageEventBase(Display* display) {
 #ifdef HAVE_XDAMAGE
     int event = 0, error = 0;
-    if (XDamageQueryExtension(display, &event, &error)) return event;
+    if (XDamageQueryExtension(display, &event, &error)) {
+        int firstEvent = 0, firstError = 0;
+        if (XQueryExtension(display, "DAMAGE", &damageOpcode, &firstEvent, &firstError))
+            XSetErrorHandler(ignoreRefusedDamage);
+        return event;
+    }
 #else
     (void)display;
 #endif

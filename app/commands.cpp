@@ -34,6 +34,8 @@ constexpr Feature kFeatures[] = {
      static_cast<void (*)(Commands&, Form8&)>(addNationalHolidayCommands)},
     {static_cast<void (*)(Commands&)>(addKoyomiCommands),
      static_cast<void (*)(Commands&, Form8&)>(addKoyomiCommands)},
+    {static_cast<void (*)(Commands&)>(addDisplayScaleCommands),
+     static_cast<void (*)(Commands&, Form8&)>(addDisplayScaleCommands)},
     {static_cast<void (*)(Commands&)>(addReminderCommands),
      static_cast<void (*)(Commands&, Form8&)>(addReminderCommands)},
 };
@@ -74,7 +76,8 @@ void Commands::wireWeekly() {
     connect(w.mnuFileBackup, &QAction::triggered, this, &Commands::openDataCopy);
     connect(w.mnuFileShuku, &QAction::triggered, this, &Commands::openHolidayEditor);
     connect(w.mnuFilememo, &QAction::triggered, this, &Commands::showMonthWindow);
-    connect(w.toolButtons[2], &ToolButtonImage::clicked, this, &Commands::showMonthWindow);
+    wireWeeklyControls();
+    connect(&w, &Form1::controlsRebuilt, this, &Commands::wireWeeklyControls);
     connect(w.mnuIdoutukihi, &QAction::triggered, this, &Commands::openGoToDate);
     connect(w.mnuhelphelp, &QAction::triggered, this, [this] { openHelp(&weekly_); });
     connect(&w, &Form1::shuttingDown, this, &Commands::closeMonthWindow);
@@ -113,6 +116,30 @@ void Commands::showMonthWindow() {
     }
     showAtFramePosition(*month_, weekly_.pos());
     weekly_.hide();
+}
+
+void Commands::wireWeeklyControls() {
+    connect(weekly_.toolButtons[2], &ToolButtonImage::clicked, this, &Commands::showMonthWindow);
+}
+
+void Commands::reloadMonthWindow() {
+    Form8* old = month_.data();
+    if (!old) return;
+    const bool shown = old->isVisible();
+    const QPoint place = old->pos();
+    const QString year = old->Label6->text();
+    const QString month = old->Label4->text();
+    month_ = nullptr;
+    // The old window may be running the command that asked for this: it goes once that
+    // command is done.
+    old->hide();
+    old->deleteLater();
+    auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
+        weekly_.ShowWeek(monday, holidays);
+    };
+    month_ = new Form8(context(), weekly_, year, month, showWeek);
+    wireMonth(*month_);
+    if (shown) showAtFramePosition(*month_, place);
 }
 
 void Commands::closeMonthWindow() {

@@ -52,6 +52,9 @@ class Commands : public QObject {
     void showMonthWindow();
     // Unloads the month window (the shutdown), without bringing the weekly window back.
     void closeMonthWindow();
+    // Makes the month window anew while it is loaded (another display scale), with its
+    // month, where it stood and shown when it was.
+    void reloadMonthWindow();
 
     void openHolidayEditor();
     void openGoToDate();
@@ -60,6 +63,7 @@ class Commands : public QObject {
 
   private:
     void wireWeekly();
+    void wireWeeklyControls();
     void wireMonth(Form8& month);
 
     Form1& weekly_;
@@ -83,6 +87,10 @@ void openSearch(Commands& commands, QWidget& window);
 // ファイル: 「同期の設定(&S)...」 and 「今すぐ同期(&Y)」 before 終了 (app/sync_commands.cpp);
 // a diary that is synced starts its syncs after the start-up.
 void addSyncCommands(Commands& commands);
+
+// 「表示の大きさ(&Z)」 in both windows (app/display_scale_commands.cpp).
+void addDisplayScaleCommands(Commands& commands);
+void addDisplayScaleCommands(Commands& commands, Form8& month);
 
 // 「国民の祝日を表示」 in both windows (app/national_holiday_commands.cpp).
 void addNationalHolidayCommands(Commands& commands);

@@ -8,6 +8,7 @@
 #include "ical/qt_calendar_exchange.h"
 #include "platform/clock.h"
 #include "platform/qt_app_context.h"
+#include "platform/qt_display_scale.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     diary::LoadedSyncService sync(diary::programModuleFolders());
     context.sync = &sync;
 
+    // The windows are built at the display scale the user chose last.
+    diary::setDisplayScalePercent(diary::displayScaleSetting(&userSettings));
     diary::Form1 form1(context);
     diary::wireCommands(form1);
     // Before the start-up touches any file: a SIGTERM that comes while it runs still closes

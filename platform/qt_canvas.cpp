@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 
 namespace diary {
@@ -15,7 +16,8 @@ constexpr int kDotsPerMeter96Dpi = 3780;  // 96 dpi, so points map to pixels as 
 Canvas::Canvas(QSize pixelSize, QColor background, qreal devicePixelRatio)
     : image_((QSizeF(pixelSize) * devicePixelRatio).toSize(), QImage::Format_RGB32),
       deviceSize_(pixelSize),
-      background_(background) {
+      background_(background),
+      screenScale_(displayScale()) {
     // A painter on the image then works in logical pixels and draws at the full density.
     image_.setDevicePixelRatio(devicePixelRatio);
     image_.setDotsPerMeterX(kDotsPerMeter96Dpi);
@@ -73,6 +75,10 @@ QPointF Canvas::toUser(QPointF p) const {
             top_ + p.y() * height_ / deviceSize_.height()};
 }
 
+int Canvas::penWidth() const {
+    return std::max(1, static_cast<int>(std::lround(drawWidth_ * screenScale_)));
+}
+
 template <class F>
 void Canvas::paint(F&& draw) {
     if (painter_) {
@@ -103,7 +109,7 @@ void Canvas::cls() {
 
 void Canvas::line(double x1, double y1, double x2, double y2, QColor color) {
     QPen pen(color);
-    pen.setWidth(drawWidth_);
+    pen.setWidth(penWidth());
     pen.setCapStyle(Qt::SquareCap);
     paint([&](QPainter& p) {
         p.setPen(pen);
@@ -126,7 +132,7 @@ void Canvas::box(double x1, double y1, double x2, double y2, QColor outline) {
     // colours and boxes of no width or height go to the pen.
     const bool opaque =
         outline.alpha() == 255 && (!fillColor_.isValid() || fillColor_.alpha() == 255);
-    if (drawWidth_ == 1 && !painter_ && image_.devicePixelRatio() == 1 && opaque && r > l &&
+    if (penWidth() == 1 && !painter_ && image_.devicePixelRatio() == 1 && opaque && r > l &&
         b > t) {
         paint([&](QPainter& p) {
             if (fillColor_.isValid()) {
@@ -141,7 +147,7 @@ void Canvas::box(double x1, double y1, double x2, double y2, QColor outline) {
         });
     } else {
         QPen pen(outline);
-        pen.setWidth(drawWidth_);
+        pen.setWidth(penWidth());
         pen.setJoinStyle(Qt::MiterJoin);
         paint([&](QPainter& p) {
             if (fillColor_.isValid()) p.fillRect(QRectF(l, t, r - l + 1, b - t + 1), fillColor_);

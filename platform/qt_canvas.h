@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/qt_display_scale.h"
+
 class QPainter;
 
 namespace diary {
@@ -54,6 +56,7 @@ class Canvas {
     // top-left corner.
     void cls();
 
+    // In pixels at the display scale of 100 %: an image surface draws them at its scale.
     void setDrawWidth(int devicePixels) { drawWidth_ = devicePixels < 1 ? 1 : devicePixels; }
     int drawWidth() const { return drawWidth_; }
     void setForeColor(QColor c) { foreColor_ = c; }
@@ -67,7 +70,10 @@ class Canvas {
         rawFont_.reset();
     }
     QFont font() const { return font_; }
+    // Points at the display scale of 100 %: an image surface shows them at its scale (a
+    // font given whole, as windowsFont() makes it, has its scale already).
     void setFontSize(double points) {
+        points *= screenScale_;
         if (font_.pointSizeF() == points) return;
         font_.setPointSizeF(points);
         metrics_.reset();
@@ -128,6 +134,10 @@ class Canvas {
     QColor background_{Qt::white};
     double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
     int drawWidth_ = 1;
+    // The display scale an image surface was made at (1 for a page): its line widths and
+    // font sizes are the design's times this.
+    double screenScale_ = 1;
+    int penWidth() const;
     QColor foreColor_{Qt::black};
     QColor fillColor_{Qt::white};
     QFont font_;
@@ -140,13 +150,21 @@ class Canvas {
     std::unique_ptr<QRawFont> rawFont_;  // font_ for the glyph path, made on first use
 };
 
-// 15 twips are one logical pixel (96 dpi).
+// 15 twips are one logical pixel (96 dpi) at the display scale of 100 %.
 constexpr double kTwipsPerPixel = 15.0;
-// Rounded to the nearest pixel, halves up (also for negative positions: -3000 -> -200).
+// Twips of the windows' layout in pixels at the display scale (qt_display_scale.h), rounded
+// to the nearest pixel, halves up (also for negative positions: -3000 -> -200 at 100 %).
 inline int twipsToPixels(double twips) {
-    return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
+    return static_cast<int>(std::floor(twips * displayScale() / kTwipsPerPixel + 0.5));
 }
 inline double pixelsToTwips(double px) {
+    return px * kTwipsPerPixel / displayScale();
+}
+// Places on the screen (a window's corner) are not scaled: 15 twips to a pixel always.
+inline int screenTwipsToPixels(double twips) {
+    return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
+}
+inline double pixelsToScreenTwips(double px) {
     return px * kTwipsPerPixel;
 }
 

@@ -11,7 +11,7 @@ void moveFromScreenCorner(QWidget* dialog, int left, int top) {
     const QWidget* parent = dialog->parentWidget();
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    dialog->move(corner + QPoint(twipsToPixels(left), twipsToPixels(top)));
+    dialog->move(corner + QPoint(screenTwipsToPixels(left), screenTwipsToPixels(top)));
 }
 
 void placeBeside(QWidget& dialog, const QWidget& window) {

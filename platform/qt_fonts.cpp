@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cmath>
+
+#include "platform/qt_display_scale.h"
 
 namespace diary {
 
@@ -54,6 +57,7 @@ void installFontSubstitutions() {
 }
 
 QFont windowsFont(const QString& face, double points, bool bold) {
+    points *= displayScale();
     // One font object per face, size and weight, shared by every window that shows it.
     static QHash<QString, QFont> made;
     const QString key = QStringLiteral("%1/%2/%3").arg(face).arg(points).arg(bold);
@@ -65,6 +69,19 @@ QFont windowsFont(const QString& face, double points, bool bold) {
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);  // as the application's font
     return *made.insert(key, f);
+}
+
+void scaleApplicationFont(double scale) {
+    if (!qApp) return;
+    // The size at 100 %: the application's font as it was before the first scaling.
+    static const QFont unscaled = QApplication::font();
+    QFont f = QApplication::font();
+    if (unscaled.pointSizeF() > 0) {
+        f.setPointSizeF(unscaled.pointSizeF() * scale);
+    } else if (unscaled.pixelSize() > 0) {
+        f.setPixelSize(static_cast<int>(std::lround(unscaled.pixelSize() * scale)));
+    }
+    if (f != QApplication::font()) QApplication::setFont(f);
 }
 
 }  // namespace diary

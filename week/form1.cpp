@@ -329,9 +329,12 @@ void Form1::buildControls() {
     Picture1->installEventFilter(this);
 
     static constexpr std::array<int, 7> kLineX{0, 1000, 2000, 3003, 4000, 5000, 6000};
+    // One pixel wide at 100 %, as wide as the scale makes 15 twips otherwise.
+    const int lineWidth = std::max(1, twipsToPixels(kTwipsPerPixel));
     for (int i = 1; i <= 6; ++i) {
-        Line[i] = makeLine(Picture1, QStringLiteral("Line%1").arg(i),
-                           QRect(twipsToPixels(kLineX[i]), 0, 1, areaRect.height()), Qt::black);
+        Line[i] =
+            makeLine(Picture1, QStringLiteral("Line%1").arg(i),
+                     QRect(twipsToPixels(kLineX[i]), 0, lineWidth, areaRect.height()), Qt::black);
     }
     for (int j = 1; j <= 7; ++j) {
         const StripPlace& s = kStrips[j];
@@ -417,8 +420,8 @@ void Form1::applySettings() {
     }
     // A damaged or missing line leaves its value unset: that value keeps the built-in one.
     const QRect frame = frameGeometry();
-    const QPoint pos(settings->left ? twipsToPixels(*settings->left) : frame.x(),
-                     settings->top ? twipsToPixels(*settings->top) : frame.y());
+    const QPoint pos(settings->left ? screenTwipsToPixels(*settings->left) : frame.x(),
+                     settings->top ? screenTwipsToPixels(*settings->top) : frame.y());
     QScreen* screen = QGuiApplication::screenAt(pos);
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
@@ -733,15 +736,18 @@ void Form1::closeEvent(QCloseEvent* event) {
     // The central area follows the window's size only once laid out.
     if (QLayout* l = layout()) l->activate();
     const QSize client = surface->size();
-    const auto written = [](std::optional<AppliedSetting> applied, int nowPixels) {
+    // The place is in the screen's twips, the size in the layout's at 100 %: the file means
+    // the same to the Windows program at every display scale.
+    const auto written = [](std::optional<AppliedSetting> applied, int nowPixels, bool place) {
         if (applied && applied->pixels == nowPixels) return applied->twips;
-        return static_cast<int>(pixelsToTwips(nowPixels));
+        return static_cast<int>(place ? pixelsToScreenTwips(nowPixels) : pixelsToTwips(nowPixels));
     };
     reportErrors(this, context_.boxes, [&] {
         storage::writeSettingsIfExists(
-            context_.home, written(appliedTop_, corner.y()), written(appliedLeft_, corner.x()),
-            written(appliedClientHeight_, client.height()) + week::kStoredFrameHeightTw,
-            written(appliedClientWidth_, client.width()) + week::kStoredFrameWidthTw);
+            context_.home, written(appliedTop_, corner.y(), true),
+            written(appliedLeft_, corner.x(), true),
+            written(appliedClientHeight_, client.height(), false) + week::kStoredFrameHeightTw,
+            written(appliedClientWidth_, client.width(), false) + week::kStoredFrameWidthTw);
     });
     // The other windows close and the program ends even when the settings failed.
     emit shuttingDown();

@@ -129,6 +129,11 @@ class Form1 : public QMainWindow {
     // The keyboard cursor's slot while it is shown; none before the first key and after
     // the mouse was used.
     std::optional<week::KeySlot> keySlot() const;
+    // Builds the window again at the display scale of `percent` (one of
+    // kDisplayScalePercents), showing the week, the hint and the clock it showed, its client
+    // area the same size in twips. Sets the program's scale.
+    void setDisplayScale(int percent);
+
     // Prints the shown week on the default printer after asking.
     void printWeek(PrintLayout layout);
 
@@ -144,6 +149,9 @@ class Form1 : public QMainWindow {
     void entryPicked(const diary::PickedEntry& pick, QPointF at);
     // The window is closing and the program ends: every other window is to be unloaded.
     void shuttingDown();
+    // The controls were made anew (another display scale): what was wired to them is to be
+    // wired again.
+    void controlsRebuilt();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

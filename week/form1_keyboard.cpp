@@ -23,7 +23,8 @@ namespace {
 // would take Tab to move the focus.
 class Picture1Keys final : public QObject {
   public:
-    explicit Picture1Keys(Form1& form) : QObject(&form), form_(form) {}
+    // Goes with the area it watches (made anew at another display scale).
+    explicit Picture1Keys(Form1& form) : QObject(form.Picture1), form_(form) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -63,6 +63,7 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         {"ファイル(&F)", "mnuFileKokumin", "国民の祝日を表示", ""},
         {"ファイル(&F)", "mnuFileRokuyou", "六曜を表示", ""},
         {"ファイル(&F)", "mnuFileWareki", "和暦を表示", ""},
+        {"ファイル(&F)", "mnuOokisa", "表示の大きさ(&Z)", ""},
         {"ファイル(&F)", "mnuFileTuuti", "通知の設定(&N)...", ""},
         {"ファイル(&F)", "mnuFiletojiru", "閉じる(&X)", ""},
         {"移動(&M)", "munIdousengetu", "先月へ移動(&A)", "Ctrl+A"},

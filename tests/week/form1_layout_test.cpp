@@ -114,6 +114,7 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.mnuFile, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
         {f.mnuFile, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
         {f.mnuFile, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
+        {f.mnuFile, "mnuOokisa", "表示の大きさ(&Z)", ""},
         {f.mnuFile, "mnuFileTuuti", "通知の設定(&N)...", ""},
         {f.mnuFile, "mnuFileShyuuryou", "終了(&X)", ""},
         {f.mnuIdou, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},

@@ -1,0 +1,85 @@
+// 「表示の大きさ(&Z)」 in both windows: 100 %, 125 %, 150 % and 200 %, one step larger with
+// Ctrl+plus and smaller with Ctrl+minus. The choice is kept in the user's settings and
+// applies to both windows at once: each is built again at the new size, showing what it
+// showed.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "memo/form8.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_display_scale.h"
+#include "week/form1.h"
+
+namespace diary {
+namespace {
+
+const QString kMenuName = QStringLiteral("mnuOokisa");
+
+QString itemName(int percent) {
+    return QStringLiteral("mnuOokisa%1").arg(percent);
+}
+
+// Checks the item of the scale now in a window's menu.
+void checkCurrent(const QWidget& window) {
+    if (auto* item = window.findChild<QAction*>(itemName(displayScalePercent())))
+        item->setChecked(true);
+}
+
+void applyScale(Commands& commands, int percent) {
+    if (percent == displayScalePercent()) return;
+    keepDisplayScale(commands.context().userSettings, percent);
+    commands.weekly().setDisplayScale(percent);
+    commands.reloadMonthWindow();
+    checkCurrent(commands.weekly());
+    if (Form8* month = commands.monthWindow()) checkCurrent(*month);
+}
+
+// The submenu, placed in `fileMenu` before `before`.
+void addScaleMenu(Commands& commands, QWidget& window, QMenu* fileMenu, QAction* before) {
+    auto* menu = new QMenu(QStringLiteral("表示の大きさ(&Z)"), &window);
+    menu->setObjectName(kMenuName);
+    menu->menuAction()->setObjectName(kMenuName);
+    auto* group = new QActionGroup(menu);
+    for (int percent : kDisplayScalePercents) {
+        QAction* item = menu->addAction(QStringLiteral("%1 %").arg(percent));
+        item->setObjectName(itemName(percent));
+        item->setCheckable(true);
+        group->addAction(item);
+        QObject::connect(item, &QAction::triggered, &commands,
+                         [&commands, percent] { applyScale(commands, percent); });
+    }
+    checkCurrent(window);
+    menu->addSeparator();
+    QAction* larger = menu->addAction(QStringLiteral("大きく(&L)"));
+    larger->setObjectName(QStringLiteral("mnuOokisaUp"));
+    // Ctrl with the plus key wherever a layout keeps it: its own key (the keypad), over "="
+    // (US layouts) or over ";" (Japanese layouts).
+    larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                          QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                          QKeySequence(Qt::CTRL | Qt::Key_Semicolon)});
+    QAction* smaller = menu->addAction(QStringLiteral("小さく(&S)"));
+    smaller->setObjectName(QStringLiteral("mnuOokisaDown"));
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QObject::connect(larger, &QAction::triggered, &commands, [&commands] {
+        applyScale(commands, nextDisplayScalePercent(displayScalePercent(), 1));
+    });
+    QObject::connect(smaller, &QAction::triggered, &commands, [&commands] {
+        applyScale(commands, nextDisplayScalePercent(displayScalePercent(), -1));
+    });
+    fileMenu->insertMenu(before, menu);
+}
+
+}  // namespace
+
+void addDisplayScaleCommands(Commands& commands) {
+    Form1& weekly = commands.weekly();
+    addScaleMenu(commands, weekly, weekly.mnuFile, weekly.mnuFileShyuuryou);
+}
+
+void addDisplayScaleCommands(Commands& commands, Form8& month) {
+    addScaleMenu(commands, month, month.mnuFile, month.mnuFiletojiru);
+}
+
+}  // namespace diary

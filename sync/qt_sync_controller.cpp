@@ -28,15 +28,8 @@ constexpr std::chrono::milliseconds kDebounce{5000};
 SyncController::SyncController(Form1& weekly, AppContext& context)
     : QObject(&weekly), weekly_(weekly), context_(context) {
     setObjectName(QStringLiteral("SyncController"));
-    if (QLabel* hint = weekly.Label1; hint && hint->parentWidget()) {
-        auto* label = new QLabel(hint->parentWidget());
-        label->setObjectName(QStringLiteral("SyncStatus"));
-        const QRect h = hint->geometry();
-        label->setGeometry(h.right() + 8, h.top(), h.width(), h.height());
-        label->show();
-        label->raise();
-        status_ = label;
-    }
+    placeStatus();
+    connect(&weekly, &Form1::controlsRebuilt, this, &SyncController::placeStatus);
     interval_.setTimerType(Qt::VeryCoarseTimer);
     connect(&interval_, &QTimer::timeout, this, &SyncController::syncNow);
     debounce_.setSingleShot(true);
@@ -82,6 +75,22 @@ bool SyncController::eventFilter(QObject* watched, QEvent* event) {
         !qobject_cast<SyncSettingsDialog*>(watched))
         debounce_.start();
     return QObject::eventFilter(watched, event);
+}
+
+void SyncController::placeStatus() {
+    QLabel* hint = weekly_.Label1;
+    if (!hint || !hint->parentWidget()) return;
+    auto* label = new QLabel(hint->parentWidget());
+    label->setObjectName(QStringLiteral("SyncStatus"));
+    if (status_) {
+        label->setText(status_->text());
+        label->setToolTip(status_->toolTip());
+    }
+    const QRect h = hint->geometry();
+    label->setGeometry(h.right() + 8, h.top(), h.width(), h.height());
+    label->show();
+    label->raise();
+    status_ = label;
 }
 
 void SyncController::showStatus(const QString& text, const QString& detail) {

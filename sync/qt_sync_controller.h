@@ -47,6 +47,10 @@ class SyncController : public QObject {
     void finished(const SyncRun& run);
     void runFileWork(const std::function<void()>& work);
     void showStatus(const QString& text, const QString& detail = {});
+    // Puts the status at the status bar's left end, beside the time hint, with what it
+    // showed: at the start, and again when the window's controls were made anew (another
+    // display scale).
+    void placeStatus();
 
     Form1& weekly_;
     AppContext& context_;

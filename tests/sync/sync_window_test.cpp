@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/qt_display_scale.h"
 #include "support_qt/week_window.h"
 #include "sync/caldav_server_fixture.h"
 #include "sync/qt_sync_controller.h"
@@ -50,6 +51,24 @@ TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
     EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->mnuFileShyuuryou));
     // A diary that is not synced has no schedule: nothing was loaded or started.
     EXPECT_EQ(window_.form->findChild<sync::SyncController*>(), nullptr);
+}
+
+// The status stays beside the time hint, showing what it showed, when the weekly window is
+// built again at another display scale.
+TEST_F(SyncWindowTest, TheStatusFollowsTheWindowToAnotherDisplayScale) {
+    Form1& form = window_.start();
+    sync::SyncController::of(form, window_.world.context);
+    auto* status = form.findChild<QLabel*>(QStringLiteral("SyncStatus"));
+    ASSERT_NE(status, nullptr);
+    status->setText(QStringLiteral("同期済み 12:34"));
+    form.setDisplayScale(150);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QLabel*> now = form.findChildren<QLabel*>(QStringLiteral("SyncStatus"));
+    setDisplayScalePercent(100);
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_EQ(now[0]->parentWidget(), form.Picture3);
+    EXPECT_EQ(now[0]->text(), QStringLiteral("同期済み 12:34"));
+    EXPECT_LT(form.Label1->geometry().right(), now[0]->geometry().left());
 }
 
 TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {

@@ -208,12 +208,25 @@ TEST(Cp932, LeadAndTrailBytes) {
     EXPECT_FALSE(cp932::isTrailByte(0x20));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_SANITIZERS
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_SANITIZERS
+#endif
+#endif
+
 #ifndef _WIN32
 // The converter is loaded from a gconv module at its first use; when it cannot be (here: no
 // file descriptor is left to open it with), the conversion fails as a DiaryError that the
 // error report shows, not as an exception that ends the program. Run in a process of its
 // own, where the module has not been loaded yet.
 TEST(Cp932DeathTest, AConverterThatCannotBeOpenedIsADiaryError) {
+#ifdef UNDER_SANITIZERS
+    // The sanitizers' runtime opens descriptors of its own (a pipe to probe memory before a
+    // report), so without any left it reports its own failure; the plain build runs this.
+    GTEST_SKIP() << "needs file descriptors that the sanitizers' runtime would take";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

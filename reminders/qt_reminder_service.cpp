@@ -17,6 +17,7 @@
 #include "reminders/reminder_entries.h"
 #include "storage/own_files.h"
 #include "storage/week_file.h"
+#include "sync/sync_paths.h"
 
 namespace diary::reminders {
 namespace {
@@ -120,6 +121,9 @@ void ReminderService::watchWeeks(Date first, Date last) {
         wanted << qPath(file) << qPath(file.parent_path())
                << qPath(file.parent_path().parent_path());
     }
+    // The sync's alarms of the entries, which it writes after the records.
+    const auto alarms = sync::alarmsFilePath(home_);
+    wanted << qPath(alarms) << qPath(alarms.parent_path());
     wanted.removeDuplicates();
     const QStringList watched = watcher_->files() + watcher_->directories();
     for (const QString& p : watched) {

@@ -1,24 +1,100 @@
 #include "reminders/reminder_entries.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <sstream>
+
 #include "base/diary_error.h"
 #include "storage/own_files.h"
+#include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "sync/sync_paths.h"
 
 namespace diary::reminders {
+namespace {
+
+// "yyyymmdd" as a date; none for anything else.
+std::optional<Date> dateOfKey(std::string_view s) {
+    if (s.size() != 8) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + 8, value);
+    if (ec != std::errc() || end != s.data() + 8) return std::nullopt;
+    const Date d{std::chrono::year{value / 10000},
+                 std::chrono::month{static_cast<unsigned>(value / 100 % 100)},
+                 std::chrono::day{static_cast<unsigned>(value % 100)}};
+    if (!d.ok()) return std::nullopt;
+    return d;
+}
+
+// The bytes of an even run of hex digits; none for anything else.
+std::optional<std::string> bytesOfHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+AlarmTimes parseAlarms(std::string_view text) {
+    AlarmTimes alarms;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != "rukanote-alarms 1") return alarms;
+    // A line that does not parse is left out: at worst its entry gets the user's lead.
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string day, hex, extra;
+        int minutes = 0;
+        if (!(fields >> day >> hex >> minutes) || fields >> extra) continue;
+        const auto d = dateOfKey(day);
+        const auto bytes = bytesOfHex(hex);
+        if (!d || !bytes || bytes->size() != storage::ScheduleRecord::kSize || minutes < 0 ||
+            minutes > kMaxAlarmLead)
+            continue;
+        auto& leads = alarms[{*d, *bytes}];
+        if (std::find(leads.begin(), leads.end(), minutes) == leads.end()) leads.push_back(minutes);
+    }
+    return alarms;
+}
+
+AlarmTimes readAlarms(const std::filesystem::path& home) {
+    try {
+        const auto file = sync::alarmsFilePath(home);
+        if (!storage::filePresent(file)) return {};
+        return parseAlarms(storage::readWholeFile(file));
+    } catch (const DiaryError&) {
+        return {};  // unreadable: the user's lead time for every entry
+    }
+}
 
 std::vector<Entry> readEntries(const std::filesystem::path& home, Date firstMonday, Date lastMonday,
                                std::size_t* unreadable) {
     std::vector<Entry> entries;
+    const AlarmTimes alarms = readAlarms(home);
     for (Date monday = firstMonday; monday <= lastMonday; monday = addDays(monday, 7)) {
+        // The records as stored: an entry's alarms are found by its bytes as the sync saw them.
+        std::vector<std::string> raw;
         std::vector<storage::ScheduleRecord> records;
         try {
-            records = storage::readWeek(storage::weekFilePath(home, monday),
-                                        storage::IfMissing::ReadEmpty);
+            raw =
+                storage::readRecords(storage::weekFilePath(home, monday),
+                                     storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
+            for (const std::string& bytes : raw)
+                records.push_back(storage::ScheduleRecord::decode(bytes));
         } catch (const DiaryError&) {
             if (unreadable) ++*unreadable;
             continue;
         }
-        for (const storage::ScheduleRecord& r : records) {
+        for (std::size_t n = 0; n < records.size(); ++n) {
+            const storage::ScheduleRecord& r = records[n];
             Entry e;
             // The day is the column of x, as the week shows it; a damaged x outside the
             // columns is no day, and no reminder is made for it.
@@ -32,6 +108,10 @@ std::vector<Entry> readEntries(const std::filesystem::path& home, Date firstMond
             e.x = r.x;
             e.y1 = r.y1;
             e.y2 = r.y2;
+            if (!alarms.empty()) {
+                const auto found = alarms.find({e.day, raw[n]});
+                if (found != alarms.end()) e.alarmLeads = found->second;
+            }
             entries.push_back(std::move(e));
         }
     }

@@ -93,6 +93,7 @@ void DeliveredLog::prune(LocalSeconds now) {
     const LocalSeconds before = now - kDay;
     std::erase_if(delivered_, [&](const Key& k) { return std::get<1>(k) < before; });
     std::erase_if(snoozed_, [&](const auto& s) { return std::get<1>(s.first) < before; });
+    std::erase_if(alarms_, [&](const auto& a) { return std::get<1>(a.first) < before; });
     const LocalSeconds today = now / kDay;
     std::erase_if(mornings_, [&](Date d) { return serialOf(d) < today - 1; });
 }
@@ -108,6 +109,10 @@ std::string DeliveredLog::serialize() const {
         out << "s " << at << ' ' << start << ' ' << end << ' ' << hash << '\n';
     }
     for (Date d : mornings_) out << "m " << serialOf(d) << '\n';
+    for (const auto& [key, lead] : alarms_) {
+        const auto& [start, end, hash] = key;
+        out << "a " << lead << ' ' << start << ' ' << end << ' ' << hash << '\n';
+    }
     return out.str();
 }
 
@@ -128,6 +133,8 @@ DeliveredLog DeliveredLog::parse(std::string_view text) {
             log.snoozed_.insert({{b, c, hash}, a});
         } else if (kind == 'm' && fields >> a) {
             if (auto d = tryFromOleDate(static_cast<double>(a))) log.mornings_.insert(*d);
+        } else if (kind == 'a' && fields >> a >> b >> c >> hash) {
+            log.alarms_.insert({{b, c, hash}, static_cast<int>(a)});
         }
     }
     return log;
@@ -157,21 +164,33 @@ PassResult ReminderSchedule::pass(const std::vector<Entry>& entries,
     for (const Entry& e : entries) {
         if (e.endsAt() <= now) continue;
         const DeliveredLog::Key key = DeliveredLog::keyOf(e);
-        if (log_.delivered(key)) continue;
-        const LocalSeconds due =
-            e.startsAt() - static_cast<LocalSeconds>(settings.leadMinutes) * 60;
-        if (due > now) {
-            later(due);
-            continue;
-        }
-        log_.markDelivered(key);  // an entry stored twice is reminded of once
-        if (passedOverUntil_ && due < *passedOverUntil_) continue;
-        if (continuous && due > *lastPass_) {
-            onTime.push_back(e);
-        } else if (continuous) {
-            lateSeen.push_back(e);
-        } else if (due >= now - kMissedWindow) {
-            missed.push_back(e);
+        // An entry whose event brought alarms of its own is reminded at each of them
+        // instead of at the user's lead time: the user set them for this event.
+        const bool ownAlarms = !e.alarmLeads.empty();
+        const std::vector<int> leads = ownAlarms ? e.alarmLeads : std::vector{settings.leadMinutes};
+        bool listed = false;  // alarms that came due together make one reminder
+        for (const int lead : leads) {
+            if (ownAlarms ? log_.alarmDelivered(key, lead) : log_.delivered(key)) continue;
+            const LocalSeconds due = e.startsAt() - static_cast<LocalSeconds>(lead) * 60;
+            if (due > now) {
+                later(due);
+                continue;
+            }
+            // An entry stored twice is reminded of once.
+            if (ownAlarms) {
+                log_.markAlarm(key, lead);
+            } else {
+                log_.markDelivered(key);
+            }
+            if (listed || (passedOverUntil_ && due < *passedOverUntil_)) continue;
+            listed = true;
+            if (continuous && due > *lastPass_) {
+                onTime.push_back(e);
+            } else if (continuous) {
+                lateSeen.push_back(e);
+            } else if (due >= now - kMissedWindow) {
+                missed.push_back(e);
+            }
         }
     }
     for (const Entry& e : onTime) result.notices.push_back(beforeNotice(e, now));

@@ -33,6 +33,9 @@ struct Entry {
     std::int16_t x = 0;
     std::int16_t y1 = 0;
     std::int16_t y2 = 0;
+    // The minutes ahead of its start at which the event it came from asks to be reminded
+    // (its calendar alarms); empty: the user's lead time.
+    std::vector<int> alarmLeads;
 
     LocalSeconds startsAt() const;
     LocalSeconds endsAt() const;
@@ -72,6 +75,9 @@ class DeliveredLog {
 
     bool delivered(const Key& key) const { return delivered_.contains(key); }
     void markDelivered(const Key& key) { delivered_.insert(key); }
+    // An entry with alarms of its own is reminded once per alarm.
+    bool alarmDelivered(const Key& key, int lead) const { return alarms_.contains({key, lead}); }
+    void markAlarm(const Key& key, int lead) { alarms_.insert({key, lead}); }
     bool morningDelivered(Date day) const { return mornings_.contains(day); }
     void markMorning(Date day) { mornings_.insert(day); }
     // Snoozed: shown again at `at`, even though delivered.
@@ -83,8 +89,8 @@ class DeliveredLog {
     void prune(LocalSeconds now);
 
     // A text of lines, one per record ("d start end hash", "s at start end hash",
-    // "m serial"), after a first line "rukanote-reminders 1". Reading skips lines it does
-    // not understand, so a damaged file costs at most a repeated reminder.
+    // "m serial", "a lead start end hash"), after a first line "rukanote-reminders 1". Reading
+    // skips lines it does not understand, so a damaged file costs at most a repeated reminder.
     std::string serialize() const;
     static DeliveredLog parse(std::string_view text);
     bool operator==(const DeliveredLog&) const = default;
@@ -92,6 +98,7 @@ class DeliveredLog {
   private:
     std::set<Key> delivered_;
     std::set<Date> mornings_;
+    std::set<std::pair<Key, int>> alarms_;
     std::set<std::pair<Key, LocalSeconds>> snoozed_;
 };
 

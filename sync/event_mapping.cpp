@@ -1,6 +1,8 @@
 #include "sync/event_mapping.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -330,6 +332,109 @@ std::string uidOfEvent(std::string_view ics) {
     const Component root = parseEvent(ics);
     const char* uid = icalcomponent_get_uid(masterOf(root.get()));
     return uid ? uid : "";
+}
+
+namespace {
+
+// The moment of a local wall-clock time (hours past 23 run into the next day).
+std::int64_t localMoment(Date day, int hour, int minute) {
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(yearOf(day)) - 1900;
+    fields.tm_mon = static_cast<int>(monthOf(day)) - 1;
+    fields.tm_mday = static_cast<int>(dayOf(day));
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&fields));
+}
+
+// The component of `calendar` an entry comes from: the exception its RECURRENCE-ID names,
+// else the event (or the series) itself.
+icalcomponent* componentOf(icalcomponent* calendar, const std::string& rid) {
+    if (!rid.empty()) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             c; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            if (isOverride(c) && ridOf(c) == rid) return c;
+        }
+    }
+    return masterOf(calendar);
+}
+
+// The minutes ahead of the entry's start at which `alarm` rings; none for an alarm the
+// diary cannot place: one after the start, one counted from the end, or a fixed moment of
+// a series (it rings once, not before every occurrence).
+std::optional<int> leadOf(icalcomponent* alarm, const LocalItem& item, bool series) {
+    icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    if (p == nullptr) return std::nullopt;
+    const icaltriggertype trigger = icalproperty_get_trigger(p);
+    std::int64_t secondsAhead = 0;
+    if (!icaltime_is_null_time(trigger.time)) {
+        if (series) return std::nullopt;
+        const storage::ScheduleRecord r = storage::ScheduleRecord::decode(item.bytes);
+        const week::TimeOfDay start = week::typedTime(r.y1);
+        const icaltimetype t = trigger.time;
+        // A floating moment is the computer's local time, as the entry's own times are.
+        const std::int64_t rings =
+            icaltime_is_utc(t) || t.zone
+                ? static_cast<std::int64_t>(icaltime_as_timet_with_zone(
+                      t, t.zone ? t.zone : icaltimezone_get_utc_timezone()))
+                : localMoment(ical::detail::dateOf(t), t.hour, t.minute) + t.second;
+        secondsAhead = localMoment(item.day, start.hour, start.minute) - rings;
+    } else {
+        icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+        if (related && icalparameter_get_related(related) == ICAL_RELATED_END) return std::nullopt;
+        secondsAhead = -static_cast<std::int64_t>(icaldurationtype_as_int(trigger.duration));
+    }
+    if (secondsAhead < 0) return std::nullopt;
+    // Rounded up: a reminder a little early rather than after the time asked for.
+    return static_cast<int>((secondsAhead + 59) / 60);
+}
+
+constexpr std::string_view kAlarmBegin = "BEGIN:VALARM";
+
+std::string hexOf(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string alarmsText(const SyncState& state) {
+    std::string out = "rukanote-alarms 1\n";
+    for (const SyncedEvent& e : state.events) {
+        // Most events carry no alarm: those are not parsed again.
+        const auto found = std::search(
+            e.ics.begin(), e.ics.end(), kAlarmBegin.begin(), kAlarmBegin.end(),
+            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+        if (found == e.ics.end()) continue;
+        Component root(icalparser_parse_string(e.ics.c_str()));
+        if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) continue;
+        for (const LocalItem& item : e.items) {
+            if (item.kind != LocalItem::Kind::Entry) continue;
+            icalcomponent* event = componentOf(root.get(), item.recurrenceId);
+            if (event == nullptr) continue;
+            const bool series = isSeries(event);
+            for (icalcomponent* a = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+                 a; a = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+                const std::optional<int> lead = leadOf(a, item, series);
+                if (!lead) continue;
+                char day[16];
+                std::snprintf(day, sizeof day, "%04d%02d%02d", static_cast<int>(yearOf(item.day)),
+                              static_cast<int>(monthOf(item.day)),
+                              static_cast<int>(dayOf(item.day)));
+                out +=
+                    std::string(day) + ' ' + hexOf(item.bytes) + ' ' + std::to_string(*lead) + '\n';
+            }
+        }
+    }
+    return out;
 }
 
 std::string newEventText(const LocalItem& item, const std::string& uid, std::int64_t stampUtc) {

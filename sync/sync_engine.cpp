@@ -79,6 +79,13 @@ class Run {
 
     SyncReport run() {
         state_ = loadState(home_);
+        const std::vector<SyncedEvent> before = state_.events;
+        // The reminders read the events' alarms from a file of their own; it follows the
+        // events whenever they changed, also when the sync stopped after saving some.
+        const auto saveAlarms = [&] {
+            if (state_.events != before || !storage::filePresent(alarmsFilePath(home_)))
+                writeSyncFile(alarmsFilePath(home_), alarmsText(state_));
+        };
         if (state_.calendarUrl != options_.calendarUrl) {
             state_ = {};
             state_.calendarUrl = options_.calendarUrl;
@@ -88,8 +95,18 @@ class Run {
         // listing takes the token past them: a server may leave out of later listings an
         // event made after the token and deleted again (by the phone, before this diary's
         // next sync), which the diary would then keep for ever.
-        for (int round = 0; round < 4 && once(round == 0); ++round) {
+        try {
+            for (int round = 0; round < 4 && once(round == 0); ++round) {
+            }
+        } catch (...) {
+            try {
+                saveAlarms();
+            } catch (...) {
+                // The sync's own failure is the one to report.
+            }
+            throw;
         }
+        saveAlarms();
         if (!report_.conflicts.empty()) saveConflicts();
         return report_;
     }

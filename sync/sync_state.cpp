@@ -184,8 +184,9 @@ fs::path tokenFilePath(const fs::path& home) {
     return syncFolder(home) / "token";
 }
 
-// Writes a file of the sync folder in one step, readable by its owner only.
-void writeOwnerOnly(const fs::path& file, std::string_view bytes) {
+}  // namespace
+
+void writeSyncFile(const fs::path& file, std::string_view bytes) {
     const fs::path folder = file.parent_path();
     if (!storage::filePresent(folder)) storage::makeFolder(folder);
     // The folder is its owner's alone: the files in it name the server and the user's events.
@@ -197,8 +198,6 @@ void writeOwnerOnly(const fs::path& file, std::string_view bytes) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
                     ec);
 }
-
-}  // namespace
 
 SyncState loadState(const fs::path& home) {
     const fs::path file = stateFilePath(home);
@@ -216,11 +215,11 @@ void saveToken(const fs::path& home, const SyncState& state) {
     SyncState only;
     only.calendarUrl = state.calendarUrl;
     only.syncToken = state.syncToken;
-    writeOwnerOnly(tokenFilePath(home), encodeState(only));
+    writeSyncFile(tokenFilePath(home), encodeState(only));
 }
 
 void saveState(const fs::path& home, const SyncState& state) {
-    writeOwnerOnly(stateFilePath(home), encodeState(state));
+    writeSyncFile(stateFilePath(home), encodeState(state));
     saveToken(home, state);
 }
 

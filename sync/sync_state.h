@@ -61,6 +61,10 @@ void saveState(const std::filesystem::path& home, const SyncState& state);
 // twice.
 void saveToken(const std::filesystem::path& home, const SyncState& state);
 
+// Replaces a file of the sync folder in one step, readable by its owner only (the folder
+// too: its files name the server and the user's events).
+void writeSyncFile(const std::filesystem::path& file, std::string_view bytes);
+
 // The state file's text, and back (exposed for the tests of damaged files).
 std::string encodeState(const SyncState& state);
 SyncState decodeState(std::string_view text);

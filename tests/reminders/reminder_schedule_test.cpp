@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "storage/own_files.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
+#include "sync/sync_paths.h"
 #include "week/week_geometry.h"
 
 namespace diary::reminders {
@@ -276,6 +279,68 @@ TEST(ReminderEntries, AnEntryPastMidnightIntoNextWeekIsRemindedOnSunday) {
     const PassResult p = s.pass(entries, {}, at(23, 55, 0, 6));
     ASSERT_EQ(p.notices.size(), 1u);
     EXPECT_EQ(p.notices[0].body, "0:05～1:00 夜行バス");
+}
+
+// An entry whose event brought alarms of its own (the sync's alarms file) is reminded at
+// them instead of at the lead time set; a line that does not parse counts for nothing.
+TEST(ReminderEntries, TheAlarmsOfAnEntrysEventReplaceTheLeadTimeSet) {
+    storage::ScheduleRecord r;
+    r.x = static_cast<std::int16_t>(week::columnX(2));  // Tuesday
+    r.y1 = static_cast<std::int16_t>(week::yOfTime(10, 0));
+    r.y2 = static_cast<std::int16_t>(week::yOfTime(11, 0));
+    r.text = "歯医者";
+    r.date = toOleDate(kMonday);
+    std::string hex;
+    for (const char c : r.encode()) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+        hex += pair;
+    }
+    struct Case {
+        std::string lines;
+        bool enabled;
+        std::vector<std::string> notices;  // "h:mm title", minute by minute from 8:00
+    };
+    const std::string head = "rukanote-alarms 1\n";
+    const std::string entry = "20261222 " + hex + " ";
+    const std::vector<Case> cases = {
+        {"", true, {"9:50 予定の 10 分前"}},
+        {head + entry + "30\n", true, {"9:30 予定の 30 分前"}},
+        {head + entry + "60\n" + entry + "5\n",
+         true,
+         {"9:00 予定の 1 時間前", "9:55 予定の 5 分前"}},
+        {entry + "30\n", true, {"9:50 予定の 10 分前"}},                        // no first line
+        {head + "20261223 " + hex + " 30\n", true, {"9:50 予定の 10 分前"}},    // another day
+        {head + entry.substr(0, 60) + " 30\n", true, {"9:50 予定の 10 分前"}},  // cut bytes
+        {head + "20261222 " + hex.substr(0, 114) + "zz 30\n", true, {"9:50 予定の 10 分前"}},
+        {head + entry + "thirty\n", true, {"9:50 予定の 10 分前"}},
+        {head + entry + "-30\n" + entry + "30 x\n", true, {"9:50 予定の 10 分前"}},
+        {head + entry + "30\n", false, {}},  // reminders off: none at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        testing::TempHome home;
+        storage::makeWeekFolders(home.path(), kMonday);
+        storage::appendWeekRecord(storage::weekFilePath(home.path(), kMonday), r);
+        if (!c.lines.empty()) {
+            std::filesystem::create_directories(sync::syncFolder(home.path()));
+            std::ofstream(sync::alarmsFilePath(home.path()), std::ios::binary) << c.lines;
+        }
+        const std::vector<Entry> entries = readEntries(home.path(), kMonday, kMonday);
+        ASSERT_EQ(entries.size(), 1u);
+        ReminderSettings settings;
+        settings.enabled = c.enabled;
+        ReminderSchedule s = running(at(8, 0, 0, 1));
+        std::vector<std::string> seen;
+        for (int minute = 8 * 60 + 1; minute <= 11 * 60; ++minute) {
+            const LocalSeconds now = at(minute / 60, minute % 60, 0, 1);
+            for (const std::string& title : titles(s.pass(entries, settings, now))) {
+                seen.push_back(std::to_string(minute / 60) + ":" + (minute % 60 < 10 ? "0" : "") +
+                               std::to_string(minute % 60) + " " + title);
+            }
+        }
+        EXPECT_EQ(seen, c.notices);
+    }
 }
 
 TEST(ReminderEntries, EarlyOnMondayTheWeekBeforeIsReadForMissedReminders) {

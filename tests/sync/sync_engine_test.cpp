@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "ical/ical_fixture.h"
 #include "platform/cp932.h"
 #include "storage/memo_file.h"
+#include "storage/record_file.h"
 #include "storage/week_file.h"
 #include "sync/event_mapping.h"
 #include "sync/local_scan.h"
 #include "sync/memory_calendar.h"
+#include "sync/sync_paths.h"
 #include "sync/sync_state.h"
 
 namespace diary::testing {
@@ -74,6 +77,64 @@ class SyncEngineTest : public ::testing::Test {
     int uids_ = 0;
     Date today_ = kToday;
 };
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char pair[3];
+    for (const char c : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+        out += pair;
+    }
+    return out;
+}
+
+// The alarms an event of the phone carries reach the reminders through the alarms file:
+// the day, the entry's record bytes and the minutes ahead, one line each.
+TEST_F(SyncEngineTest, TheAlarmsOfAnEventSyncedInAreKeptForTheRemindersOfItsEntry) {
+    struct Case {
+        const char* alarms;
+        std::vector<std::string> leads;
+    };
+    const auto alarm = [](const std::string& trigger) {
+        return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\n" + trigger +
+               "\r\nEND:VALARM\r\n";
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"TRIGGER:-PT30M", {"30"}},
+        {"TRIGGER;RELATED=START:-P1D", {"1440"}},
+        {"TRIGGER;VALUE=DATE-TIME:20260512T084500", {"15"}},  // floating: local, as the entry
+        {"TRIGGER;RELATED=END:-PT5M", {}},                    // counted from the end
+        {"TRIGGER:PT5M", {}},                                 // after the start
+    };
+    const auto file = sync::alarmsFilePath(home_.path());
+    syncNow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alarms);
+        const std::string extra = *c.alarms ? alarm(c.alarms) : std::string();
+        server_.add("/cal/a.ics",
+                    phoneEvent("a", "20260512T090000", "20260512T103000", "歯医者", extra));
+        syncNow();
+        ASSERT_EQ(weekRecords().size(), 1u);
+        std::string expected = "rukanote-alarms 1\n";
+        for (const std::string& lead : c.leads)
+            expected += "20260512 " + hexOf(weekRecords()[0]) + " " + lead + "\n";
+        EXPECT_EQ(storage::readWholeFile(file), expected);
+        server_.erase("/cal/a.ics");
+        syncNow();
+        EXPECT_EQ(storage::readWholeFile(file), "rukanote-alarms 1\n");
+    }
+    // Two alarms: two lines.
+    server_.add("/cal/b.ics", phoneEvent("b", "20260512T090000", "20260512T103000", "歯医者",
+                                         alarm("TRIGGER:-PT15M") + alarm("TRIGGER:-PT1H")));
+    syncNow();
+    const std::string line = "20260512 " + hexOf(weekRecords()[0]) + " ";
+    EXPECT_EQ(storage::readWholeFile(file), "rukanote-alarms 1\n" + line + "15\n" + line + "60\n");
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+}
 
 TEST_F(SyncEngineTest, FirstSyncSendsEveryEntryAndMemoAndTheServerShowsTheSameRecords) {
     addEntries(home_.path(), kMonday, fixtureWeek());

@@ -37,6 +37,18 @@ int syncCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "rukanote: %s\n", e.description().c_str());
         return 1;
     }
+    // A sync writes the week and memo files. While the program has the diary open, its
+    // window may be about to write a record by its number (an entry dialog is open), so a
+    // sync from outside would change what that number names: the running program syncs
+    // the diary itself. The lock is held for the whole sync, so no window opens meanwhile.
+    diary::SingleInstance instance(home);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--sync")) && !instance.acquire()) {
+        std::fputs(
+            "rukanote: この日記はルカノートのウィンドウで開かれています。"
+            "ウィンドウの「今すぐ同期」を使うか、ウィンドウを閉じてから同期してください。\n",
+            stderr);
+        return 1;
+    }
     diary::LoadedSyncService sync(diary::programModuleFolders());
     return sync.commandLine(QCoreApplication::arguments(), home);
 }

@@ -1,6 +1,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "platform/single_instance.h"
 #include "sync/caldav_server_fixture.h"
 
 // The program's sync against real servers, from its command line.
@@ -119,6 +120,24 @@ TEST_F(Failures, AWrongPasswordIsRefusedWithAMessageAndChangesNothing) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("ログインできません"))) << r.err.toStdString();
     EXPECT_EQ(dataFiles(home()), files);
     EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
+}
+
+TEST_F(Failures, ASyncFromTheCommandLineLeavesADiaryOpenInTheProgramAlone) {
+    addDiaryEntries(1);
+    const auto files = dataFiles(home());
+    const std::string state = readFileBytes(sync::stateFilePath(home()));
+    {
+        SingleInstance running(home());  // the program, with this diary open
+        ASSERT_TRUE(running.acquire());
+        const Result r = sync();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("ウィンドウで開かれています")))
+            << r.err.toStdString();
+        EXPECT_EQ(dataFiles(home()), files);
+        EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(2);
 }
 
 TEST_F(Failures, ATokenTheServerRejectsFallsBackToTheFullListing) {

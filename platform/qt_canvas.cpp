@@ -9,23 +9,6 @@
 #include <cmath>
 
 namespace diary {
-namespace {
-constexpr int kDotsPerMeter96Dpi = 3780;  // 96 dpi, so points map to pixels as on screen
-}
-
-Canvas::Canvas(QSize pixelSize, QColor background, qreal devicePixelRatio)
-    : image_((QSizeF(pixelSize) * devicePixelRatio).toSize(), QImage::Format_RGB32),
-      deviceSize_(pixelSize),
-      background_(background),
-      screenScale_(displayScale()) {
-    // A painter on the image then works in logical pixels and draws at the full density.
-    image_.setDevicePixelRatio(devicePixelRatio);
-    image_.setDotsPerMeterX(kDotsPerMeter96Dpi);
-    image_.setDotsPerMeterY(kDotsPerMeter96Dpi);
-    image_.fill(background_);
-    width_ = pixelSize.width();
-    height_ = pixelSize.height();
-}
 
 Canvas::Canvas(QPainter& painter, QSizeF deviceSize) : painter_(&painter), deviceSize_(deviceSize) {
     width_ = deviceSize.width();

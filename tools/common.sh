@@ -59,6 +59,11 @@ build_project() {
         options=()
         [ -f "$ROOT/build/CMakeCache.txt" ] || options=(-DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF)
     fi
+    # ccache, when installed, keeps compiled objects across clean builds and worktrees.
+    if command -v ccache >/dev/null 2>&1; then
+        options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+    fi
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" || return 1
     cmake --build "$ROOT/build" -j "$jobs" ${target:+--target "$target"}
 }

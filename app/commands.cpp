@@ -4,18 +4,18 @@
 #include <QLabel>
 #include <iterator>
 
-#include "datacopy/form6.h"
+#include "datacopy/data_copy_dialog.h"
 #include "entry/entry_dialog.h"
 #include "entry/form_entry_common.h"
-#include "gotodate/form5.h"
+#include "gotodate/go_to_date_dialog.h"
 #include "help/qt_help.h"
-#include "holidays/form4.h"
-#include "memo/form8.h"
+#include "holidays/holiday_editor.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_window_place.h"
 #include "platform/tool_button_image.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -23,26 +23,26 @@ namespace {
 // The features that add menu items to the windows; see the top of commands.h.
 struct Feature {
     void (*weekly)(Commands&) = nullptr;
-    void (*month)(Commands&, Form8&) = nullptr;
+    void (*month)(Commands&, MonthWindow&) = nullptr;
 };
 constexpr Feature kFeatures[] = {
     {addIcalCommands, nullptr},
     {addSyncCommands, nullptr},
     {static_cast<void (*)(Commands&)>(addSearchCommands),
-     static_cast<void (*)(Commands&, Form8&)>(addSearchCommands)},
+     static_cast<void (*)(Commands&, MonthWindow&)>(addSearchCommands)},
     {static_cast<void (*)(Commands&)>(addNationalHolidayCommands),
-     static_cast<void (*)(Commands&, Form8&)>(addNationalHolidayCommands)},
+     static_cast<void (*)(Commands&, MonthWindow&)>(addNationalHolidayCommands)},
     {static_cast<void (*)(Commands&)>(addKoyomiCommands),
-     static_cast<void (*)(Commands&, Form8&)>(addKoyomiCommands)},
+     static_cast<void (*)(Commands&, MonthWindow&)>(addKoyomiCommands)},
     {static_cast<void (*)(Commands&)>(addDisplayScaleCommands),
-     static_cast<void (*)(Commands&, Form8&)>(addDisplayScaleCommands)},
+     static_cast<void (*)(Commands&, MonthWindow&)>(addDisplayScaleCommands)},
     {static_cast<void (*)(Commands&)>(addReminderCommands),
-     static_cast<void (*)(Commands&, Form8&)>(addReminderCommands)},
+     static_cast<void (*)(Commands&, MonthWindow&)>(addReminderCommands)},
 };
 
 }  // namespace
 
-Commands::Commands(Form1& weekly) : QObject(&weekly), weekly_(weekly) {
+Commands::Commands(WeekWindow& weekly) : QObject(&weekly), weekly_(weekly) {
     setObjectName(QStringLiteral("Commands"));
     wireWeekly();
     for (const Feature& f : kFeatures) {
@@ -58,45 +58,45 @@ AppContext& Commands::context() const {
     return weekly_.context();
 }
 
-Form8* Commands::monthWindow() const {
+MonthWindow* Commands::monthWindow() const {
     return month_.data();
 }
 
-Commands* Commands::of(const Form1& weekly) {
+Commands* Commands::of(const WeekWindow& weekly) {
     return weekly.findChild<Commands*>(QStringLiteral("Commands"), Qt::FindDirectChildrenOnly);
 }
 
-Commands& wireCommands(Form1& weekly) {
+Commands& wireCommands(WeekWindow& weekly) {
     if (Commands* existing = Commands::of(weekly)) return *existing;
     return *new Commands(weekly);
 }
 
 void Commands::wireWeekly() {
-    Form1& w = weekly_;
+    WeekWindow& w = weekly_;
     connect(w.mnuFileBackup, &QAction::triggered, this, &Commands::openDataCopy);
     connect(w.mnuFileShuku, &QAction::triggered, this, &Commands::openHolidayEditor);
     connect(w.mnuFilememo, &QAction::triggered, this, &Commands::showMonthWindow);
     wireWeeklyControls();
-    connect(&w, &Form1::controlsRebuilt, this, &Commands::wireWeeklyControls);
+    connect(&w, &WeekWindow::controlsRebuilt, this, &Commands::wireWeeklyControls);
     connect(w.mnuIdoutukihi, &QAction::triggered, this, &Commands::openGoToDate);
     connect(w.mnuhelphelp, &QAction::triggered, this, [this] { openHelp(&weekly_); });
-    connect(&w, &Form1::shuttingDown, this, &Commands::closeMonthWindow);
+    connect(&w, &WeekWindow::shuttingDown, this, &Commands::closeMonthWindow);
 
     // The entry dialogs stand beside the picked column or the hit entry, at the corner
     // that the window gives in view units; what a dialog wrote, the week shows at once.
-    connect(&w, &Form1::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
+    connect(&w, &WeekWindow::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
         EntryDialog dialog(context(), pick, &weekly_);
-        connect(&dialog, &EntryDialog::stored, &weekly_, &Form1::showStored);
-        connect(&dialog, &EntryDialog::wiped, &weekly_, &Form1::wipe);
+        connect(&dialog, &EntryDialog::stored, &weekly_, &WeekWindow::showStored);
+        connect(&dialog, &EntryDialog::wiped, &weekly_, &WeekWindow::wipe);
         placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
         dialog.exec();
     });
 }
 
-void Commands::wireMonth(Form8& month) {
+void Commands::wireMonth(MonthWindow& month) {
     connect(month.mnuHelphlp, &QAction::triggered, this, [this, &month] { openHelp(&month); });
     // Closing the month window unloads it: the next switch loads the month afresh.
-    connect(&month, &Form8::unloaded, this, [this, &month] {
+    connect(&month, &MonthWindow::unloaded, this, [this, &month] {
         if (month_ == &month) month_ = nullptr;
     });
     for (const Feature& f : kFeatures) {
@@ -110,8 +110,8 @@ void Commands::showMonthWindow() {
         auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
             weekly_.ShowWeek(monday, holidays);
         };
-        month_ =
-            new Form8(context(), weekly_, weekly_.Label8->text(), weekly_.Label9->text(), showWeek);
+        month_ = new MonthWindow(context(), weekly_, weekly_.Label8->text(), weekly_.Label9->text(),
+                                 showWeek);
         wireMonth(*month_);
     }
     showAtFramePosition(*month_, weekly_.pos());
@@ -123,7 +123,7 @@ void Commands::wireWeeklyControls() {
 }
 
 void Commands::reloadMonthWindow() {
-    Form8* old = month_.data();
+    MonthWindow* old = month_.data();
     if (!old) return;
     const bool shown = old->isVisible();
     const QPoint place = old->pos();
@@ -137,25 +137,25 @@ void Commands::reloadMonthWindow() {
     auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
         weekly_.ShowWeek(monday, holidays);
     };
-    month_ = new Form8(context(), weekly_, year, month, showWeek);
+    month_ = new MonthWindow(context(), weekly_, year, month, showWeek);
     wireMonth(*month_);
     if (shown) showAtFramePosition(*month_, place);
 }
 
 void Commands::closeMonthWindow() {
-    Form8* month = month_.data();
+    MonthWindow* month = month_.data();
     month_ = nullptr;
     delete month;
 }
 
 void Commands::openHolidayEditor() {
-    Form4 editor(context(), &weekly_);
+    HolidayEditor editor(context(), &weekly_);
     editor.exec();
 }
 
 void Commands::openGoToDate() {
     // The dialog shows the chosen week through ShowWeek with the holidays it read itself.
-    Form5 dialog(
+    GoToDateDialog dialog(
         context(),
         [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
             weekly_.ShowWeek(monday, holidays);

@@ -8,7 +8,7 @@
 //
 // How a feature adds its menu items:
 //  1. Write `void addXxxCommands(Commands& commands)` for the weekly window and, when
-//     the month window gets items too, `void addXxxCommands(Commands& commands, Form8&
+//     the month window gets items too, `void addXxxCommands(Commands& commands, MonthWindow&
 //     month)`, in a file of its own in app/ (app/xxx_commands.cpp, listed in
 //     app/CMakeLists.txt). The weekly window is `commands.weekly()`, the shared services
 //     are `commands.context()`; create the QAction there (caption, objectName, shortcut,
@@ -27,25 +27,25 @@ class QWidget;
 namespace diary {
 
 struct AppContext;
-class Form1;
-class Form8;
+class WeekWindow;
+class MonthWindow;
 
 class Commands : public QObject {
     Q_OBJECT
   public:
     // Wires the weekly window's cross-window commands and the features' items. The
     // commands object is a child of the window and lives as long as it does.
-    explicit Commands(Form1& weekly);
+    explicit Commands(WeekWindow& weekly);
     ~Commands() override;
 
-    Form1& weekly() const { return weekly_; }
+    WeekWindow& weekly() const { return weekly_; }
     AppContext& context() const;
 
     // The commands of a weekly window (made by wireCommands), or null.
-    static Commands* of(const Form1& weekly);
+    static Commands* of(const WeekWindow& weekly);
 
     // The month window while it is loaded (hidden or shown), else null.
-    Form8* monthWindow() const;
+    MonthWindow* monthWindow() const;
     // Switches to the month window: loads it on the first switch (with the weekly
     // window's month), puts it where the weekly window is, shows it and hides the weekly
     // window.
@@ -64,14 +64,14 @@ class Commands : public QObject {
   private:
     void wireWeekly();
     void wireWeeklyControls();
-    void wireMonth(Form8& month);
+    void wireMonth(MonthWindow& month);
 
-    Form1& weekly_;
-    QPointer<Form8> month_;
+    WeekWindow& weekly_;
+    QPointer<MonthWindow> month_;
 };
 
 // Wires the commands of a new weekly window (production and tests alike).
-Commands& wireCommands(Form1& weekly);
+Commands& wireCommands(WeekWindow& weekly);
 
 // --- Features: their menu items, added as the comment at the top says. ---
 
@@ -80,7 +80,7 @@ void addIcalCommands(Commands& commands);
 
 // Search (app/search_commands.cpp): "検索(&F)..." in the Move menu of both windows.
 void addSearchCommands(Commands& commands);
-void addSearchCommands(Commands& commands, Form8& month);
+void addSearchCommands(Commands& commands, MonthWindow& month);
 // Opens the search dialog over `window` and shows the hit picked in it.
 void openSearch(Commands& commands, QWidget& window);
 
@@ -90,20 +90,20 @@ void addSyncCommands(Commands& commands);
 
 // 「表示の大きさ(&Z)」 in both windows (app/display_scale_commands.cpp).
 void addDisplayScaleCommands(Commands& commands);
-void addDisplayScaleCommands(Commands& commands, Form8& month);
+void addDisplayScaleCommands(Commands& commands, MonthWindow& month);
 
 // 「国民の祝日を表示」 in both windows (app/national_holiday_commands.cpp).
 void addNationalHolidayCommands(Commands& commands);
-void addNationalHolidayCommands(Commands& commands, Form8& month);
+void addNationalHolidayCommands(Commands& commands, MonthWindow& month);
 
 // 「六曜を表示」 and 「和暦を表示」 in both windows (app/koyomi_commands.cpp).
 void addKoyomiCommands(Commands& commands);
-void addKoyomiCommands(Commands& commands, Form8& month);
+void addKoyomiCommands(Commands& commands, MonthWindow& month);
 
 // Reminders (app/reminder_commands.cpp): 「通知の設定(&N)...」 in the File menu of both
 // windows, and the weekly window's close box leaving the program running in the tray.
 void addReminderCommands(Commands& commands);
-void addReminderCommands(Commands& commands, Form8& month);
+void addReminderCommands(Commands& commands, MonthWindow& month);
 // Starts the reminders (reads what was delivered, makes the first plan).
 void startReminders(Commands& commands);
 // The same once the weekly window has drawn its first frame, so the start is not slowed;

@@ -7,10 +7,10 @@
 #include <QMenu>
 
 #include "app/commands.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_display_scale.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -33,7 +33,7 @@ void applyScale(Commands& commands, int percent) {
     commands.weekly().setDisplayScale(percent);
     commands.reloadMonthWindow();
     checkCurrent(commands.weekly());
-    if (Form8* month = commands.monthWindow()) checkCurrent(*month);
+    if (MonthWindow* month = commands.monthWindow()) checkCurrent(*month);
 }
 
 // The submenu, placed in `fileMenu` before `before`.
@@ -74,11 +74,11 @@ void addScaleMenu(Commands& commands, QWidget& window, QMenu* fileMenu, QAction*
 }  // namespace
 
 void addDisplayScaleCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     addScaleMenu(commands, weekly, weekly.mnuFile, weekly.mnuFileShyuuryou);
 }
 
-void addDisplayScaleCommands(Commands& commands, Form8& month) {
+void addDisplayScaleCommands(Commands& commands, MonthWindow& month) {
     addScaleMenu(commands, month, month.mnuFile, month.mnuFiletojiru);
 }
 

@@ -4,12 +4,12 @@
 #include "app/commands.h"
 #include "ical/qt_calendar_exchange.h"
 #include "platform/qt_app_context.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 
 void addIcalCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
     if (context.calendars == nullptr) return;
     auto item = [&](const char* name, const char* caption) {

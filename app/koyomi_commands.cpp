@@ -5,10 +5,10 @@
 #include <QMenu>
 
 #include "app/commands.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
-#include "week/form1.h"
 #include "week/qt_koyomi_setting.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -17,18 +17,18 @@ namespace {
 struct Item {
     const char* caption;
     const char* name;
-    bool (Form1::*weeklyShown)() const;
-    void (Form1::*setWeekly)(bool);
-    bool (Form8::*monthShown)() const;
-    void (Form8::*setMonth)(bool);
+    bool (WeekWindow::*weeklyShown)() const;
+    void (WeekWindow::*setWeekly)(bool);
+    bool (MonthWindow::*monthShown)() const;
+    void (MonthWindow::*setMonth)(bool);
     void (*keep)(QSettings*, bool);
 };
 
 const Item kItems[] = {
-    {"六曜を表示", "mnuFileRokuyou", &Form1::rokuyoShown, &Form1::setRokuyoShown,
-     &Form8::rokuyoShown, &Form8::setRokuyoShown, keepRokuyoShown},
-    {"和暦を表示", "mnuFileWareki", &Form1::eraYearShown, &Form1::setEraYearShown,
-     &Form8::eraYearShown, &Form8::setEraYearShown, keepEraYearShown},
+    {"六曜を表示", "mnuFileRokuyou", &WeekWindow::rokuyoShown, &WeekWindow::setRokuyoShown,
+     &MonthWindow::rokuyoShown, &MonthWindow::setRokuyoShown, keepRokuyoShown},
+    {"和暦を表示", "mnuFileWareki", &WeekWindow::eraYearShown, &WeekWindow::setEraYearShown,
+     &MonthWindow::eraYearShown, &MonthWindow::setEraYearShown, keepEraYearShown},
 };
 
 // The action after `item` in `menu`, or null when it is the last.
@@ -44,10 +44,10 @@ QAction* itemOf(const QWidget& window, const Item& item) {
 
 void setShown(Commands& commands, const Item& item, bool shown) {
     item.keep(commands.context().userSettings, shown);
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     if (QAction* action = itemOf(weekly, item)) action->setChecked(shown);
     (weekly.*item.setWeekly)(shown);
-    if (Form8* month = commands.monthWindow()) {
+    if (MonthWindow* month = commands.monthWindow()) {
         if (QAction* action = itemOf(*month, item)) action->setChecked(shown);
         (month->*item.setMonth)(shown);
     }
@@ -74,14 +74,14 @@ bool weeklyShown(const Commands& commands, const Item& item) {
 }  // namespace
 
 void addKoyomiCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     // In the file menu, after 「国民の祝日を表示」 (or the holiday editor's item).
     QAction* after = weekly.findChild<QAction*>(QStringLiteral("mnuFileKokumin"));
     addItems(commands, weekly, weekly.mnuFile,
              actionAfter(weekly.mnuFile, after ? after : weekly.mnuFileShuku), weeklyShown);
 }
 
-void addKoyomiCommands(Commands& commands, Form8& month) {
+void addKoyomiCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choices.
     for (const Item& item : kItems) {
         const bool shown = weeklyShown(commands, item);

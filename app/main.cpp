@@ -22,7 +22,7 @@
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
 #include "sync/qt_sync_service.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 // "--sync-account URL USER" and "--sync": one command of the sync, with no window and no
 // display, from the sync module.
@@ -104,23 +104,23 @@ int main(int argc, char** argv) {
 
     // The windows are built at the display scale the user chose last.
     diary::setDisplayScalePercent(diary::displayScaleSetting(&userSettings));
-    diary::Form1 form1(context);
-    diary::wireCommands(form1);
+    diary::WeekWindow weekWindow(context);
+    diary::wireCommands(weekWindow);
     // Before the start-up touches any file: a SIGTERM that comes while it runs still closes
     // the window the orderly way once the event loop starts.
-    diary::closeOnTerminationSignals(&form1);
-    form1.startUp();
-    diary::Commands& commands = *diary::Commands::of(form1);
+    diary::closeOnTerminationSignals(&weekWindow);
+    weekWindow.startUp();
+    diary::Commands& commands = *diary::Commands::of(weekWindow);
     // Taken after the first frame with the reminders; a second start meanwhile waits.
     diary::InstanceChannel channel(home);
-    QObject::connect(&channel, &diary::InstanceChannel::showAsked, &form1,
+    QObject::connect(&channel, &diary::InstanceChannel::showAsked, &weekWindow,
                      [&commands] { diary::bringToFront(commands); });
     if (background) {
         diary::runInBackground(commands);
         channel.listen();
     } else {
         diary::startRemindersAfterFirstFrame(commands, [&channel] { channel.listen(); });
-        form1.show();
+        weekWindow.show();
     }
     return app.exec();
 }

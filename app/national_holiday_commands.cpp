@@ -6,9 +6,9 @@
 
 #include "app/commands.h"
 #include "holidays/qt_national_holiday_setting.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -38,10 +38,10 @@ QAction* actionAfter(QMenu* menu, QAction* item) {
 
 void setShown(Commands& commands, bool shown) {
     keepNationalHolidaysShown(commands.context().userSettings, shown);
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     if (QAction* item = itemOf(weekly)) item->setChecked(shown);
     weekly.setNationalHolidaysShown(shown);
-    if (Form8* month = commands.monthWindow()) {
+    if (MonthWindow* month = commands.monthWindow()) {
         if (QAction* item = itemOf(*month)) item->setChecked(shown);
         month->setNationalHolidaysShown(shown);
     }
@@ -50,7 +50,7 @@ void setShown(Commands& commands, bool shown) {
 }  // namespace
 
 void addNationalHolidayCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     // In the file menu, after the holiday editor's item.
     QAction* item =
         addItem(&weekly, weekly.mnuFile, actionAfter(weekly.mnuFile, weekly.mnuFileShuku),
@@ -59,7 +59,7 @@ void addNationalHolidayCommands(Commands& commands) {
                      [&commands](bool checked) { setShown(commands, checked); });
 }
 
-void addNationalHolidayCommands(Commands& commands, Form8& month) {
+void addNationalHolidayCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choice.
     const bool shown = commands.weekly().nationalHolidaysShown();
     if (month.nationalHolidaysShown() != shown) month.setNationalHolidaysShown(shown);

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "app/commands.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_message_boxes.h"
@@ -24,7 +24,7 @@
 #include "reminders/qt_reminder_service.h"
 #include "reminders/qt_reminder_settings.h"
 #include "storage/holiday_file.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -86,7 +86,7 @@ class ReminderWiring : public QObject {
 
     void bringToFront() {
         if (tray_) tray_->hide();
-        Form8* month = commands_.monthWindow();
+        MonthWindow* month = commands_.monthWindow();
         QWidget* window =
             month && month->isVisible() ? static_cast<QWidget*>(month) : &commands_.weekly();
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -131,13 +131,13 @@ class ReminderWiring : public QObject {
     // 「開く」 on a notice: the entry's week, with the holidays read afresh, and the entry
     // marked, as a search hit is shown.
     void open(const reminders::Entry& e) {
-        Form1& weekly = commands_.weekly();
+        WeekWindow& weekly = commands_.weekly();
         AppContext& c = commands_.context();
         bringToFront();
         const bool shown = reportErrors(
             &weekly, c.boxes, [&] { weekly.ShowWeek(e.week, storage::readHolidays(c.home)); });
         if (!shown) return;
-        if (Form8* month = commands_.monthWindow(); month && month->isVisible()) {
+        if (MonthWindow* month = commands_.monthWindow(); month && month->isVisible()) {
             month->backToWeek();
         }
         weekly.highlightEntry(e.x, e.y1, e.y2);
@@ -203,12 +203,12 @@ class AfterFirstFrame : public QObject {
 }  // namespace
 
 void addReminderCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     wiringOf(commands);
     addSettingsItem(commands, weekly.mnuFile, weekly.mnuFileShyuuryou, weekly);
 }
 
-void addReminderCommands(Commands& commands, Form8& month) {
+void addReminderCommands(Commands& commands, MonthWindow& month) {
     addSettingsItem(commands, month.mnuFile, month.mnuFiletojiru, month);
 }
 

@@ -6,13 +6,13 @@
 #include <QMenu>
 
 #include "app/commands.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_error_report.h"
 #include "search/search_dialog.h"
 #include "storage/holiday_file.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -43,18 +43,19 @@ void openSearch(Commands& commands, QWidget& window) {
     commands.setProperty(kLastRow, dialog.currentRow());
     if (answer != QDialog::Accepted || !dialog.picked()) return;
     const search::Hit hit = *dialog.picked();
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     if (hit.kind == search::HitKind::Entry) {
         // As the go-to-date dialog does: the week with the holidays read afresh.
         const bool shown = reportErrors(&window, commands.context().boxes, [&] {
             weekly.ShowWeek(hit.week, storage::readHolidays(commands.context().home));
         });
         if (!shown) return;
-        if (Form8* month = commands.monthWindow(); month && month->isVisible()) month->backToWeek();
+        if (MonthWindow* month = commands.monthWindow(); month && month->isVisible())
+            month->backToWeek();
         weekly.highlightEntry(hit.x, hit.y1, hit.y2);
         return;
     }
-    Form8* month = commands.monthWindow();
+    MonthWindow* month = commands.monthWindow();
     if (!month || !month->isVisible()) {
         commands.showMonthWindow();
         month = commands.monthWindow();
@@ -66,7 +67,7 @@ void addSearchCommands(Commands& commands) {
     addSearchItem(commands, commands.weekly().mnuIdou, commands.weekly());
 }
 
-void addSearchCommands(Commands& commands, Form8& month) {
+void addSearchCommands(Commands& commands, MonthWindow& month) {
     addSearchItem(commands, month.mnuIdou, month);
 }
 

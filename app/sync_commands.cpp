@@ -7,7 +7,7 @@
 #include "platform/qt_app_context.h"
 #include "sync/qt_sync_service.h"
 #include "sync/sync_paths.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 
@@ -18,7 +18,7 @@ constexpr int kFirstSyncDelayMs = 3000;
 }  // namespace
 
 void addSyncCommands(Commands& commands) {
-    Form1& weekly = commands.weekly();
+    WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
     if (context.sync == nullptr) return;
     auto item = [&](const char* name, const char* caption) {

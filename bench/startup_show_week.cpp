@@ -16,14 +16,14 @@
 #include "base/dates.h"
 #include "generated_diary.h"
 #include "holidays/qt_national_holiday_setting.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_canvas_view.h"
 #include "platform/qt_fonts.h"
 #include "storage/week_file.h"
 #include "support_qt/qt_fakes.h"
-#include "week/form1.h"
 #include "week/qt_koyomi_setting.h"
 #include "week/week_geometry.h"
+#include "week/week_window.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void BM_ShowWeekWithRepaint(benchmark::State& state) {
         r.text = "予定の見出し" + std::to_string(i);
         diary::storage::appendWeekRecord(file, r);
     }
-    diary::Form1 form(world.context);
+    diary::WeekWindow form(world.context);
     form.startUp();
     form.show();
     QApplication::processEvents();
@@ -79,7 +79,7 @@ BENCHMARK(BM_ShowWeekWithRepaint)
 // no labels set.
 void BM_FloorOfAWeekOfEntries(benchmark::State& state) {
     TestWorld world(2003, 12, 31);
-    diary::Form1 form(world.context);
+    diary::WeekWindow form(world.context);
     QImage image(form.Picture1->canvas().image().size(), QImage::Format_RGB32);
     const QFont font = diary::windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 7);
     QRawFont raw = QRawFont::fromFont(font);
@@ -145,7 +145,7 @@ void BM_StepThroughDiary(benchmark::State& state) {
     const diary::Date shown = diary::addDays(generated.lastMonday(), -7 * 26 + 2);
     TestWorld world(diary::yearOf(shown), diary::monthOf(shown), diary::dayOf(shown));
     world.context.home = generated.home();
-    diary::Form1 form(world.context);
+    diary::WeekWindow form(world.context);
     diary::Commands& commands = diary::wireCommands(form);
     form.startUp();
     form.show();

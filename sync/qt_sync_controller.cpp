@@ -12,7 +12,7 @@
 #include "platform/qt_app_context.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary::sync {
 
@@ -25,11 +25,11 @@ constexpr std::chrono::milliseconds kDebounce{5000};
 
 }  // namespace
 
-SyncController::SyncController(Form1& weekly, AppContext& context)
+SyncController::SyncController(WeekWindow& weekly, AppContext& context)
     : QObject(&weekly), weekly_(weekly), context_(context) {
     setObjectName(QStringLiteral("SyncController"));
     placeStatus();
-    connect(&weekly, &Form1::controlsRebuilt, this, &SyncController::placeStatus);
+    connect(&weekly, &WeekWindow::controlsRebuilt, this, &SyncController::placeStatus);
     interval_.setTimerType(Qt::VeryCoarseTimer);
     connect(&interval_, &QTimer::timeout, this, &SyncController::syncNow);
     debounce_.setSingleShot(true);
@@ -48,7 +48,7 @@ SyncController::~SyncController() {
     if (worker_.joinable()) worker_.join();
 }
 
-SyncController& SyncController::of(Form1& weekly, AppContext& context) {
+SyncController& SyncController::of(WeekWindow& weekly, AppContext& context) {
     if (auto* existing = weekly.findChild<SyncController*>(QStringLiteral("SyncController"),
                                                            Qt::FindDirectChildrenOnly))
         return *existing;
@@ -181,7 +181,7 @@ void SyncController::finished(const SyncRun& run) {
     }
 }
 
-void LinkedSyncService::openSettings(Form1& weekly, AppContext& context) {
+void LinkedSyncService::openSettings(WeekWindow& weekly, AppContext& context) {
     SyncSettingsDialog dialog(context, &weekly);
     if (dialog.exec() == QDialog::Accepted) {
         SyncController& controller = SyncController::of(weekly, context);
@@ -190,7 +190,7 @@ void LinkedSyncService::openSettings(Form1& weekly, AppContext& context) {
     }
 }
 
-void LinkedSyncService::syncNow(Form1& weekly, AppContext& context) {
+void LinkedSyncService::syncNow(WeekWindow& weekly, AppContext& context) {
     if (!std::filesystem::exists(accountFilePath(context.home))) {
         openSettings(weekly, context);
         return;

@@ -28,14 +28,14 @@ namespace diary::sync {
 class SyncController : public QObject {
     Q_OBJECT
   public:
-    SyncController(Form1& weekly, AppContext& context);
+    SyncController(WeekWindow& weekly, AppContext& context);
     ~SyncController() override;
 
     void syncNow();
     // The interval of the periodic syncs changed in the settings.
     void reschedule();
 
-    static SyncController& of(Form1& weekly, AppContext& context);
+    static SyncController& of(WeekWindow& weekly, AppContext& context);
     // Minutes between two syncs (the user's setting, default 15).
     static int intervalMinutes(AppContext& context);
     static void setIntervalMinutes(AppContext& context, int minutes);
@@ -52,7 +52,7 @@ class SyncController : public QObject {
     // display scale).
     void placeStatus();
 
-    Form1& weekly_;
+    WeekWindow& weekly_;
     AppContext& context_;
     QPointer<QLabel> status_;
     QTimer interval_;
@@ -68,8 +68,8 @@ class SyncController : public QObject {
 // The module's side of SyncService.
 class LinkedSyncService final : public SyncService {
   public:
-    void openSettings(Form1& weekly, AppContext& context) override;
-    void syncNow(Form1& weekly, AppContext& context) override;
+    void openSettings(WeekWindow& weekly, AppContext& context) override;
+    void syncNow(WeekWindow& weekly, AppContext& context) override;
     int commandLine(const QStringList& arguments, const std::filesystem::path& home) override;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_modules.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 
@@ -29,13 +29,13 @@ SyncService& LoadedSyncService::module() {
     return *loaded_;
 }
 
-void LoadedSyncService::openSettings(Form1& weekly, AppContext& context) {
+void LoadedSyncService::openSettings(WeekWindow& weekly, AppContext& context) {
     SyncService* service = nullptr;
     if (reportErrors(&weekly, context.boxes, [&] { service = &module(); }))
         service->openSettings(weekly, context);
 }
 
-void LoadedSyncService::syncNow(Form1& weekly, AppContext& context) {
+void LoadedSyncService::syncNow(WeekWindow& weekly, AppContext& context) {
     SyncService* service = nullptr;
     if (reportErrors(&weekly, context.boxes, [&] { service = &module(); }))
         service->syncNow(weekly, context);

@@ -7,7 +7,7 @@
 namespace diary {
 
 struct AppContext;
-class Form1;
+class WeekWindow;
 
 // The CalDAV sync as the program sees it: its dialog, a sync now, the schedule of the
 // background syncs and the command line. The program has it from the sync module
@@ -17,10 +17,10 @@ class SyncService {
   public:
     virtual ~SyncService() = default;
     // 「同期の設定(&S)...」: the account, the calendar, the interval, the conflicts kept.
-    virtual void openSettings(Form1& weekly, AppContext& context) = 0;
+    virtual void openSettings(WeekWindow& weekly, AppContext& context) = 0;
     // 「今すぐ同期(&Y)」, and the first call also starts the schedule: a sync every N
     // minutes and a few seconds after each change made in the diary's dialogs.
-    virtual void syncNow(Form1& weekly, AppContext& context) = 0;
+    virtual void syncNow(WeekWindow& weekly, AppContext& context) = 0;
     // "--sync-account URL USER" and "--sync"; returns the exit status.
     virtual int commandLine(const QStringList& arguments, const std::filesystem::path& home) = 0;
 };
@@ -29,8 +29,8 @@ class LoadedSyncService final : public SyncService {
   public:
     explicit LoadedSyncService(QStringList folders);
     ~LoadedSyncService() override;
-    void openSettings(Form1& weekly, AppContext& context) override;
-    void syncNow(Form1& weekly, AppContext& context) override;
+    void openSettings(WeekWindow& weekly, AppContext& context) override;
+    void syncNow(WeekWindow& weekly, AppContext& context) override;
     int commandLine(const QStringList& arguments, const std::filesystem::path& home) override;
 
     // The module's service, loaded at the first call; a DiaryError that names the module

@@ -1,5 +1,5 @@
-// The data copy: its naming and copying rules, and the dialogs Form6 and Form7 opened
-// directly (nothing in the program opens them).
+// The data copy: its naming and copying rules, and the dialogs DataCopyDialog and
+// CopyDestinationDialog opened directly (nothing in the program opens them).
 #include "datacopy/data_copy.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
-#include "datacopy/form6.h"
-#include "datacopy/form7.h"
+#include "datacopy/copy_destination_dialog.h"
+#include "datacopy/data_copy_dialog.h"
 #include "datacopy/qt_directory_list.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -132,22 +132,22 @@ class DataCopyDialogTest : public DataCopyTest {
     }
     // A new dialog on the fixture's home (a dialog lists Data when it opens).
     void open() {
-        form6 = std::make_unique<Form6>(context);
+        form6 = std::make_unique<DataCopyDialog>(context);
         form6->show();
     }
     // Runs `step` in the destination dialog once it is open (it is modal).
-    void inDestinationDialog(std::function<void(Form7&)> step) {
-        testing::whenModal<Form7>(step);
+    void inDestinationDialog(std::function<void(CopyDestinationDialog&)> step) {
+        testing::whenModal<CopyDestinationDialog>(step);
         form6->Command2->click();
     }
     testing::FixedClock clock{2003, 12, 31};
     testing::ScriptedBoxes boxes;
     AppContext context{home.path(), clock, boxes};
-    std::unique_ptr<Form6> form6;
+    std::unique_ptr<DataCopyDialog> form6;
 };
 
 TEST_F(DataCopyDialogTest, ShowsItsControlsAndStartsAtTheHome) {
-    Form6& dialog = *form6;
+    DataCopyDialog& dialog = *form6;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("データの複写"));
     EXPECT_EQ(dialog.Command1->text(), QStringLiteral("複写の実行"));
     EXPECT_EQ(dialog.Command2->text(), QStringLiteral("ディレクトリの作成"));
@@ -166,7 +166,7 @@ TEST_F(DataCopyDialogTest, ShowsItsControlsAndStartsAtTheHome) {
 
 TEST_F(DataCopyDialogTest, TypedDestinationIsMadeAndFilledThenTheDialogCloses) {
     const fs::path backup = target.path() / "backup";
-    inDestinationDialog([&](Form7& f7) {
+    inDestinationDialog([&](CopyDestinationDialog& f7) {
         EXPECT_EQ(f7.windowTitle(), QStringLiteral("ディレクトリの作成"));
         EXPECT_EQ(f7.Label1->text(), QStringLiteral("保存先のフルパス名"));
         EXPECT_EQ(f7.Text1->text(), qs(home.path()));  // Dir1's path
@@ -187,7 +187,7 @@ TEST_F(DataCopyDialogTest, TypedDestinationIsMadeAndFilledThenTheDialogCloses) {
 
 TEST_F(DataCopyDialogTest, CancelInTheDestinationDialogChangesNothing) {
     const QString before = form6->Label1->text();
-    inDestinationDialog([](Form7& f7) {
+    inDestinationDialog([](CopyDestinationDialog& f7) {
         f7.Text1->setText(QStringLiteral("/elsewhere"));
         f7.Command2->click();
     });
@@ -251,7 +251,7 @@ TEST_F(DataCopyDialogTest, ChoosingADirectoryPutsItsPathInLabel1) {
 
 TEST_F(DataCopyDialogTest, OpensModallyAt600TwipsFromTheScreenCorner) {
     QPoint where;
-    testing::whenModal<Form6>([&](Form6& dialog) {
+    testing::whenModal<DataCopyDialog>([&](DataCopyDialog& dialog) {
         where = dialog.pos();
         dialog.Command3->click();  // キャンセル
     });
@@ -263,7 +263,7 @@ TEST_F(DataCopyDialogTest, OpensModallyAt600TwipsFromTheScreenCorner) {
 TEST(DataCopyMenu, TheWeeklyWindowHidesAndDisablesIt) {
     testing::qtApp();
     testing::TestWorld world;
-    Form1 form(world.context);
+    WeekWindow form(world.context);
     wireCommands(form);
     form.startUp();
     ASSERT_NE(form.mnuFileBackup, nullptr);

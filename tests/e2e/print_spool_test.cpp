@@ -19,10 +19,10 @@
 
 #include "platform/qt_printer.h"
 #include "storage/week_file.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_app.h"
-#include "week/form1.h"
+#include "support_qt/qt_fakes.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -125,7 +125,7 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     testing::TestWorld world;  // Wednesday 31 December 2003: the week of 29 December
     SystemPrinter printer(kQueue);
     world.context.printer = &printer;
-    Form1 form(world.context);
+    WeekWindow form(world.context);
     form.startUp();
     testing::appendPrintSampleEntries(form.currentWeekFile());
 
@@ -212,7 +212,7 @@ TEST(PrintSpool, AHandOverThatNeverEndsIsGivenUpAtTheLimit) {
     testing::TestWorld world;
     SystemPrinter printer(kQueue, std::chrono::milliseconds(2000));
     world.context.printer = &printer;
-    Form1 form(world.context);
+    WeekWindow form(world.context);
     form.startUp();
     form.printWeek(PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);

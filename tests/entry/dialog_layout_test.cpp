@@ -109,7 +109,7 @@ void checkControls(QWidget* dialog, const Control* begin, const Control* end) {
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-TEST(EntryDialogLayout, Form2HasEveryControlInPlace) {
+TEST(EntryDialogLayout, NewEntryDialogHasEveryControlInPlace) {
     EntryWorld w;
     w.start();
     QSize size;
@@ -123,7 +123,7 @@ TEST(EntryDialogLayout, Form2HasEveryControlInPlace) {
     EXPECT_EQ(size, QSize(px(2688), px(1584)));
 }
 
-TEST(EntryDialogLayout, Form3HasEveryControlInPlace) {
+TEST(EntryDialogLayout, ChangeEntryDialogHasEveryControlInPlace) {
     EntryWorld w;
     w.store(EntryWorld::record(2, 9, 0, 10, 0, 0, "x"));
     w.start();

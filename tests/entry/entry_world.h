@@ -20,9 +20,9 @@
 #include "storage/week_file.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
-#include "support_qt/week_window.h"
-#include "week/form1.h"
+#include "support_qt/week_world.h"
 #include "week/week_geometry.h"
+#include "week/week_window.h"
 
 namespace diary::testing {
 
@@ -47,10 +47,10 @@ struct EntryWorld {
     std::filesystem::path weekFile() const { return storage::weekFilePath(home(), monday()); }
     std::filesystem::path yearFolder() const { return home() / "Data" / "2003"; }
 
-    Form1& start() {
-        form = std::make_unique<Form1>(world.context);
+    WeekWindow& start() {
+        form = std::make_unique<WeekWindow>(world.context);
         // Recorded before the commands open the dialog, so a dialog's driver sees it too.
-        QObject::connect(form.get(), &Form1::entryPicked,
+        QObject::connect(form.get(), &WeekWindow::entryPicked,
                          [this](const PickedEntry& pick, QPointF) { lastPick = pick; });
         wireCommands(*form);
         form->startUp();
@@ -101,7 +101,7 @@ struct EntryWorld {
     std::string fileBytes() const { return readFileBytes(weekFile()); }
 
     TestWorld world;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<WeekWindow> form;
     PickedEntry lastPick;  // what the weekly window handed over last
 };
 

@@ -94,7 +94,7 @@ void runTable(EntryWorld& w, const char* dialog, const std::vector<Field>& field
     }
 }
 
-TEST(TimeFieldsInDialogs, Form2FieldsCheckedWhenLeft) {
+TEST(TimeFieldsInDialogs, NewEntryDialogFieldsCheckedWhenLeft) {
     EntryWorld w;
     w.start();
     ModalDriver driver([&](QWidget* d) {
@@ -119,7 +119,7 @@ TEST(TimeFieldsInDialogs, Form2FieldsCheckedWhenLeft) {
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
 }
 
-TEST(TimeFieldsInDialogs, Form3FieldsCheckedWhenLeft) {
+TEST(TimeFieldsInDialogs, ChangeEntryDialogFieldsCheckedWhenLeft) {
     EntryWorld w;
     w.store(EntryWorld::record(2, 9, 0, 10, 0, 0, "x"));
     w.start();

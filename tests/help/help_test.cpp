@@ -22,12 +22,12 @@
 #include "base/diary_error.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_program_launcher.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
-#include "week/form1.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -85,9 +85,9 @@ class HelpMenuTest : public ::testing::Test {
         writeManual(programDir.path() / "manual.html");
         world.context.launcher = &launcher;
         world.context.programDirectory = programDir.path();
-        form1 = std::make_unique<Form1>(world.context);
-        commands = &wireCommands(*form1);
-        form1->startUp();
+        weekWindow = std::make_unique<WeekWindow>(world.context);
+        commands = &wireCommands(*weekWindow);
+        weekWindow->startUp();
         world.boxes.shown.clear();
     }
     void TearDown() override {
@@ -108,13 +108,13 @@ class HelpMenuTest : public ::testing::Test {
     testing::TestWorld world;
     testing::TempHome programDir;
     RecordingLauncher launcher;
-    std::unique_ptr<Form1> form1;
-    Commands* commands = nullptr;  // a child of form1
+    std::unique_ptr<WeekWindow> weekWindow;
+    Commands* commands = nullptr;  // a child of weekWindow
 };
 
 TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
-    EXPECT_EQ(form1->mnuhelphelp->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-    form1->mnuhelphelp->trigger();
+    EXPECT_EQ(weekWindow->mnuhelphelp->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    weekWindow->mnuhelphelp->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
@@ -133,7 +133,7 @@ TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
 }
 
 TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
-    form1->mnuhelphelp->trigger();
+    weekWindow->mnuhelphelp->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     help->resize(700, 400);
@@ -162,7 +162,7 @@ TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
 }
 
 TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
-    form1->mnuhelphelp->trigger();
+    weekWindow->mnuhelphelp->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->openInBrowser->text(), QStringLiteral("ブラウザで開く"));
@@ -181,19 +181,19 @@ TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
 TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     std::filesystem::remove(programDir.path() / "manual.html");
     commands->showMonthWindow();
-    const QString weeklyCaption = form1->windowTitle();
+    const QString weeklyCaption = weekWindow->windowTitle();
     commands->monthWindow()->mnuHelphlp->trigger();
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")))
         << world.boxes.shown[0].text.toStdString();
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(commands->monthWindow()->windowTitle(), QString::fromUtf8(kErrorCaption));
-    EXPECT_EQ(form1->windowTitle(), weeklyCaption);
+    EXPECT_EQ(weekWindow->windowTitle(), weeklyCaption);
     EXPECT_EQ(openHelpWindow(), nullptr);
 
-    form1->mnuhelphelp->trigger();
+    weekWindow->mnuhelphelp->trigger();
     EXPECT_EQ(world.boxes.shown.size(), 2u);
-    EXPECT_EQ(form1->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_EQ(weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
 }
 
 // The real manual in the window as it opens: the contents column shows its longest heading
@@ -319,7 +319,7 @@ TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
     qputenv("PATH", QByteArray::fromStdString(bin.path().string()) + ":/usr/bin:/bin");
     QtProgramLauncher real;
     world.context.launcher = &real;
-    form1->mnuhelphelp->trigger();
+    weekWindow->mnuhelphelp->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     for (const Case& c : cases) {

@@ -15,9 +15,9 @@ const Outcome kRefused = std::nullopt;
 struct Case {
     const char* name;
     const char* typed;
-    Outcome month;  // Form4 Text1, Form5 Text2
-    Outcome day;    // Form4 Text2, Form5 Text3
-    Outcome year;   // Form5 Text1
+    Outcome month;  // HolidayEditor Text1, GoToDateDialog Text2
+    Outcome day;    // HolidayEditor Text2, GoToDateDialog Text3
+    Outcome year;   // GoToDateDialog Text1
 };
 
 const Case kCases[] = {

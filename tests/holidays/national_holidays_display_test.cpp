@@ -11,19 +11,19 @@
 
 #include "app/commands.h"
 #include "holidays/qt_national_holiday_setting.h"
-#include "memo/form8.h"
 #include "memo/memo_world.h"
+#include "memo/month_window.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "support_qt/pdf_tools.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary {
 namespace {
 
 using testing::MemoWorld;
-using testing::WeekWindow;
+using testing::WeekWorld;
 using testing::ymd;
 
 const QColor kRed(255, 0, 0);
@@ -40,14 +40,14 @@ QAction* kokumin(const QWidget& window) {
 // on in the user's settings, so it starts with them shown.
 void restartShown(MemoWorld& w) {
     keepNationalHolidaysShown(&w.world.userSettings, true);
-    w.form1 = std::make_unique<Form1>(w.world.context);
-    w.commands = &wireCommands(*w.form1);
-    w.form1->startUp();
-    w.form1->show();
+    w.weekWindow = std::make_unique<WeekWindow>(w.world.context);
+    w.commands = &wireCommands(*w.weekWindow);
+    w.weekWindow->startUp();
+    w.weekWindow->show();
 }
 
 // The day labels of the shown week as "name|red" per day, Monday first ("" for none).
-QStringList weekMarks(const WeekWindow& w) {
+QStringList weekMarks(const WeekWorld& w) {
     QStringList out;
     for (int d = 1; d <= 7; ++d) {
         const bool red = w.numberColor(d) == kRed;
@@ -57,8 +57,8 @@ QStringList weekMarks(const WeekWindow& w) {
 }
 
 // A weekly window with national holidays shown, started on today's week.
-struct NationalWeek : WeekWindow {
-    NationalWeek(int y, int m, int d) : WeekWindow(y, m, d) {
+struct NationalWeek : WeekWorld {
+    NationalWeek(int y, int m, int d) : WeekWorld(y, m, d) {
         keepNationalHolidaysShown(&world.userSettings, true);
         start();
     }
@@ -88,7 +88,7 @@ TEST(NationalHolidaysInTheWeek, NamesAndRedNumbers_AlsoAfterNavigation) {
 }
 
 TEST(NationalHolidaysInTheWeek, TheUsersOwnHolidayOnTheSameDayGivesItsName) {
-    WeekWindow w(2026, 9, 16);
+    WeekWorld w(2026, 9, 16);
     keepNationalHolidaysShown(&w.world.userSettings, true);
     w.addHoliday(ymd(1999, 9, 21), "敬老会");  // a national holiday in 2026
     w.addHoliday(ymd(1999, 9, 25), "誕生日");  // a day of its own
@@ -134,7 +134,7 @@ TEST(NationalHolidaysInTheWeek, LongNamesTakeTheirColumnOrAreShortened) {
 }
 
 // Day numbers of the month window that are red.
-std::vector<int> redDays(const Form8& f) {
+std::vector<int> redDays(const MonthWindow& f) {
     std::vector<int> out;
     for (int d = 1; d <= 31; ++d) {
         if (testing::textColor(f.Label1[static_cast<std::size_t>(d)]) == kRed) out.push_back(d);
@@ -161,11 +161,11 @@ std::pair<int, int> differingColumns(const QImage& a, const QImage& b) {
 TEST(NationalHolidaysMenuItem, SwitchesBothWindowsAtOnceAndIsKept) {
     MemoWorld w(2026, 9, 16);
     restartShown(w);
-    Form1& week = *w.form1;
+    WeekWindow& week = *w.weekWindow;
     ASSERT_TRUE(kokumin(week)->isCheckable());
     EXPECT_TRUE(kokumin(week)->isChecked());
-    week.moveDays(7);              // 21 September 2026
-    Form8& month = w.openMonth();  // September 2026, August and October beside it
+    week.moveDays(7);                    // 21 September 2026
+    MonthWindow& month = w.openMonth();  // September 2026, August and October beside it
     EXPECT_TRUE(kokumin(month)->isChecked());
     EXPECT_EQ(redDays(month), (std::vector<int>{6, 13, 20, 21, 22, 23, 27}));
     const QImage augustShown = month.Picture3->canvas().image();
@@ -219,7 +219,7 @@ TEST(NationalHolidaysMenuItem, ShownWithoutAStoredChoice_HiddenChoiceKeptForTheN
         QSettings fresh(file, QSettings::IniFormat);
         EXPECT_TRUE(nationalHolidaysShownSetting(&fresh)) << "nothing stored: shown";
         EXPECT_TRUE(nationalHolidaysShownSetting(nullptr)) << "no settings: shown";
-        WeekWindow w(2026, 1, 14);  // the week of 成人の日, 12 January 2026
+        WeekWorld w(2026, 1, 14);  // the week of 成人の日, 12 January 2026
         w.world.context.userSettings = &fresh;
         w.start();
         EXPECT_TRUE(kokumin(*w.form)->isChecked());
@@ -227,7 +227,7 @@ TEST(NationalHolidaysMenuItem, ShownWithoutAStoredChoice_HiddenChoiceKeptForTheN
         kokumin(*w.form)->trigger();
     }
     QSettings again(file, QSettings::IniFormat);
-    WeekWindow next(2026, 1, 14);
+    WeekWorld next(2026, 1, 14);
     next.world.context.userSettings = &again;
     next.start();
     EXPECT_FALSE(kokumin(*next.form)->isChecked());
@@ -238,15 +238,15 @@ TEST(NationalHolidaysMenuItem, ShownWithoutAStoredChoice_HiddenChoiceKeptForTheN
 TEST(NationalHolidaysInTheMonth, TheJumpToAWeekMarksItsNationalHolidays) {
     MemoWorld w(2026, 9, 2);
     restartShown(w);
-    Form8& month = w.openMonth();  // September 2026
+    MonthWindow& month = w.openMonth();  // September 2026
     month.jumpToWeek(23);
-    EXPECT_EQ(w.form1->Shuku[3]->text(), QStringLiteral("秋分の日"));
-    EXPECT_EQ(testing::textColor(w.form1->Label[3]), kRed);
+    EXPECT_EQ(w.weekWindow->Shuku[3]->text(), QStringLiteral("秋分の日"));
+    EXPECT_EQ(testing::textColor(w.weekWindow->Label[3]), kRed);
 }
 
 TEST(NationalHolidaysInPrint, ThePrintedWeekStaysBlackWithoutNames) {
     if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
-    WeekWindow w(2026, 9, 23);  // 敬老の日, 休日 and 秋分の日 on Monday to Wednesday
+    WeekWorld w(2026, 9, 23);  // 敬老の日, 休日 and 秋分の日 on Monday to Wednesday
     keepNationalHolidaysShown(&w.world.userSettings, true);
     const QString pdfPath = QString::fromStdString((w.world.userConfig.path() / "p.pdf").string());
     PdfFilePrinter pdf(pdfPath);

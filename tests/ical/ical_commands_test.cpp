@@ -17,7 +17,7 @@
 #include "platform/qt_error_report.h"
 #include "platform/qt_file_chooser.h"
 #include "support_qt/qt_input.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary::ical {
 namespace {
@@ -58,8 +58,8 @@ QString qpath(const fs::path& p) {
 }
 
 // The weekly window on Wednesday 13 May 2026 with the iCalendar fixture week stored.
-struct IcalWorld : testing::WeekWindow {
-    IcalWorld() : WeekWindow(2026, 5, 13) {
+struct IcalWorld : testing::WeekWorld {
+    IcalWorld() : WeekWorld(2026, 5, 13) {
         world.context.files = &files;
         testing::addEntries(home(), testing::kFixtureMonday, testing::fixtureWeek());
         testing::addMemo(home(), ymd(2026, 5, 13), "会議資料");
@@ -76,7 +76,7 @@ struct IcalWorld : testing::WeekWindow {
 };
 
 // Chooses a menu item of the weekly window as the user does.
-void trigger(Form1& form, const char* name) {
+void trigger(WeekWindow& form, const char* name) {
     auto* item = form.findChild<QAction*>(QLatin1String(name));
     ASSERT_NE(item, nullptr) << name;
     item->trigger();
@@ -110,7 +110,7 @@ void expectTheNoonMeetingImported(IcalWorld& w) {
 TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
     IcalWorld w;
     w.addHoliday(ymd(2001, 5, 20), "記念日");
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     const fs::path out = w.home() / "week.ics";
     w.files.answers.push_back(qpath(w.home() / "week"));  // the extension is added
     whenModal<IcalExportDialog>([](IcalExportDialog& d) {
@@ -148,7 +148,7 @@ TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
 
 TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancelled) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     bool stayedOpen = false;
     whenModal<IcalExportDialog>([&](IcalExportDialog& d) {
         d.DateFrom->setDate(QDate(2026, 5, 15));
@@ -170,7 +170,7 @@ TEST(IcalCommands, ExportRefusesARangeBackwardsAndStopsWhenTheSaveDialogIsCancel
 
 TEST(IcalCommands, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     const fs::path out = w.home() / "missing-folder" / "week.ics";
     w.files.answers.push_back(qpath(out));
     whenModal<IcalExportDialog>([](IcalExportDialog& d) { d.CommandOk->click(); });
@@ -185,7 +185,7 @@ TEST(IcalCommands, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
 
 TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     w.offerCalendar("work.ics", kTwoEvents);
     // Wednesday noon (the red entry's place) is white before the import.
     EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 255, 255));
@@ -210,7 +210,7 @@ TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
 // reasons, so that the user knows what the import leaves out.
 TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperties) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     w.offerCalendar("mail.ics",
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
                     "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260513T120000\r\nDTEND:20260513T130000\r\n"
@@ -245,7 +245,7 @@ TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperti
 
 TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     const auto before = dataFiles(w.home());
     w.offerCalendar("work.ics", kTwoEvents);
     whenModal<IcalImportDialog>([](IcalImportDialog& d) { d.CommandCancel->click(); });
@@ -265,7 +265,7 @@ TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {
 
 TEST(IcalCommands, AnImportThatAddsNothingSaysSo) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     for (int run = 1; run <= 2; ++run) {
         w.offerCalendar("work.ics", kTwoEvents);
         w.world.boxes.shown.clear();
@@ -283,7 +283,7 @@ TEST(IcalCommands, AnImportThatAddsNothingSaysSo) {
 // report of the line, in Japanese words, waits behind the 「詳細」 button.
 TEST(IcalCommands, ALineTheLibraryCannotReadIsRefusedInJapaneseWithTheDetailApart) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     const auto before = dataFiles(w.home());
     w.offerCalendar("bad.ics",
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x@example.com\r\n"
@@ -301,7 +301,7 @@ TEST(IcalCommands, ALineTheLibraryCannotReadIsRefusedInJapaneseWithTheDetailApar
 
 TEST(IcalCommands, AChangedSpanIsCountedAgainBeforeOkWrites) {
     IcalWorld w;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     w.offerCalendar("work.ics", kTwoEvents);
     QString afterRecount;
     whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
@@ -330,7 +330,7 @@ TEST(IcalModule, TheMenusCommandsRunFromTheModule) {
     LoadedCalendarExchange module(
         {QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)});
     w.world.context.calendars = &module;
-    Form1& form = w.start();
+    WeekWindow& form = w.start();
     w.offerCalendar("work.ics", kTwoEvents);
     bool summaryShown = false;
     whenModal<QDialog>([&](QDialog& d) {
@@ -355,7 +355,7 @@ TEST(IcalModule, AMissingOrForeignModuleIsReportedNamingIt) {
         LoadedCalendarExchange module({qpath(folder)});
         w.world.context.calendars = &module;
         w.world.boxes.shown.clear();
-        Form1& form = w.start();
+        WeekWindow& form = w.start();
         bool dialogOpened = false;  // a dialog would run this; it is closed so the test ends
         QTimer::singleShot(0, [&] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

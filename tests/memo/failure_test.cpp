@@ -22,7 +22,7 @@ TEST(MonthWindowFailures, UnreadableHolidayFileStopsTheFillAfterDays29To31) {
     // The holiday file's place holds a folder: it can be neither read nor created.
     fs::remove(w.home() / "shukujitu.dat");
     fs::create_directory(w.home() / "shukujitu.dat");
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     expectOneReport(w.world.boxes);
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
     EXPECT_EQ(f.Label1[29]->text(), QStringLiteral("29")) << "set before the failure";
@@ -35,7 +35,7 @@ TEST(MonthWindowFailures, UnreadableHolidayFileStopsTheFillAfterDays29To31) {
 TEST(MonthWindowFailures, UnreadableMemoFileFailsInTheMonthWindowAndInTheDialog) {
     MemoWorld w(2000, 2, 10);
     fs::create_directories(w.home() / "Data" / "2000" / "200002.dat1");
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     expectOneReport(w.world.boxes);
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
     EXPECT_EQ(f.Label3->text(), QStringLiteral("3")) << "the calendars came before the memos";
@@ -43,7 +43,7 @@ TEST(MonthWindowFailures, UnreadableMemoFileFailsInTheMonthWindowAndInTheDialog)
 
     // The dialog's load fails in the dialog; it opens with an empty text box, and "OK"
     // fails again and keeps it open.
-    const auto run = pressMemoLine(f, 4, [](Form9& d) { typeAndOk(d, QStringLiteral("t")); });
+    const auto run = pressMemoLine(f, 4, [](MemoDialog& d) { typeAndOk(d, QStringLiteral("t")); });
     EXPECT_TRUE(run.opened);
     EXPECT_EQ(run.textAtOpen, QString());
     EXPECT_TRUE(run.stillOpen);
@@ -55,20 +55,20 @@ TEST(MonthWindowFailures, UnreadableMemoFileFailsInTheMonthWindowAndInTheDialog)
 
 TEST(MonthWindowFailures, JumpWithAnUnreadableHolidayFileLeavesTheWeek) {
     MemoWorld w(2000, 2, 10);
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     fs::remove(w.home() / "shukujitu.dat");
     fs::create_directory(w.home() / "shukujitu.dat");
-    const QString monday = w.form1->LblDate[1]->text();
+    const QString monday = w.weekWindow->LblDate[1]->text();
     QTest::mouseClick(f.Label1[25], Qt::LeftButton);
     expectOneReport(w.world.boxes);
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
-    EXPECT_EQ(w.form1->LblDate[1]->text(), monday);
-    EXPECT_NE(w.form1->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), monday);
+    EXPECT_NE(w.weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
 }
 
 TEST(MonthWindowFailures, NavigationFailureKeepsTheNewMonthsFirstSteps) {
     MemoWorld w(2000, 2, 10);
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     fs::remove(w.home() / "shukujitu.dat");
     fs::create_directory(w.home() / "shukujitu.dat");
     f.nextMonth();

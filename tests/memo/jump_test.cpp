@@ -16,11 +16,11 @@ namespace {
 using namespace std::chrono;
 namespace fs = std::filesystem;
 
-void clickDay(Form8& f, int d, Qt::MouseButton button = Qt::LeftButton) {
+void clickDay(MonthWindow& f, int d, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(f.Label1[static_cast<std::size_t>(d)], button);
 }
 
-QString weekDates(const Form1& w) {
+QString weekDates(const WeekWindow& w) {
     QString out;
     for (int i = 1; i <= 7; ++i) out += w.LblDate[static_cast<std::size_t>(i)]->text() + " ";
     return out.trimmed();
@@ -47,10 +47,10 @@ TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoWorld w(c.y, c.m, 15);
-        Form8& f = w.openMonth();
+        MonthWindow& f = w.openMonth();
         ASSERT_EQ(f.Label4->text(), QString::number(c.m));
         clickDay(f, c.d);
-        const Form1& week = *w.form1;
+        const WeekWindow& week = *w.weekWindow;
         EXPECT_EQ(week.LblDate[1]->text(), QString::fromUtf8(c.monday));
         EXPECT_EQ(week.LblDate[7]->text(), QString::fromUtf8(c.sunday));
         EXPECT_EQ(week.Label8->text(), QString::fromUtf8(c.yearLabel));
@@ -67,25 +67,25 @@ TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
 
 TEST(MonthToWeekJump, BlankDayNumbersAndOtherButtonsChangeNothing) {
     MemoWorld w(2000, 2, 10);
-    Form8& f = w.openMonth();
-    const QString before = weekDates(*w.form1);
+    MonthWindow& f = w.openMonth();
+    const QString before = weekDates(*w.weekWindow);
     clickDay(f, 30);  // February has no 30th
     clickDay(f, 31);
     clickDay(f, 20, Qt::RightButton);
-    EXPECT_EQ(weekDates(*w.form1), before);
+    EXPECT_EQ(weekDates(*w.weekWindow), before);
     // A press without the release over the number is no click.
     QTest::mousePress(f.Label1[20], Qt::LeftButton);
-    EXPECT_EQ(weekDates(*w.form1), before);
+    EXPECT_EQ(weekDates(*w.weekWindow), before);
     QTest::mouseRelease(f.Label1[20], Qt::LeftButton);
-    EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2000/02/14"));
+    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/14"));
 }
 
 TEST(MonthToWeekJump, ReadsTheHolidayFileAfreshWithoutChangingTheWeeklyList) {
     MemoWorld w(2000, 2, 10);  // started with no holidays
     storage::appendHoliday(w.home(), {toOleDate(ymd(1990, 2, 11)), "建国記念"});
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     clickDay(f, 11);  // Friday 11 February
-    Form1& week = *w.form1;
+    WeekWindow& week = *w.weekWindow;
     EXPECT_EQ(week.Shuku[5]->text(), QStringLiteral("建国記念") + QString(2, QLatin1Char(' ')));
     EXPECT_EQ(week.Label[5]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(week.holidayList().empty()) << "the start-up list is untouched";
@@ -104,17 +104,17 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     fs::create_directories(w.home() / "Data" / "2000");
     storage::appendWeekRecord(storage::weekFilePath(w.home(), ymd(2000, 2, 7)), before);
     storage::appendWeekRecord(storage::weekFilePath(w.home(), ymd(2000, 2, 28)), after);
-    w.form1->ShowWeek(ymd(2000, 2, 7), {});
+    w.weekWindow->ShowWeek(ymd(2000, 2, 7), {});
 
-    Form8& f = w.openMonth();
+    MonthWindow& f = w.openMonth();
     clickDay(f, 29);
     f.backToWeek();
-    Form1& week = *w.form1;
+    WeekWindow& week = *w.weekWindow;
     ASSERT_TRUE(week.isVisible());
     EXPECT_EQ(week.Picture1->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
 
     PickedEntry picked;
-    QObject::connect(&week, &Form1::entryPicked,
+    QObject::connect(&week, &WeekWindow::entryPicked,
                      [&](const PickedEntry& pick, QPointF) { picked = pick; });
     QString opened;
     whenModal<EntryDialog>([&](EntryDialog& dialog) {

@@ -32,7 +32,7 @@ TEST(MonthKoyomi, RokuyouEndsTheRowsTheMemoLeavesRoomIn) {
     MemoWorld w(2012, 5, 10);
     addMemo(w, 2012, 5, 21, "金環日食");
     addMemo(w, 2012, 5, 22, std::string(50, 'W'));  // fills its whole line
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
 
     QLabel* eclipse = month.Rokuyou[21];
     EXPECT_EQ(eclipse->text(), QStringLiteral("仏滅"));  // 4月1日
@@ -57,7 +57,7 @@ TEST(MonthKoyomi, RokuyouEndsTheRowsTheMemoLeavesRoomIn) {
 
 TEST(MonthKoyomi, EraYearBesideTheYearAndMonth) {
     MemoWorld w(2019, 4, 10);
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     EXPECT_EQ(month.Wareki->text(), QStringLiteral("平成31年"));
     month.nextMonth();
     EXPECT_EQ(month.Wareki->text(), QStringLiteral("令和元年"));
@@ -73,40 +73,40 @@ TEST(MonthKoyomi, EraYearBesideTheYearAndMonth) {
 
 TEST(KoyomiMenuItems, ShowAndHideInBothWindowsAndAreKept) {
     MemoWorld w(2012, 5, 10);
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     for (const char* name : {"mnuFileRokuyou", "mnuFileWareki"}) {
-        for (const QWidget* window :
-             {static_cast<const QWidget*>(w.form1.get()), static_cast<const QWidget*>(&month)}) {
+        for (const QWidget* window : {static_cast<const QWidget*>(w.weekWindow.get()),
+                                      static_cast<const QWidget*>(&month)}) {
             ASSERT_TRUE(item(*window, name)->isCheckable()) << name;
             EXPECT_TRUE(item(*window, name)->isChecked()) << name << ": on at first";
         }
     }
-    w.form1->ShowWeek(
+    w.weekWindow->ShowWeek(
         mondayOf(Date{std::chrono::year{2012}, std::chrono::May, std::chrono::day{21}}),
-        w.form1->holidayList());
-    ASSERT_FALSE(w.form1->Rokuyou[1]->isHidden());
+        w.weekWindow->holidayList());
+    ASSERT_FALSE(w.weekWindow->Rokuyou[1]->isHidden());
 
     item(month, "mnuFileRokuyou")->trigger();  // off, from the month window
-    EXPECT_FALSE(item(*w.form1, "mnuFileRokuyou")->isChecked());
-    for (int d = 1; d <= 7; ++d) EXPECT_TRUE(w.form1->Rokuyou[d]->isHidden()) << d;
+    EXPECT_FALSE(item(*w.weekWindow, "mnuFileRokuyou")->isChecked());
+    for (int d = 1; d <= 7; ++d) EXPECT_TRUE(w.weekWindow->Rokuyou[d]->isHidden()) << d;
     EXPECT_TRUE(month.Rokuyou[21]->isHidden());
     EXPECT_TRUE(month.Label1[21]->toolTip().isEmpty());
     EXPECT_FALSE(rokuyoShownSetting(&w.world.userSettings));
 
-    item(*w.form1, "mnuFileWareki")->trigger();  // off, from the weekly window
+    item(*w.weekWindow, "mnuFileWareki")->trigger();  // off, from the weekly window
     EXPECT_FALSE(item(month, "mnuFileWareki")->isChecked());
-    EXPECT_TRUE(w.form1->Wareki->isHidden());
+    EXPECT_TRUE(w.weekWindow->Wareki->isHidden());
     EXPECT_TRUE(month.Wareki->isHidden());
     EXPECT_FALSE(eraYearShownSetting(&w.world.userSettings));
 
     // A weekly window made later starts with the kept choices.
-    Form1 again(w.world.context);
+    WeekWindow again(w.world.context);
     EXPECT_FALSE(again.rokuyoShown());
     EXPECT_FALSE(again.eraYearShown());
 
-    item(*w.form1, "mnuFileRokuyou")->trigger();  // on again
+    item(*w.weekWindow, "mnuFileRokuyou")->trigger();  // on again
     EXPECT_TRUE(item(month, "mnuFileRokuyou")->isChecked());
-    EXPECT_FALSE(w.form1->Rokuyou[1]->isHidden());
+    EXPECT_FALSE(w.weekWindow->Rokuyou[1]->isHidden());
     EXPECT_FALSE(month.Rokuyou[21]->isHidden());
     EXPECT_TRUE(rokuyoShownSetting(&w.world.userSettings));
 }

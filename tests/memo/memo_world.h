@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "app/commands.h"
-#include "memo/form8.h"
-#include "memo/form9.h"
-#include "support_qt/qt_fakes.h"
+#include "memo/memo_dialog.h"
+#include "memo/month_window.h"
 #include "support_qt/qt_app.h"
-#include "week/form1.h"
+#include "support_qt/qt_fakes.h"
+#include "week/week_window.h"
 
 namespace diary::testing {
 
@@ -25,36 +25,36 @@ class MemoWorld {
     // Today is (y, m, d); the weekly window starts on its week.
     explicit MemoWorld(int y = 2000, int m = 2, int d = 10) : world(y, m, d) {
         qtApp();
-        form1 = std::make_unique<Form1>(world.context);
-        commands = &wireCommands(*form1);
-        form1->startUp();
-        form1->show();
+        weekWindow = std::make_unique<WeekWindow>(world.context);
+        commands = &wireCommands(*weekWindow);
+        weekWindow->startUp();
+        weekWindow->show();
     }
     ~MemoWorld() {
         commands->closeMonthWindow();
-        form1.reset();
+        weekWindow.reset();
     }
 
     const std::filesystem::path& home() const { return world.home.path(); }
 
     // Switches to the month window as mnuFilememo does.
-    Form8& openMonth() {
-        form1->mnuFilememo->trigger();
+    MonthWindow& openMonth() {
+        weekWindow->mnuFilememo->trigger();
         return *commands->monthWindow();
     }
 
     // Shows the week of `date` in the weekly window first, so the month window loads on
     // that week's month.
-    Form8& openMonthOf(int y, int m, int d) {
-        form1->ShowWeek(mondayOf(Date{std::chrono::year{y}, std::chrono::month{unsigned(m)},
-                                      std::chrono::day{unsigned(d)}}),
-                        form1->holidayList());
+    MonthWindow& openMonthOf(int y, int m, int d) {
+        weekWindow->ShowWeek(mondayOf(Date{std::chrono::year{y}, std::chrono::month{unsigned(m)},
+                                           std::chrono::day{unsigned(d)}}),
+                             weekWindow->holidayList());
         return openMonth();
     }
 
     TestWorld world;
-    std::unique_ptr<Form1> form1;
-    Commands* commands = nullptr;  // a child of form1
+    std::unique_ptr<WeekWindow> weekWindow;
+    Commands* commands = nullptr;  // a child of weekWindow
 };
 
 // What a press on a memo line led to.
@@ -70,11 +70,12 @@ struct MemoDialogRun {
 
 // Presses `button` on the memo line of day d and, while the dialog is open, runs `act`
 // on it. A dialog still open after `act` is cancelled so the test never hangs.
-inline MemoDialogRun pressMemoLine(Form8& month, int d, const std::function<void(Form9&)>& act,
+inline MemoDialogRun pressMemoLine(MonthWindow& month, int d,
+                                   const std::function<void(MemoDialog&)>& act,
                                    Qt::MouseButton button = Qt::LeftButton) {
     MemoDialogRun run;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<Form9*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<MemoDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         run.opened = true;
         run.caption = dialog->windowTitle();
@@ -97,7 +98,7 @@ inline MemoDialogRun pressMemoLine(Form8& month, int d, const std::function<void
 }
 
 // Types `text` into the dialog and presses "OK".
-inline void typeAndOk(Form9& dialog, const QString& text) {
+inline void typeAndOk(MemoDialog& dialog, const QString& text) {
     dialog.Text1->setPlainText(text);
     QTest::mouseClick(dialog.Command1, Qt::LeftButton);
 }

@@ -1,9 +1,10 @@
 // The weekly and the month window take turns at one place on the screen, also under a
 // window manager that places every window it maps again wherever it likes (a hidden
 // window is withdrawn, so the place it was moved to while hidden is forgotten).
+#include <gtest/gtest.h>
+
 #include <QEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "memo_world.h"
 #include "platform/qt_window_place.h"
@@ -51,36 +52,36 @@ TEST(ShowAtFramePosition, PlaceHoldsWhenTheWindowManagerPlacesTheWindowOnShowing
 TEST(WindowSwitchPlace, MonthWindowAndBackStayWhereTheWeeklyWindowStood) {
     MemoWorld f;
     const QPoint start(120, 90);
-    f.form1->move(start);
+    f.weekWindow->move(start);
     PlacingWindowManager wm(kElsewhere);
-    wm.manage(*f.form1);
+    wm.manage(*f.weekWindow);
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        Form8& month = f.openMonth();
+        MonthWindow& month = f.openMonth();
         if (round == 1) wm.manage(month);
         QCoreApplication::processEvents();
         EXPECT_TRUE(month.isVisible());
         EXPECT_EQ(month.pos(), start) << "month window shown where the weekly window stood";
         month.mnuFileschedule->trigger();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(f.form1->isVisible());
-        EXPECT_EQ(f.form1->pos(), start) << "weekly window back where the month window stood";
+        EXPECT_TRUE(f.weekWindow->isVisible());
+        EXPECT_EQ(f.weekWindow->pos(), start) << "weekly window back where the month window stood";
     }
 }
 
 TEST(WindowSwitchPlace, ClosingTheMonthWindowShowsTheWeeklyWindowAtItsOwnPlace) {
     MemoWorld f;
     const QPoint start(150, 80);
-    f.form1->move(start);
+    f.weekWindow->move(start);
     PlacingWindowManager wm(kElsewhere);
-    wm.manage(*f.form1);
-    Form8& month = f.openMonth();
+    wm.manage(*f.weekWindow);
+    MonthWindow& month = f.openMonth();
     month.move(300, 200);
     month.mnuFiletojiru->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f.form1->isVisible());
-    EXPECT_EQ(f.form1->pos(), start);
+    EXPECT_TRUE(f.weekWindow->isVisible());
+    EXPECT_EQ(f.weekWindow->pos(), start);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <set>
 
 #include "app/commands.h"
-#include "memo/form8.h"
+#include "memo/month_window.h"
 #include "platform/qt_canvas_view.h"
 #include "reminders/qt_autostart.h"
 #include "reminders/qt_notice_delivery.h"
@@ -28,7 +28,7 @@
 #include "storage/own_files.h"
 #include "support/environment.h"
 #include "support_qt/qt_input.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary {
 namespace {
@@ -71,7 +71,7 @@ class ReminderCommandsTest : public ::testing::Test {
 
     const Date kMonday = ymd(2026, 12, 21);
     testing::TempHome config_;
-    testing::WeekWindow w{2026, 12, 21, 13, 49};
+    testing::WeekWorld w{2026, 12, 21, 13, 49};
 };
 
 TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
@@ -82,7 +82,7 @@ TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
     EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->mnuFileShyuuryou));
 
     commands().showMonthWindow();
-    Form8* month = commands().monthWindow();
+    MonthWindow* month = commands().monthWindow();
     ASSERT_NE(month, nullptr);
     QAction* monthly = settingsItem(*month);
     ASSERT_NE(monthly, nullptr);
@@ -186,7 +186,7 @@ TEST_F(ReminderCommandsTest, ASecondStartsRequestShowsTheWindowUnminimised) {
 }
 
 TEST_F(ReminderCommandsTest, EndFromTheTrayClosesTheHiddenWindowTheOrderlyWay) {
-    QSignalSpy ended(w.form.get(), &Form1::shuttingDown);
+    QSignalSpy ended(w.form.get(), &WeekWindow::shuttingDown);
     runInBackground(commands());
     ASSERT_FALSE(w.form->isVisible());
     EXPECT_EQ(ended.count(), 0);
@@ -195,7 +195,7 @@ TEST_F(ReminderCommandsTest, EndFromTheTrayClosesTheHiddenWindowTheOrderlyWay) {
 }
 
 TEST_F(ReminderCommandsTest, EndInTheMenuStillEndsTheProgram) {
-    QSignalSpy ended(w.form.get(), &Form1::shuttingDown);
+    QSignalSpy ended(w.form.get(), &WeekWindow::shuttingDown);
     w.form->mnuFileShyuuryou->trigger();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(w.form->isVisible());

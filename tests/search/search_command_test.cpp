@@ -14,7 +14,7 @@
 #include "search/search_dialog.h"
 #include "storage/memo_file.h"
 #include "support_qt/qt_input.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary {
 namespace {
@@ -58,20 +58,20 @@ class SearchCommandTest : public ::testing::Test {
     }
 
     QWidget* entryMark() const {
-        return w.form1->Picture1->findChild<QWidget*>(QStringLiteral("EntryMark"));
+        return w.weekWindow->Picture1->findChild<QWidget*>(QStringLiteral("EntryMark"));
     }
 
     testing::MemoWorld w;  // today 10 February 2000, its week shown
 };
 
 TEST_F(SearchCommandTest, TheMoveMenuOfBothWindowsHoldsTheSearch) {
-    auto* weeklyItem = w.form1->findChild<QAction*>(QStringLiteral("mnuIdoukensaku"));
+    auto* weeklyItem = w.weekWindow->findChild<QAction*>(QStringLiteral("mnuIdoukensaku"));
     ASSERT_NE(weeklyItem, nullptr);
     EXPECT_EQ(weeklyItem->text(), QStringLiteral("検索(&F)..."));
     EXPECT_EQ(weeklyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_TRUE(w.form1->mnuIdou->actions().contains(weeklyItem));
+    EXPECT_TRUE(w.weekWindow->mnuIdou->actions().contains(weeklyItem));
 
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     auto* monthItem = month.findChild<QAction*>(QStringLiteral("mnuIdoukensaku"));
     ASSERT_NE(monthItem, nullptr);
     EXPECT_EQ(monthItem->text(), QStringLiteral("検索(&F)..."));
@@ -80,47 +80,54 @@ TEST_F(SearchCommandTest, TheMoveMenuOfBothWindowsHoldsTheSearch) {
 }
 
 TEST_F(SearchCommandTest, AnEntryPickedInTheWeeklyWindowShowsItsWeekMarked) {
-    ASSERT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2000/02/07"));
-    searchAndPick(*w.form1, QStringLiteral("歯医者"));
+    ASSERT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/07"));
+    searchAndPick(*w.weekWindow, QStringLiteral("歯医者"));
 
-    EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2003/12/29"));
-    EXPECT_EQ(w.form1->Label8->text(), QStringLiteral("2004"));
+    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(w.weekWindow->Label8->text(), QStringLiteral("2004"));
     // The week's entries are drawn: the picked one (red, Thursday) and the other.
-    EXPECT_EQ(w.form1->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)), QColor(255, 192, 192));
-    EXPECT_EQ(w.form1->Picture1->colorAt(1330 + 25, week::yOfTime(9, 15)), QColor(192, 192, 192));
+    EXPECT_EQ(w.weekWindow->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)),
+              QColor(255, 192, 192));
+    EXPECT_EQ(w.weekWindow->Picture1->colorAt(1330 + 25, week::yOfTime(9, 15)),
+              QColor(192, 192, 192));
     // The mark lies over the picked entry, in its day column only.
     QWidget* mark = entryMark();
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
     const QRect onArea = mark->geometry();
-    EXPECT_TRUE(onArea.contains(w.form1->Picture1->toWidget(3330 + 25, week::yOfTime(14, 0))));
-    EXPECT_TRUE(onArea.contains(w.form1->Picture1->toWidget(3330 + 25, week::yOfTime(15, 30))));
-    EXPECT_FALSE(onArea.contains(w.form1->Picture1->toWidget(2330 + 25, week::yOfTime(14, 45))));
-    EXPECT_FALSE(onArea.contains(w.form1->Picture1->toWidget(4330 + 25, week::yOfTime(14, 45))));
-    EXPECT_FALSE(onArea.contains(w.form1->Picture1->toWidget(3330 + 25, week::yOfTime(12, 0))));
+    EXPECT_TRUE(onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(14, 0))));
+    EXPECT_TRUE(
+        onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(15, 30))));
+    EXPECT_FALSE(
+        onArea.contains(w.weekWindow->Picture1->toWidget(2330 + 25, week::yOfTime(14, 45))));
+    EXPECT_FALSE(
+        onArea.contains(w.weekWindow->Picture1->toWidget(4330 + 25, week::yOfTime(14, 45))));
+    EXPECT_FALSE(
+        onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(12, 0))));
     // ... for a moment only, and the entry's drawing is still there after it.
     QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 5000);
-    EXPECT_EQ(w.form1->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)), QColor(255, 192, 192));
+    EXPECT_EQ(w.weekWindow->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)),
+              QColor(255, 192, 192));
 }
 
 TEST_F(SearchCommandTest, AnEntryPickedInTheMonthWindowGoesBackToTheWeeklyWindow) {
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     ASSERT_TRUE(month.isVisible());
     searchAndPick(month, QStringLiteral("検診"));
-    EXPECT_TRUE(w.form1->isVisible());
+    EXPECT_TRUE(w.weekWindow->isVisible());
     EXPECT_FALSE(month.isVisible());
-    EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2003/12/29"));
     ASSERT_NE(entryMark(), nullptr);
     EXPECT_TRUE(entryMark()->isVisible());
 }
 
 TEST_F(SearchCommandTest, AMemoPickedShowsItsMonthInTheMonthWindow) {
     // From the weekly window: the month window opens on the memo's month.
-    searchAndPick(*w.form1, QStringLiteral("予約"));
-    Form8* month = w.commands->monthWindow();
+    searchAndPick(*w.weekWindow, QStringLiteral("予約"));
+    MonthWindow* month = w.commands->monthWindow();
     ASSERT_NE(month, nullptr);
     EXPECT_TRUE(month->isVisible());
-    EXPECT_FALSE(w.form1->isVisible());
+    EXPECT_FALSE(w.weekWindow->isVisible());
     EXPECT_EQ(month->Label6->text(), QStringLiteral("2004"));
     EXPECT_EQ(month->Label4->text(), QStringLiteral("3"));
     EXPECT_EQ(month->Label5[17]->text().trimmed(), QStringLiteral("ハイシャの予約をとる"));
@@ -140,13 +147,13 @@ TEST_F(SearchCommandTest, AMemoPickedShowsItsMonthInTheMonthWindow) {
 }
 
 TEST_F(SearchCommandTest, ClosingTheDialogWithoutAPickChangesNothing) {
-    activate(*w.form1);
+    activate(*w.weekWindow);
     whenModal<SearchDialog>([](SearchDialog& dialog) {
         typeText(dialog.Text1, QStringLiteral("歯医者"));
         QTest::keyClick(dialog.Text1, Qt::Key_Escape);
     });
-    QTest::keyClick(w.form1.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(w.form1->LblDate[1]->text(), QStringLiteral("2000/02/07"));
+    QTest::keyClick(w.weekWindow.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/07"));
     EXPECT_EQ(entryMark(), nullptr);
     EXPECT_EQ(w.commands->monthWindow(), nullptr);
 }
@@ -156,7 +163,7 @@ TEST_F(SearchCommandTest, ClosingTheDialogWithoutAPickChangesNothing) {
 TEST_F(SearchCommandTest, TheNextOpeningKeepsTheQueryAndItsList) {
     storage::appendMemo(storage::memoFilePath(w.home(), 2004, 3),
                         storage::MemoRecord{18, "歯医者の帰りに本屋"});
-    activate(*w.form1);
+    activate(*w.weekWindow);
     whenModal<SearchDialog>([](SearchDialog& dialog) {
         EXPECT_TRUE(dialog.Text1->text().isEmpty());
         typeText(dialog.Text1, QStringLiteral("歯医者"));
@@ -164,9 +171,9 @@ TEST_F(SearchCommandTest, TheNextOpeningKeepsTheQueryAndItsList) {
         QTest::keyClick(dialog.Text1, Qt::Key_Down);
         QTest::keyClick(dialog.Text1, Qt::Key_Escape);
     });
-    QTest::keyClick(w.form1.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w.weekWindow.get(), Qt::Key_F, Qt::ControlModifier);
 
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     activate(month);
     bool opened = false;
     whenModal<SearchDialog>([&](SearchDialog& dialog) {
@@ -187,7 +194,7 @@ TEST_F(SearchCommandTest, TheNextOpeningKeepsTheQueryAndItsList) {
 // room on neither side of the month window at its left edge: the dialog stands against the
 // screen's right edge, clear of the day numbers and the memo lines' beginnings.
 TEST_F(SearchCommandTest, TheDialogOpensBesideTheWindowNotOverIt) {
-    Form8& month = w.openMonth();
+    MonthWindow& month = w.openMonth();
     const QRect screen = month.screen()->availableGeometry();
     month.move(screen.topLeft());
     activate(month);

@@ -10,7 +10,7 @@
 
 #include "storage/memo_file.h"
 #include "support_qt/qt_input.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary {
 namespace {
@@ -43,7 +43,7 @@ class SearchDialogTest : public ::testing::Test {
         return out;
     }
 
-    testing::WeekWindow w;
+    testing::WeekWorld w;
 };
 
 TEST_F(SearchDialogTest, TheListFollowsTheBoxAsTheUserTypes) {

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "platform/qt_display_scale.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 #include "sync/caldav_server_fixture.h"
 #include "sync/qt_sync_controller.h"
 #include "sync/qt_sync_dialog.h"
@@ -35,7 +35,7 @@ class SyncWindowTest : public CalDavServerTest {
         return window_.form->mnuFile->findChild<QAction*>(QLatin1String(name));
     }
 
-    WeekWindow window_{2026, 5, 13};
+    WeekWorld window_{2026, 5, 13};
     sync::LinkedSyncService service_;
 };
 
@@ -56,7 +56,7 @@ TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
 // The status stays beside the time hint, showing what it showed, when the weekly window is
 // built again at another display scale.
 TEST_F(SyncWindowTest, TheStatusFollowsTheWindowToAnotherDisplayScale) {
-    Form1& form = window_.start();
+    WeekWindow& form = window_.start();
     sync::SyncController::of(form, window_.world.context);
     auto* status = form.findChild<QLabel*>(QStringLiteral("SyncStatus"));
     ASSERT_NE(status, nullptr);
@@ -74,7 +74,7 @@ TEST_F(SyncWindowTest, TheStatusFollowsTheWindowToAnotherDisplayScale) {
 TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
     ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
     window_.addEntry(ymd(2026, 5, 11), 2, 9, 0, 10, 0, 4.0f, "歯医者");
-    Form1& form = window_.start();
+    WeekWindow& form = window_.start();
 
     sync::SyncSettingsDialog dialog(window_.world.context, &form);
     // Plain http is only for this computer's own server.

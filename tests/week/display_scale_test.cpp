@@ -8,12 +8,12 @@
 #include <QSettings>
 #include <QTest>
 
-#include "memo/form8.h"
 #include "memo/memo_world.h"
+#include "memo/month_window.h"
 #include "platform/qt_display_scale.h"
 #include "platform/tool_button_image.h"
 #include "storage/settings_file.h"
-#include "support_qt/week_window.h"
+#include "support_qt/week_world.h"
 
 namespace diary::testing {
 namespace {
@@ -53,14 +53,14 @@ TEST_F(DisplayScaleTest, StepsAndTheChoiceKeptInTheUsersSettings) {
 }
 
 TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettingsFile) {
-    WeekWindow w(2003, 12, 31);
+    WeekWorld w(2003, 12, 31);
     const Date monday = ymd(2003, 12, 29);
     w.addEntry(monday, 3, 9, 0, 12, 0, 4, "会議");
     storage::writeDefaultSettings(w.home());
     const std::string iniBefore = readFileBytes(w.home() / "RukaNote.ini");
     const auto before = storage::readSettings(w.home());
     ASSERT_TRUE(before);
-    Form1& f = w.start();
+    WeekWindow& f = w.start();
     f.show();
     const QRect area100 = f.Picture1->geometry();
     const QSize image100 = f.Picture1->canvas().image().size();
@@ -125,19 +125,19 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
 
 TEST_F(DisplayScaleTest, TheMonthWindowScalesWithTheWeeklyWindowAndKeepsItsMonth) {
     MemoWorld w(2004, 3, 10);
-    const int area100 = w.form1->Picture1->width();
-    Form8& month = w.openMonth();
+    const int area100 = w.weekWindow->Picture1->width();
+    MonthWindow& month = w.openMonth();
     const QRect number100 = month.Label1[1]->geometry();
     const QString shownMonth = month.Label4->text();
     item(month, QStringLiteral("mnuOokisa150"))->trigger();
-    Form8* again = w.commands->monthWindow();
+    MonthWindow* again = w.commands->monthWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Label4->text(), shownMonth);
     EXPECT_NEAR(again->Label1[1]->width(), 1.5 * number100.width(), 1);
     EXPECT_TRUE(again->isVisible());
     EXPECT_TRUE(item(*again, QStringLiteral("mnuOokisa150"))->isChecked());
-    EXPECT_TRUE(item(*w.form1, QStringLiteral("mnuOokisa150"))->isChecked());
-    EXPECT_NEAR(w.form1->Picture1->width(), 1.5 * area100, 1) << "the weekly window too";
+    EXPECT_TRUE(item(*w.weekWindow, QStringLiteral("mnuOokisa150"))->isChecked());
+    EXPECT_NEAR(w.weekWindow->Picture1->width(), 1.5 * area100, 1) << "the weekly window too";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
-#include "gotodate/form5.h"
+#include "gotodate/go_to_date_dialog.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_printer.h"
@@ -23,9 +23,9 @@
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
-#include "week/form1.h"
 #include "week/print_layout.h"
 #include "week/qt_area_painter.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -172,7 +172,7 @@ class PrintCommandTest : public ::testing::Test {
         // A holiday in the shown week (Wednesday 31 December 2003 .. Sunday 4 January 2004).
         storage::appendHoliday(world.home.path(), storage::makeHolidayRecord(
                                                       "1", "1", "元日", world.clock.current.date));
-        form = std::make_unique<Form1>(world.context);
+        form = std::make_unique<WeekWindow>(world.context);
         wireCommands(*form);
         form->startUp();
         world.boxes.shown.clear();
@@ -184,7 +184,7 @@ class PrintCommandTest : public ::testing::Test {
     QString pdfPath = QString::fromStdString((world.home.path() / "out.pdf").string());
     PdfFilePrinter pdf{pdfPath};
     CountingPrinter counting{pdf};
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<WeekWindow> form;
 };
 
 TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
@@ -315,7 +315,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
     storage::makeWeekFolders(world.home.path(), monday);
     storage::appendWeekRecord(storage::weekFilePath(world.home.path(), monday),
                               printEntry(2330, 1500, 1800, 0, "March entry"));
-    testing::whenModal<Form5>([](Form5& dialog) {
+    testing::whenModal<GoToDateDialog>([](GoToDateDialog& dialog) {
         dialog.Text1->setText(QStringLiteral("04"));
         dialog.Text2->setText(QStringLiteral("3"));
         dialog.Text3->setText(QStringLiteral("10"));

@@ -14,9 +14,9 @@
 #include <QTimer>
 
 #include "platform/qt_printer.h"
-#include "support_qt/qt_fakes.h"
 #include "support_qt/qt_app.h"
-#include "week/form1.h"
+#include "support_qt/qt_fakes.h"
+#include "week/week_window.h"
 
 namespace diary {
 namespace {
@@ -70,7 +70,7 @@ TEST(PrintSpoolerWait, AServerThatNeverAnswersIsReportedWhileTheClockKeepsGoing)
     testing::TestWorld world;  // 31 December 2003, 12:00
     SystemPrinter printer({}, 2500ms);
     world.context.printer = &printer;
-    Form1 form(world.context);
+    WeekWindow form(world.context);
     form.startUp();
     form.show();
     int ticks = 0;

@@ -1,0 +1,88 @@
+#include "memo/memo_dialog.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "base/numbers.h"
+#include "memo/month_window.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_canvas.h"
+#include "platform/qt_dialog_place.h"
+#include "platform/qt_error_report.h"
+#include "storage/memo_file.h"
+
+namespace diary {
+namespace {
+
+// Outer size in twips, taken as the client area.
+constexpr int kWidth = 3744;
+constexpr int kHeight = 1608;
+
+}  // namespace
+
+MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("今日のメモ"));
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(156, 228, 2244, 1212));
+    Text1->setTabChangesFocus(true);
+
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(2688, 228, 972, 348));
+    // Enter belongs to the text box (a new line), never to a default button.
+    Command1->setAutoDefault(false);
+
+    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(2688, 732, 972, 348));
+    Command2->setAutoDefault(false);
+
+    connect(Command1, &QPushButton::clicked, this, &MemoDialog::ok);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    load();
+}
+
+std::filesystem::path MemoDialog::memoFile() const {
+    const Date first = month_.firstOfMonth();
+    return storage::memoFilePath(month_.context().home, yearOf(first), monthOf(first));
+}
+
+void MemoDialog::load() {
+    reportErrors(this, month_.context().boxes, [&] {
+        recordNumber_ = 0;
+        Text1->clear();
+        const auto records = storage::readMemos(memoFile());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].day != month_.index1) continue;
+            // As stored, trailing blanks included; the last record of the day wins.
+            Text1->setPlainText(memoTextForDisplay(records[i].text));
+            recordNumber_ = i + 1;
+        }
+    });
+}
+
+void MemoDialog::ok() {
+    const bool written = reportErrors(this, month_.context().boxes, [&] {
+        const auto file = memoFile();
+        storage::MemoRecord record;
+        // Cut to 100 bytes (never inside a double-byte character) and padded when written.
+        record.text = memoTextForStorage(Text1->toPlainText());
+        if (recordNumber_ != 0) {
+            record.day = month_.index1;
+            storage::rewriteMemo(file, recordNumber_, record);
+        } else {
+            record.day = toInt16(property("tag").toString().toStdString());
+            storage::makeMemoFolders(month_.context().home, yearOf(month_.firstOfMonth()));
+            storage::appendMemo(file, record);
+        }
+        month_.showMemoRecords(storage::readMemos(file));
+    });
+    if (written) accept();
+}
+
+}  // namespace diary

@@ -1,0 +1,174 @@
+// The weekly header's texts, read from the drawn pixels: the day number, the holiday name,
+// the weekday name and the 六曜 of a day never cover one another, with the longest
+// national holiday names; the 六曜's tooltip and the era year beside the year.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include "holidays/qt_national_holiday_setting.h"
+#include "platform/qt_canvas.h"
+#include "support_qt/week_world.h"
+
+namespace diary {
+namespace {
+
+using testing::WeekWorld;
+using testing::ymd;
+
+// The box of the pixels that differ between two grabs of the same place.
+QRect differing(const QImage& a, const QImage& b, QPoint origin) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box.translated(origin);
+}
+
+struct DayInk {
+    QRect number, holiday, rokuyou, weekday;
+};
+
+// The header cell of day d (1 = Monday) in the form's pixels, inside its lines.
+QRect cellOf(int d) {
+    const int left = d == 1 ? twipsToPixels(95) + 3 : twipsToPixels(1120 + 1000 * (d - 2)) + 2;
+    const int right = d == 7 ? twipsToPixels(7130) - 3 : twipsToPixels(1120 + 1000 * (d - 1)) - 2;
+    return QRect(QPoint(left, twipsToPixels(580) + 3), QPoint(right, twipsToPixels(1095) - 2));
+}
+
+// The ink of each text of day d: a label's is what changes when its text is taken away;
+// the weekday name's is what is not white in the cell with the labels hidden.
+DayInk inkOf(WeekWindow& f, int d) {
+    const QRect cell = cellOf(d);
+    auto grab = [&] { return f.surface->grab(cell).toImage(); };
+    auto labelInk = [&](QLabel* label) {
+        const QImage with = grab();
+        const QString text = label->text();
+        label->setText(QString());
+        const QImage without = grab();
+        label->setText(text);
+        return differing(with, without, cell.topLeft());
+    };
+    DayInk ink;
+    ink.number = labelInk(f.Label[d]);
+    ink.holiday = labelInk(f.Shuku[d]);
+    ink.rokuyou = labelInk(f.Rokuyou[d]);
+    QLabel* labels[] = {f.Label[d], f.Shuku[d], f.Rokuyou[d]};
+    std::vector<bool> wasHidden;
+    for (QLabel* l : labels) {
+        wasHidden.push_back(l->isHidden());
+        l->hide();
+    }
+    const QImage bare = grab();
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (bare.pixel(x, y) != qRgb(255, 255, 255)) ink.weekday |= QRect(x, y, 1, 1);
+        }
+    }
+    ink.weekday.translate(cell.topLeft());
+    for (std::size_t i = 0; i < std::size(labels); ++i) labels[i]->setHidden(wasHidden[i]);
+    return ink;
+}
+
+std::string boxText(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " .. " +
+           std::to_string(r.right()) + "," + std::to_string(r.bottom());
+}
+
+// Weeks with the longest national holiday names, on every weekday between them.
+TEST(WeeklyHeaderTexts, NoTextCoversAnother) {
+    WeekWorld w(2019, 4, 30);
+    keepNationalHolidaysShown(&w.world.userSettings, true);
+    w.start();
+    const Date mondays[] = {
+        ymd(2019, 4, 29),  // 昭和の日, 休日（祝日扱い）, 憲法記念日, みどりの日, こどもの日
+        ymd(2019, 10, 21),  // 即位礼正殿の儀
+        ymd(2023, 11, 20),  // 勤労感謝の日
+        ymd(2020, 7, 20),   // 海の日, スポーツの日
+        ymd(2026, 2, 9),    // 建国記念の日
+        ymd(1993, 6, 7),    // 結婚の儀
+        ymd(2026, 11, 2),   // 文化の日
+    };
+    int holidays = 0;
+    for (const Date monday : mondays) {
+        w.form->ShowWeek(monday, w.form->holidayList());
+        for (int d = 1; d <= 7; ++d) {
+            const DayInk ink = inkOf(*w.form, d);
+            const std::string where = shortDateText(addDays(monday, d - 1));
+            ASSERT_FALSE(ink.number.isEmpty()) << where;
+            ASSERT_FALSE(ink.rokuyou.isEmpty()) << where;
+            ASSERT_FALSE(ink.weekday.isEmpty()) << where;
+            if (!w.form->Shuku[d]->text().isEmpty()) {
+                ++holidays;
+                ASSERT_FALSE(ink.holiday.isEmpty()) << where;
+            }
+            const std::pair<const char*, QRect> boxes[] = {{"number", ink.number},
+                                                           {"holiday", ink.holiday},
+                                                           {"rokuyou", ink.rokuyou},
+                                                           {"weekday", ink.weekday}};
+            for (std::size_t i = 0; i < std::size(boxes); ++i) {
+                for (std::size_t j = i + 1; j < std::size(boxes); ++j) {
+                    EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                        << where << ": " << boxes[i].first << " " << boxText(boxes[i].second)
+                        << " covers " << boxes[j].first << " " << boxText(boxes[j].second);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(holidays, 14);
+}
+
+TEST(WeeklyHeaderTexts, RokuyouTooltipGivesTheOldCalendarDate) {
+    WeekWorld w(2012, 4, 22);
+    w.start();
+    w.form->ShowWeek(ymd(2012, 4, 16), w.form->holidayList());
+    EXPECT_EQ(w.form->Rokuyou[7]->text(), QStringLiteral("仏滅"));  // Sunday 22 April
+    EXPECT_EQ(w.form->Rokuyou[7]->toolTip(), QStringLiteral("旧暦 閏3月2日 仏滅"));
+
+    // Days whose month the almanacs name differently say so.
+    w.form->ShowWeek(ymd(2033, 11, 21), w.form->holidayList());
+    EXPECT_TRUE(w.form->Rokuyou[3]->toolTip().startsWith(QStringLiteral("旧暦 11月2日 赤口\n")))
+        << w.form->Rokuyou[3]->toolTip().toStdString();
+    EXPECT_TRUE(w.form->Rokuyou[3]->toolTip().contains(QStringLiteral("2033年問題")));
+    // Outside the old calendar's range there is none.
+    w.form->ShowWeek(ymd(2101, 1, 3), w.form->holidayList());
+    EXPECT_TRUE(w.form->Rokuyou[1]->isHidden());
+    EXPECT_TRUE(w.form->Rokuyou[7]->text().isEmpty() || w.form->Rokuyou[7]->isHidden());
+}
+
+// The era year of the week's Monday stands left of the year, on its base line, and the
+// year and month labels keep their designed places.
+TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
+    WeekWorld w(2019, 4, 30);
+    w.start();
+    w.form->ShowWeek(ymd(2019, 4, 29), w.form->holidayList());
+    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("平成31年"));
+    EXPECT_FALSE(w.form->Wareki->isHidden());
+    EXPECT_EQ(w.form->Label8->pos(), QPoint(twipsToPixels(3060), twipsToPixels(335)));
+    EXPECT_EQ(w.form->Label9->pos(), QPoint(twipsToPixels(3600), twipsToPixels(315)));
+    EXPECT_LT(w.form->Wareki->geometry().right(), w.form->Label8->x());
+    EXPECT_GT(w.form->Wareki->x(), twipsToPixels(156 + 312 * 6)) << "clear of the toolbar";
+
+    w.form->moveDays(7);  // Monday 6 May 2019
+    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("令和元年"));
+    w.form->ShowWeek(ymd(2018, 12, 31), w.form->holidayList());
+    EXPECT_EQ(w.form->Label8->text(), QStringLiteral("2019")) << "the Thursday's year";
+    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("平成30年")) << "the Monday's era year";
+}
+
+// The start-up's first week gets its 六曜 after its first frame, not before.
+TEST(WeeklyHeaderTexts, StartUpShowsThemAfterTheFirstFrame) {
+    WeekWorld w(2026, 12, 20);
+    w.start();
+    EXPECT_TRUE(w.form->Rokuyou[1]->isHidden());
+    w.form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form->Rokuyou[1]->isHidden(); }, 2000));
+    EXPECT_FALSE(w.form->Rokuyou[1]->text().isEmpty());
+    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("令和8年"));
+}
+
+}  // namespace
+}  // namespace diary

@@ -1,0 +1,64 @@
+// The status bar: the clock of Timer1 and the time hint over the entry area.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "support_qt/week_world.h"
+
+namespace diary::testing {
+namespace {
+
+// A move over Picture1 at a view y (x does not matter), delivered with a fractional
+// position so the view y is exact.
+void moveOverArea(WeekWindow& f, double viewY) {
+    const Canvas& c = f.Picture1->canvas();
+    const QPointF local = c.toDevice(2000, viewY);
+    QMouseEvent move(QEvent::MouseMove, local, f.Picture1->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Picture1, &move);
+}
+
+TEST(TimeHint, FollowsThePointerToTheNearestTenMinutes) {
+    WeekWorld w(2003, 12, 31);
+    WeekWindow& f = w.start();
+    EXPECT_EQ(f.Label1->text(), QString()) << "no hint before the pointer first moves";
+    const struct {
+        double y;
+        const char* hint;
+    } cases[] = {
+        {1350, "その時間は8:00です"},
+        {1400, "その時間は8:10です"},
+        {2850, "その時間は13:00です"},
+        {1100, "その時間は7:10です"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        moveOverArea(f, c.y);
+        EXPECT_EQ(f.Label1->text(), QString::fromUtf8(c.hint));
+    }
+    // Leaving the area keeps the last hint; a move over the form's surface is no hint.
+    QMouseEvent away(QEvent::MouseMove, QPointF(3, 3), f.surface->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.surface, &away);
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("その時間は7:10です"));
+}
+
+TEST(StatusClock, ShowsMonthDayHourMinuteFromTheStartAndAtEachTick) {
+    WeekWorld w(2003, 12, 31, 23, 59);
+    WeekWindow& f = w.start();
+    ASSERT_NE(f.Timer1, nullptr);
+    EXPECT_EQ(f.Timer1->interval(), 1000);
+    EXPECT_TRUE(f.Timer1->isActive());
+    // Filled by the start-up itself, before the timer's first tick.
+    EXPECT_EQ(f.Label2->text(), QStringLiteral("12月31日23時59分"));
+    EXPECT_TRUE(f.Label2->alignment() & Qt::AlignRight);
+    // The timer runs also while the window is hidden (it never was shown here).
+    w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 0, 0, 0};
+    QTRY_COMPARE_WITH_TIMEOUT(f.Label2->text(), QStringLiteral("1月1日0時0分"), 3000);
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -1,0 +1,214 @@
+// The keyboard in the week area: a cursor of one ten-minute slot that the arrow keys move,
+// Enter and Space to pick a span or open the entry under it, Tab from entry to entry. Each
+// key hands the point of its slot to the mouse's own handler, so a key does exactly what a
+// click at that point does.
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_canvas_view.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_key_cursor_mark.h"
+#include "storage/week_file.h"
+#include "week/key_cursor.h"
+#include "week/week_window.h"
+
+namespace diary {
+namespace {
+
+// Passes the entry area's key presses to the window before the area's own handling, which
+// would take Tab to move the focus.
+class Picture1Keys final : public QObject {
+  public:
+    // Goes with the area it watches (made anew at another display scale).
+    explicit Picture1Keys(WeekWindow& form) : QObject(form.Picture1), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return form_.picture1KeyPress(key->key(), key->modifiers());
+        }
+        // The menu key is taken as a key press above; a context menu asked for by the
+        // keyboard besides would open the entry a second time.
+        if (event->type() == QEvent::ContextMenu) {
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    WeekWindow& form_;
+};
+
+std::optional<week::SlotMove> slotMove(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return week::SlotMove::Up;
+        case Qt::Key_Down:
+            return week::SlotMove::Down;
+        case Qt::Key_Left:
+            return week::SlotMove::Left;
+        case Qt::Key_Right:
+            return week::SlotMove::Right;
+        case Qt::Key_PageUp:
+            return week::SlotMove::HourUp;
+        case Qt::Key_PageDown:
+            return week::SlotMove::HourDown;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void WeekWindow::setUpKeyboard() {
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->installEventFilter(new Picture1Keys(*this));
+    Picture1->setFocus(Qt::OtherFocusReason);
+    // The mouse takes over: a press, or a move to another place (a move reported where
+    // the pointer already was, as when a dialog closes over it, is no use of the mouse).
+    connect(Picture1, &CanvasView::mousePressed, this, [this] { hideKeyCursor(); });
+    connect(Picture1, &CanvasView::mouseMoved, this, [this](QPointF p) {
+        if (p == lastMouse_) return;
+        lastMouse_ = p;
+        hideKeyCursor();
+    });
+}
+
+std::optional<week::KeySlot> WeekWindow::keySlot() const {
+    if (!keyCursor_ || keyCursor_->isHidden()) return std::nullopt;
+    return keySlot_;
+}
+
+bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    const bool shown = keySlot().has_value();
+    if (const auto move = slotMove(key); move && mods == Qt::NoModifier) {
+        // The first key shows the cursor where it stands; the next ones move it.
+        if (shown) keySlot_ = week::movedSlot(keySlot_, *move);
+        tabPlace_.reset();
+        showKeyCursor();
+        return true;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        tabToEntry(key == Qt::Key_Backtab || mods == Qt::ShiftModifier);
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((enter || key == Qt::Key_Space) && mods == Qt::NoModifier) {
+        if (!shown) {
+            showKeyCursor();
+        } else if (enter && !startMarked && entryProbe()) {
+            openEntryAtKeySlot();
+        } else {
+            // Space always picks, so that a span may start over an entry.
+            pickAtKeySlot();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        if (shown) {
+            openEntryAtKeySlot();
+        } else {
+            showKeyCursor();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape && shown && mods == Qt::NoModifier) {
+        hideKeyCursor();
+        return true;
+    }
+    return false;
+}
+
+void WeekWindow::showKeyCursor() {
+    if (!keyCursor_) keyCursor_ = new KeyCursorMark(Picture1, QStringLiteral("KeyCursor"));
+    if (!keySlotPlaced_) {
+        keySlotPlaced_ = true;
+        // It first stands at 9:00 of today when the week shown holds today, else of Monday.
+        reportErrors(this, context().boxes, [this] {
+            const auto offset = (std::chrono::sys_days{context().clock.today()} -
+                                 std::chrono::sys_days{shownMonday()})
+                                    .count();
+            if (offset >= 0 && offset < 7) keySlot_.day = static_cast<int>(offset) + 1;
+        });
+    }
+    const double left = week::columnLeft(keySlot_.day);
+    const QPoint from = Picture1->toWidget(left, keySlot_.top);
+    const QPoint to = Picture1->toWidget(left + week::kColumnWidth, keySlot_.bottom());
+    keyCursor_->showAt(QRect(from, to).adjusted(1, 0, -1, 0));
+    showTimeHint(QPointF(week::slotX(keySlot_), keySlot_.top));
+}
+
+void WeekWindow::hideKeyCursor() {
+    if (keyCursor_) keyCursor_->hide();
+    tabPlace_.reset();
+}
+
+std::optional<double> WeekWindow::entryProbe() {
+    std::optional<double> y;
+    reportErrors(this, context().boxes, [&] {
+        y = week::entryProbeY(storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty),
+                              keySlot_);
+    });
+    return y;
+}
+
+void WeekWindow::pickAtKeySlot() {
+    const double y = startMarked ? week::pickEndY(keySlot_, startY) : week::pickStartY(keySlot_);
+    picture1MouseDown(Qt::LeftButton, QPointF(week::slotX(keySlot_), y));
+}
+
+void WeekWindow::openEntryAtKeySlot() {
+    if (const auto y = entryProbe()) {
+        picture1MouseDown(Qt::RightButton, QPointF(week::slotX(keySlot_), *y));
+    }
+}
+
+void WeekWindow::tabToEntry(bool backwards) {
+    reportErrors(this, context().boxes, [&] {
+        const auto records = storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
+        const std::vector<std::size_t> order = week::entryTabOrder(records);
+        if (order.empty()) {
+            showKeyCursor();
+            return;
+        }
+        const std::size_t n = order.size();
+        const auto slotOf = [&](std::size_t rank) {
+            return *week::entrySlot(records[order[rank]]);
+        };
+        const bool shown = keySlot().has_value();
+        std::size_t rank = backwards ? n - 1 : 0;
+        if (shown && tabPlace_ && tabPlace_->week == currentWeekFile() &&
+            tabPlace_->slot == keySlot_ && tabPlace_->rank < n) {
+            // On from the entry Tab reached last, round to the first after the last.
+            rank = backwards ? (tabPlace_->rank + n - 1) % n : (tabPlace_->rank + 1) % n;
+        } else if (shown) {
+            // From where the cursor stands: the first entry after it (before it, backwards).
+            const auto after = [&](const week::KeySlot& s) {
+                return s.day != keySlot_.day ? s.day > keySlot_.day : s.top > keySlot_.top;
+            };
+            const auto before = [&](const week::KeySlot& s) {
+                return s.day != keySlot_.day ? s.day < keySlot_.day : s.top < keySlot_.top;
+            };
+            if (backwards) {
+                for (std::size_t r = 0; r < n; ++r)
+                    if (before(slotOf(r))) rank = r;
+            } else {
+                for (std::size_t r = n; r-- > 0;)
+                    if (after(slotOf(r))) rank = r;
+            }
+        }
+        keySlot_ = slotOf(rank);
+        keySlotPlaced_ = true;
+        showKeyCursor();
+        tabPlace_ = TabPlace{currentWeekFile(), rank, keySlot_};
+    });
+}
+
+}  // namespace diary

@@ -1,0 +1,84 @@
+// Mouse presses in the week area: two left clicks pick a span for a new entry, any other
+// button opens the stored entry under the pointer.
+#include <utility>
+
+#include "base/numbers.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_canvas_view.h"
+#include "platform/qt_error_report.h"
+#include "storage/week_file.h"
+#include "week/qt_area_painter.h"
+#include "week/span_pick.h"
+#include "week/week_area.h"
+#include "week/week_window.h"
+
+namespace diary {
+namespace {
+
+// The entry dialogs stand 850 units right of the column's blocks and 250 above the
+// middle of the span, on the screen wherever the window is.
+constexpr double kDialogRight = 850;
+constexpr double kDialogAbove = 250;
+
+}  // namespace
+
+void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
+    reportErrors(this, context().boxes, [&] {
+        const double x = view.x();
+        const double y = view.y();
+        if (!week::inPickArea(x, y)) return;
+        Canvas& area = Picture1->canvas();
+
+        if (button == Qt::LeftButton) {
+            const double s = week::snapPickY(y);
+            pickColumn_ = week::pickColumnX(x);
+            if (!startMarked) {
+                // The start mark: a triangle 50 wide and 50 high with its tip at s.
+                startY = s;
+                paintOps(area, week::startMarkOps(pickColumn_, s));
+                Picture1->update();
+                startMarked = true;
+                return;
+            }
+            double endY = s;
+            paintOps(area, week::endBoxOps(pickColumn_, startY, endY));
+            Picture1->update();
+            if (endY < startY) std::swap(startY, endY);
+            xx3 = pickColumn_;
+            yy5 = startY;
+            yy2 = roundToInt16(endY);
+            ii = 0;
+            color1 = 0;
+            zz1.clear();
+            startMarked = false;
+            PickedEntry pick{shownMonday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
+            emit entryPicked(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
+            return;
+        }
+
+        // Any other button: the first stored entry under the pointer. The file is made
+        // empty when the week has none yet (its year folder must exist).
+        const std::vector<storage::ScheduleRecord> records =
+            storage::readWeek(currentWeekFile(), storage::IfMissing::CreateEmpty);
+        const std::size_t n = week::hitRecord(records, x, y);
+        if (n == 0) return;
+        const storage::ScheduleRecord& r = records[n - 1];
+        ii = roundToInt16(static_cast<double>(n));
+        xx3 = week::hitColumnX(x);
+        yy5 = r.y1;
+        yy2 = r.y2;
+        zz1 = QString::fromStdString(r.text);
+        color1 = r.color;
+
+        const PickedEntry pick{shownMonday(), xx3, yy5, yy2, n, color1, r.text};
+        const week::ViewRect shown = week::entryPlace(r).box;
+        emit entryPicked(pick,
+                         QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
+    });
+}
+
+void WeekWindow::formSurfaceMouseMove() {
+    startMarked = false;
+}
+
+}  // namespace diary

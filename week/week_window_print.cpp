@@ -1,0 +1,44 @@
+// Printing the shown week (toolbar button: compact layout; menu bar: enlarged layout).
+#include <QLabel>
+
+#include "base/diary_error.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_message_boxes.h"
+#include "platform/qt_printer.h"
+#include "storage/week_file.h"
+#include "week/print_layout.h"
+#include "week/qt_area_painter.h"
+#include "week/week_window.h"
+
+namespace diary {
+
+void WeekWindow::printWeek(PrintLayout layout) {
+    AppContext& ctx = context();
+    if (ctx.boxes.show(this, QStringLiteral("印刷を実行します"), QStringLiteral("印刷"),
+                       MsgIcon::None, MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    reportErrors(this, ctx.boxes, [&] {
+        if (!ctx.printer) throw DiaryError(err::PrinterError, noPrinterDescription().toStdString());
+        week::PrintCaptions captions;
+        for (int d = 1; d <= 7; ++d)
+            captions.dayNumbers[static_cast<std::size_t>(d - 1)] = Label[d]->text().toStdString();
+        captions.month = Label9->text().toStdString();
+        captions.year = Label8->text().toStdString();
+
+        const QString title =
+            QStringLiteral("ルカノート %1年%2月").arg(Label8->text(), Label9->text());
+        // A failure from here on drops the job (its destructor aborts it): no partial page
+        // reaches the printer.
+        std::unique_ptr<PrintJob> job = ctx.printer->begin(title);
+        paintOps(job->page(), week::printFrameOps(layout, captions));
+        // A week without a file (or a year without a folder, as when a week of next year is
+        // printed to plan ahead) prints as the empty week; printing makes no file.
+        const std::vector<storage::ScheduleRecord> records =
+            storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
+        paintOps(job->page(), week::printEntryOps(layout, records));
+        job->end();
+    });
+}
+
+}  // namespace diary

@@ -1,0 +1,64 @@
+// The weekly window at another display scale: built again at the new size, showing what it
+// showed.
+#include <QCoreApplication>
+#include <QLabel>
+#include <optional>
+#include <vector>
+
+#include "base/palette.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_canvas_view.h"
+#include "platform/qt_display_scale.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_palette.h"
+#include "platform/qt_window_place.h"
+#include "week/week_window.h"
+
+namespace diary {
+
+void WeekWindow::setDisplayScale(int percent) {
+    if (percent == displayScalePercent()) return;
+    // The client area keeps its size in twips: its pixels are those of the old scale.
+    const auto clientTwips = [](const AppliedSetting& applied, int nowPixels) {
+        if (applied.pixels == nowPixels) return applied.twips;
+        return static_cast<int>(pixelsToTwips(nowPixels));
+    };
+    const int widthTw = clientTwips(appliedClientWidth_, surface->width());
+    const int heightTw = clientTwips(appliedClientHeight_, surface->height());
+    // Before the start-up has shown a week there is none to show again.
+    std::optional<Date> monday;
+    if (!LblDate[1]->text().startsWith(QLatin1String("Label"))) monday = shownMonday();
+    const QString hint = Label1->text();
+    const QString clock = Label2->text();
+
+    setDisplayScalePercent(percent);
+    // The new application font reaches the menu bar by posted events: delivered now, the
+    // bar's height below is that of the new font.
+    QCoreApplication::sendPostedEvents();
+
+    // The controls are made anew at the new scale; the old ones go with their surface.
+    QWidget* old = takeCentralWidget();
+    old->hide();
+    old->deleteLater();
+    entryMark_ = nullptr;
+    keyCursor_ = nullptr;
+    startMarked = false;
+    buildControls();
+    appliedClientWidth_ = {widthTw, twipsToPixels(widthTw)};
+    appliedClientHeight_ = {heightTw, twipsToPixels(heightTw)};
+    resize(appliedClientWidth_.pixels,
+           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
+    Label1->setText(hint);
+    Label2->setText(clock);
+    reportErrors(this, context_.boxes, [&] {
+        drawGrid();
+        for (int i : {7, 8}) Line[i]->resize(width(), 1);
+        if (!monday) return;
+        setTextColor(Label[7], toQColor(kBrightRed));
+        const std::vector<storage::HolidayRecord> holidays = shownHolidays_;
+        showWeekDays(*monday, holidays, false);
+    });
+    emit controlsRebuilt();
+}
+
+}  // namespace diary

@@ -73,13 +73,13 @@ Commands& wireCommands(WeekWindow& weekly) {
 
 void Commands::wireWeekly() {
     WeekWindow& w = weekly_;
-    connect(w.mnuFileBackup, &QAction::triggered, this, &Commands::openDataCopy);
-    connect(w.mnuFileShuku, &QAction::triggered, this, &Commands::openHolidayEditor);
-    connect(w.mnuFilememo, &QAction::triggered, this, &Commands::showMonthWindow);
+    connect(w.dataCopyAction, &QAction::triggered, this, &Commands::openDataCopy);
+    connect(w.holidaysAction, &QAction::triggered, this, &Commands::openHolidayEditor);
+    connect(w.monthMemoAction, &QAction::triggered, this, &Commands::showMonthWindow);
     wireWeeklyControls();
     connect(&w, &WeekWindow::controlsRebuilt, this, &Commands::wireWeeklyControls);
-    connect(w.mnuIdoutukihi, &QAction::triggered, this, &Commands::openGoToDate);
-    connect(w.mnuhelphelp, &QAction::triggered, this, [this] { openHelp(&weekly_); });
+    connect(w.goToDateAction, &QAction::triggered, this, &Commands::openGoToDate);
+    connect(w.helpAction, &QAction::triggered, this, [this] { openHelp(&weekly_); });
     connect(&w, &WeekWindow::shuttingDown, this, &Commands::closeMonthWindow);
 
     // The entry dialogs stand beside the picked column or the hit entry, at the corner
@@ -94,7 +94,7 @@ void Commands::wireWeekly() {
 }
 
 void Commands::wireMonth(MonthWindow& month) {
-    connect(month.mnuHelphlp, &QAction::triggered, this, [this, &month] { openHelp(&month); });
+    connect(month.helpAction, &QAction::triggered, this, [this, &month] { openHelp(&month); });
     // Closing the month window unloads it: the next switch loads the month afresh.
     connect(&month, &MonthWindow::unloaded, this, [this, &month] {
         if (month_ == &month) month_ = nullptr;

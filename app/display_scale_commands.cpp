@@ -75,11 +75,11 @@ void addScaleMenu(Commands& commands, QWidget& window, QMenu* fileMenu, QAction*
 
 void addDisplayScaleCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    addScaleMenu(commands, weekly, weekly.mnuFile, weekly.mnuFileShyuuryou);
+    addScaleMenu(commands, weekly, weekly.fileMenu, weekly.quitAction);
 }
 
 void addDisplayScaleCommands(Commands& commands, MonthWindow& month) {
-    addScaleMenu(commands, month, month.mnuFile, month.mnuFiletojiru);
+    addScaleMenu(commands, month, month.fileMenu, month.closeAction);
 }
 
 }  // namespace diary

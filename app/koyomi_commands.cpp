@@ -77,8 +77,8 @@ void addKoyomiCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     // In the file menu, after 「国民の祝日を表示」 (or the holiday editor's item).
     QAction* after = weekly.findChild<QAction*>(QStringLiteral("mnuFileKokumin"));
-    addItems(commands, weekly, weekly.mnuFile,
-             actionAfter(weekly.mnuFile, after ? after : weekly.mnuFileShuku), weeklyShown);
+    addItems(commands, weekly, weekly.fileMenu,
+             actionAfter(weekly.fileMenu, after ? after : weekly.holidaysAction), weeklyShown);
 }
 
 void addKoyomiCommands(Commands& commands, MonthWindow& month) {
@@ -87,7 +87,7 @@ void addKoyomiCommands(Commands& commands, MonthWindow& month) {
         const bool shown = weeklyShown(commands, item);
         if ((month.*item.monthShown)() != shown) (month.*item.setMonth)(shown);
     }
-    addItems(commands, month, month.mnuFile, month.mnuFiletojiru, weeklyShown);
+    addItems(commands, month, month.fileMenu, month.closeAction, weeklyShown);
 }
 
 }  // namespace diary

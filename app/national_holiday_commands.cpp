@@ -53,7 +53,7 @@ void addNationalHolidayCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     // In the file menu, after the holiday editor's item.
     QAction* item =
-        addItem(&weekly, weekly.mnuFile, actionAfter(weekly.mnuFile, weekly.mnuFileShuku),
+        addItem(&weekly, weekly.fileMenu, actionAfter(weekly.fileMenu, weekly.holidaysAction),
                 weekly.nationalHolidaysShown());
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });
@@ -63,7 +63,7 @@ void addNationalHolidayCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choice.
     const bool shown = commands.weekly().nationalHolidaysShown();
     if (month.nationalHolidaysShown() != shown) month.setNationalHolidaysShown(shown);
-    QAction* item = addItem(&month, month.mnuFile, month.mnuFiletojiru, shown);
+    QAction* item = addItem(&month, month.fileMenu, month.closeAction, shown);
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });
 }

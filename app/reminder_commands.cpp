@@ -205,11 +205,11 @@ class AfterFirstFrame : public QObject {
 void addReminderCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     wiringOf(commands);
-    addSettingsItem(commands, weekly.mnuFile, weekly.mnuFileShyuuryou, weekly);
+    addSettingsItem(commands, weekly.fileMenu, weekly.quitAction, weekly);
 }
 
 void addReminderCommands(Commands& commands, MonthWindow& month) {
-    addSettingsItem(commands, month.mnuFile, month.mnuFiletojiru, month);
+    addSettingsItem(commands, month.fileMenu, month.closeAction, month);
 }
 
 void startReminders(Commands& commands) {

@@ -64,11 +64,11 @@ void openSearch(Commands& commands, QWidget& window) {
 }
 
 void addSearchCommands(Commands& commands) {
-    addSearchItem(commands, commands.weekly().mnuIdou, commands.weekly());
+    addSearchItem(commands, commands.weekly().moveMenu, commands.weekly());
 }
 
 void addSearchCommands(Commands& commands, MonthWindow& month) {
-    addSearchItem(commands, month.mnuIdou, month);
+    addSearchItem(commands, month.moveMenu, month);
 }
 
 }  // namespace diary

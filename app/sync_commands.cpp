@@ -22,9 +22,9 @@ void addSyncCommands(Commands& commands) {
     AppContext& context = commands.context();
     if (context.sync == nullptr) return;
     auto item = [&](const char* name, const char* caption) {
-        auto* a = new QAction(QString::fromUtf8(caption), weekly.mnuFile);
+        auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu);
         a->setObjectName(QLatin1String(name));
-        weekly.mnuFile->insertAction(weekly.mnuFileShyuuryou, a);
+        weekly.fileMenu->insertAction(weekly.quitAction, a);
         return a;
     };
     QAction* settings = item("mnuFileDoukiSettei", "同期の設定(&S)...");

@@ -126,22 +126,23 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     // none of the three has leaves so.
     for (int i = 0; i < 3; ++i) {
         const Colours& c = l.colours;
-        Option1[i] = optionButton(this, i, c.x, c.y[i], c.width, c.height);
-        Label4[i] = label(this, arrayName("Label4", i), kColourNames[i], c.labelX, c.labelY[i]);
+        colorChoices[i] = optionButton(this, i, c.x, c.y[i], c.width, c.height);
+        colorLabels[i] =
+            label(this, arrayName("Label4", i), kColourNames[i], c.labelX, c.labelY[i]);
     }
     text = textBox(this, l.text.name, l.text.x, l.text.y, l.text.w, l.text.h);
-    Command1 = buttonAt(this, l.enter);
-    if (l.remove.name) Command2 = buttonAt(this, l.remove);
-    Command3 = buttonAt(this, l.cancel);
-    Command3->setFont(cancelFont());
+    storeButton = buttonAt(this, l.enter);
+    if (l.remove.name) deleteButton = buttonAt(this, l.remove);
+    cancelButton = buttonAt(this, l.cancel);
+    cancelButton->setFont(cancelFont());
     // The text is what the user types first; the time fields are checked only when they
     // have had the focus.
-    setTabOrderOf({startHour, startMinute, endHour, endMinute, Option1[0], Option1[1], Option1[2],
-                   text, Command1});
-    if (Command2)
-        setTabOrderOf({Command1, Command2, Command3});
+    setTabOrderOf({startHour, startMinute, endHour, endMinute, colorChoices[0], colorChoices[1],
+                   colorChoices[2], text, storeButton});
+    if (deleteButton)
+        setTabOrderOf({storeButton, deleteButton, cancelButton});
     else
-        setTabOrderOf({Command1, Command3});
+        setTabOrderOf({storeButton, cancelButton});
 
     // The command buttons decide for themselves: "入力"/"変更" check every changed field
     // before writing, "キャンセル" and "削除" use no field.
@@ -150,18 +151,19 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     guard_->watch(startMinute, timeFieldCheck(TimeKind::Minute));
     guard_->watch(endHour, timeFieldCheck(TimeKind::Hour));
     guard_->watch(endMinute, timeFieldCheck(TimeKind::Minute));
-    for (QWidget* b : {Command1, Command2, Command3}) {
+    for (QWidget* b : {storeButton, deleteButton, cancelButton}) {
         if (b) guard_->passFocusTo(b);
     }
 
-    connect(Command1, &QPushButton::clicked, this, &EntryDialog::command1Click);
-    if (Command2) connect(Command2, &QPushButton::clicked, this, &EntryDialog::command2Click);
-    connect(Command3, &QPushButton::clicked, this, &EntryDialog::command3Click);
+    connect(storeButton, &QPushButton::clicked, this, &EntryDialog::command1Click);
+    if (deleteButton)
+        connect(deleteButton, &QPushButton::clicked, this, &EntryDialog::command2Click);
+    connect(cancelButton, &QPushButton::clicked, this, &EntryDialog::command3Click);
     // Ctrl+Enter, from any control, is the click on "入力" or "変更": Enter alone is a line
     // break in the text box, and the dialog has no default button.
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, Command1, &QPushButton::click);
+        connect(new QShortcut(key, this), &QShortcut::activated, storeButton, &QPushButton::click);
     }
     prefill();
     text->setFocus();
@@ -178,9 +180,9 @@ void EntryDialog::prefill() {
         // The text box shows a stored CR LF as one line break.
         text->setPlainText(QString::fromStdString(pick_.text));
         const int option = optionOfColorCode(pick_.color);
-        if (option >= 0) Option1[option]->setChecked(true);
+        if (option >= 0) colorChoices[option]->setChecked(true);
     } else {
-        Option1[0]->setChecked(true);
+        colorChoices[0]->setChecked(true);
     }
     guard_->rememberPrefill();
 }
@@ -190,7 +192,7 @@ void EntryDialog::command1Click() {
     reportErrors(this, context_.boxes, [this] {
         float code = 0.0f;  // no option selected: black
         for (int i = 0; i < 3; ++i) {
-            if (Option1[i]->isChecked()) code = kOptionColorCodes[i];
+            if (colorChoices[i]->isChecked()) code = kOptionColorCodes[i];
         }
         const EntryFields fields{utf8(startHour->text()),
                                  utf8(startMinute->text()),

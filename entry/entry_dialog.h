@@ -38,12 +38,12 @@ class EntryDialog : public QDialog {
     QLabel* startColon = nullptr;
     QLabel* dash = nullptr;
     QLabel* endColon = nullptr;
-    std::array<QRadioButton*, 3> Option1{};  // 0 black, 1 red, 2 blue
-    std::array<QLabel*, 3> Label4{};
+    std::array<QRadioButton*, 3> colorChoices{};  // 0 black, 1 red, 2 blue
+    std::array<QLabel*, 3> colorLabels{};
     QPlainTextEdit* text = nullptr;
-    QPushButton* Command1 = nullptr;  // "入力" / "変更"
-    QPushButton* Command2 = nullptr;  // "削除"; none for a new span
-    QPushButton* Command3 = nullptr;  // "キャンセル"
+    QPushButton* storeButton = nullptr;   // "入力" / "変更"
+    QPushButton* deleteButton = nullptr;  // "削除"; none for a new span
+    QPushButton* cancelButton = nullptr;  // "キャンセル"
 
   signals:
     // What the dialog wrote, for the week to show: the wipe and the record drawn, or the

@@ -118,22 +118,22 @@ void MonthWindow::buildMenus() {
         if (key) a->setShortcut(QKeySequence(QString::fromUtf8(key)));
         return a;
     };
-    mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileschedule = action(mnuFile, "mnuFileschedule", "週間スケジュールへ(&D)", "Ctrl+D");
-    mnuFiletojiru = action(mnuFile, "mnuFiletojiru", "閉じる(&X)", nullptr);
-    mnuIdou = menuBar()->addMenu(QStringLiteral("移動(&M)"));
-    mnuIdou->setObjectName(QStringLiteral("mnuIdou"));
-    munIdousengetu = action(mnuIdou, "munIdousengetu", "先月へ移動(&A)", "Ctrl+A");
-    mnuIdouraigetu = action(mnuIdou, "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B");
-    mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelphlp = action(mnuHelp, "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C");
+    fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->setObjectName(QStringLiteral("mnuFile"));
+    weekScheduleAction = action(fileMenu, "mnuFileschedule", "週間スケジュールへ(&D)", "Ctrl+D");
+    closeAction = action(fileMenu, "mnuFiletojiru", "閉じる(&X)", nullptr);
+    moveMenu = menuBar()->addMenu(QStringLiteral("移動(&M)"));
+    moveMenu->setObjectName(QStringLiteral("mnuIdou"));
+    previousMonthAction = action(moveMenu, "munIdousengetu", "先月へ移動(&A)", "Ctrl+A");
+    nextMonthAction = action(moveMenu, "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B");
+    helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    helpAction = action(helpMenu, "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C");
 
-    connect(mnuFileschedule, &QAction::triggered, this, &MonthWindow::backToWeek);
-    connect(mnuFiletojiru, &QAction::triggered, this, &QWidget::close);
-    connect(munIdousengetu, &QAction::triggered, this, &MonthWindow::previousMonth);
-    connect(mnuIdouraigetu, &QAction::triggered, this, &MonthWindow::nextMonth);
+    connect(weekScheduleAction, &QAction::triggered, this, &MonthWindow::backToWeek);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(previousMonthAction, &QAction::triggered, this, &MonthWindow::previousMonth);
+    connect(nextMonthAction, &QAction::triggered, this, &MonthWindow::nextMonth);
 }
 
 void MonthWindow::buildControls() {

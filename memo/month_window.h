@@ -76,14 +76,14 @@ class MonthWindow : public QMainWindow {
     CanvasView* Picture3 = nullptr;     // small calendar of the previous month
     CanvasView* Picture4 = nullptr;     // small calendar of the next month
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileschedule = nullptr;
-    QAction* mnuFiletojiru = nullptr;
-    QMenu* mnuIdou = nullptr;
-    QAction* munIdousengetu = nullptr;
-    QAction* mnuIdouraigetu = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelphlp = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* weekScheduleAction = nullptr;
+    QAction* closeAction = nullptr;
+    QMenu* moveMenu = nullptr;
+    QAction* previousMonthAction = nullptr;
+    QAction* nextMonthAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* helpAction = nullptr;
 
     // Entry points.
     void backToWeek();     // shows the weekly window where this one is and hides this one

@@ -45,71 +45,71 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("SyncSettingsDialog"));
     setWindowTitle(QStringLiteral("同期の設定"));
     auto* form = new QFormLayout;
-    ServerAddress = new QLineEdit(this);
-    ServerAddress->setObjectName(QStringLiteral("ServerAddress"));
-    ServerAddress->setPlaceholderText(QStringLiteral("https://"));
-    UserName = new QLineEdit(this);
-    UserName->setObjectName(QStringLiteral("UserName"));
-    Password = new QLineEdit(this);
-    Password->setObjectName(QStringLiteral("Password"));
-    Password->setEchoMode(QLineEdit::Password);
-    FindCalendars = new QPushButton(QStringLiteral("カレンダーを探す(&F)"), this);
-    FindCalendars->setObjectName(QStringLiteral("FindCalendars"));
-    Calendars = new QListWidget(this);
-    Calendars->setObjectName(QStringLiteral("Calendars"));
-    Interval = new QSpinBox(this);
-    Interval->setObjectName(QStringLiteral("Interval"));
-    Interval->setRange(1, 24 * 60);
-    Interval->setValue(SyncController::intervalMinutes(context));
-    Conflicts = new QListWidget(this);
-    Conflicts->setObjectName(QStringLiteral("Conflicts"));
-    Message = new QLabel(this);
-    Message->setObjectName(QStringLiteral("Message"));
-    Message->setWordWrap(true);
-    form->addRow(QStringLiteral("サーバーのアドレス(&A):"), ServerAddress);
-    form->addRow(QStringLiteral("ユーザー名(&U):"), UserName);
-    form->addRow(QStringLiteral("パスワード(&P):"), Password);
-    form->addRow(QString(), FindCalendars);
-    form->addRow(QStringLiteral("カレンダー(&C):"), Calendars);
-    form->addRow(QStringLiteral("同期の間隔（分）(&M):"), Interval);
-    form->addRow(QStringLiteral("両方を残した予定:"), Conflicts);
+    serverAddress = new QLineEdit(this);
+    serverAddress->setObjectName(QStringLiteral("ServerAddress"));
+    serverAddress->setPlaceholderText(QStringLiteral("https://"));
+    userName = new QLineEdit(this);
+    userName->setObjectName(QStringLiteral("UserName"));
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("Password"));
+    password->setEchoMode(QLineEdit::Password);
+    findCalendarsButton = new QPushButton(QStringLiteral("カレンダーを探す(&F)"), this);
+    findCalendarsButton->setObjectName(QStringLiteral("FindCalendars"));
+    calendarList = new QListWidget(this);
+    calendarList->setObjectName(QStringLiteral("Calendars"));
+    interval = new QSpinBox(this);
+    interval->setObjectName(QStringLiteral("Interval"));
+    interval->setRange(1, 24 * 60);
+    interval->setValue(SyncController::intervalMinutes(context));
+    conflictList = new QListWidget(this);
+    conflictList->setObjectName(QStringLiteral("Conflicts"));
+    message = new QLabel(this);
+    message->setObjectName(QStringLiteral("Message"));
+    message->setWordWrap(true);
+    form->addRow(QStringLiteral("サーバーのアドレス(&A):"), serverAddress);
+    form->addRow(QStringLiteral("ユーザー名(&U):"), userName);
+    form->addRow(QStringLiteral("パスワード(&P):"), password);
+    form->addRow(QString(), findCalendarsButton);
+    form->addRow(QStringLiteral("カレンダー(&C):"), calendarList);
+    form->addRow(QStringLiteral("同期の間隔（分）(&M):"), interval);
+    form->addRow(QStringLiteral("両方を残した予定:"), conflictList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(Message);
+    layout->addWidget(message);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SyncSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SyncSettingsDialog::reject);
-    connect(FindCalendars, &QPushButton::clicked, this, &SyncSettingsDialog::findCalendars);
+    connect(findCalendarsButton, &QPushButton::clicked, this, &SyncSettingsDialog::findCalendars);
 
     try {
         if (const std::optional<Account> account = loadAccount(context.home)) {
-            ServerAddress->setText(account->calendar.toString());
-            UserName->setText(account->user);
-            auto* item = new QListWidgetItem(account->calendar.toString(), Calendars);
+            serverAddress->setText(account->calendar.toString());
+            userName->setText(account->user);
+            auto* item = new QListWidgetItem(account->calendar.toString(), calendarList);
             item->setData(Qt::UserRole, account->calendar);
-            Calendars->setCurrentItem(item);
+            calendarList->setCurrentItem(item);
         }
         for (const std::string& line : loadConflicts(context.home))
-            Conflicts->addItem(QString::fromStdString(line));
+            conflictList->addItem(QString::fromStdString(line));
     } catch (const DiaryError& e) {
-        Message->setText(QString::fromStdString(e.description()));
+        message->setText(QString::fromStdString(e.description()));
     }
     resize(520, 480);
 }
 
 void SyncSettingsDialog::findCalendars() {
-    const QUrl url = QUrl::fromUserInput(ServerAddress->text().trimmed());
+    const QUrl url = QUrl::fromUserInput(serverAddress->text().trimmed());
     if (!CalDavClient::isAllowedUrl(url)) {
-        Message->setText(
+        message->setText(
             QStringLiteral("サーバーのアドレスは https で始まる必要があります（http "
                            "はこのパソコンのサーバーだけです）。"));
-        ServerAddress->setFocus();
+        serverAddress->setFocus();
         return;
     }
     std::vector<CalendarInfo> found;
     QString failure;
-    const Credentials credentials{UserName->text(), Password->text()};
+    const Credentials credentials{userName->text(), password->text()};
     runAside(this, [&] {
         try {
             CalDavClient client(url, credentials);
@@ -118,34 +118,34 @@ void SyncSettingsDialog::findCalendars() {
             failure = QString::fromStdString(e.what());
         }
     });
-    Calendars->clear();
+    calendarList->clear();
     if (!failure.isEmpty()) {
-        Message->setText(failure);
+        message->setText(failure);
         return;
     }
     for (const CalendarInfo& c : found) {
         auto* item = new QListWidgetItem(
             c.name.isEmpty() ? c.url.toString()
                              : c.name + QStringLiteral("  (") + c.url.toString() + QLatin1Char(')'),
-            Calendars);
+            calendarList);
         item->setData(Qt::UserRole, c.url);
     }
-    if (Calendars->count() > 0) Calendars->setCurrentRow(0);
-    Message->setText(found.empty() ? QStringLiteral("予定のカレンダーが見つかりません。")
+    if (calendarList->count() > 0) calendarList->setCurrentRow(0);
+    message->setText(found.empty() ? QStringLiteral("予定のカレンダーが見つかりません。")
                                    : QStringLiteral("同期するカレンダーを選んでください。"));
 }
 
 void SyncSettingsDialog::accept() {
-    QListWidgetItem* item = Calendars->currentItem();
+    QListWidgetItem* item = calendarList->currentItem();
     if (item == nullptr) {
-        Message->setText(
+        message->setText(
             QStringLiteral("「カレンダーを探す」で同期するカレンダーを選んでください。"));
         return;
     }
-    const Account account{item->data(Qt::UserRole).toUrl(), UserName->text()};
-    if (!Password->text().isEmpty()) {
+    const Account account{item->data(Qt::UserRole).toUrl(), userName->text()};
+    if (!password->text().isEmpty()) {
         std::optional<PasswordStore::Where> where =
-            PasswordStore::save(account, Password->text(), false);
+            PasswordStore::save(account, password->text(), false);
         if (!where) {
             const MsgAnswer answer = context_.boxes.show(
                 this,
@@ -154,24 +154,24 @@ void SyncSettingsDialog::accept() {
                     PasswordStore::fallbackFile(account),
                 QString(), MsgIcon::Question, MsgButtons::OkCancel);
             if (answer != MsgAnswer::Ok) return;
-            where = PasswordStore::save(account, Password->text(), true);
+            where = PasswordStore::save(account, password->text(), true);
         }
         if (!where) {
-            Message->setText(QStringLiteral("パスワードを保存できませんでした。"));
+            message->setText(QStringLiteral("パスワードを保存できませんでした。"));
             return;
         }
     } else if (!PasswordStore::load(account)) {
-        Message->setText(QStringLiteral("パスワードを入力してください。"));
-        Password->setFocus();
+        message->setText(QStringLiteral("パスワードを入力してください。"));
+        password->setFocus();
         return;
     }
     try {
         saveAccount(context_.home, account);
     } catch (const DiaryError& e) {
-        Message->setText(QString::fromStdString(e.description()));
+        message->setText(QString::fromStdString(e.description()));
         return;
     }
-    SyncController::setIntervalMinutes(context_, Interval->value());
+    SyncController::setIntervalMinutes(context_, interval->value());
     QDialog::accept();
 }
 

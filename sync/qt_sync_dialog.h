@@ -24,14 +24,14 @@ class SyncSettingsDialog : public QDialog {
   public:
     SyncSettingsDialog(AppContext& context, QWidget* parent);
 
-    QLineEdit* ServerAddress = nullptr;
-    QLineEdit* UserName = nullptr;
-    QLineEdit* Password = nullptr;
-    QPushButton* FindCalendars = nullptr;
-    QListWidget* Calendars = nullptr;
-    QSpinBox* Interval = nullptr;
-    QListWidget* Conflicts = nullptr;
-    QLabel* Message = nullptr;
+    QLineEdit* serverAddress = nullptr;
+    QLineEdit* userName = nullptr;
+    QLineEdit* password = nullptr;
+    QPushButton* findCalendarsButton = nullptr;
+    QListWidget* calendarList = nullptr;
+    QSpinBox* interval = nullptr;
+    QListWidget* conflictList = nullptr;
+    QLabel* message = nullptr;
 
     void accept() override;
 

@@ -170,36 +170,36 @@ void WeekWindow::buildMenus() {
         return a;
     };
     QMenuBar* bar = menuBar();
-    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileBackup = action(mnuFile, "mnuFileBackup", "バックアップ複写(&B)", 0);
-    mnuFileBackup->setVisible(false);
-    mnuFileBackup->setEnabled(false);
-    mnuFileShuku = action(mnuFile, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
-    mnuFilememo = action(mnuFile, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
-    mnuFileShyuuryou = action(mnuFile, "mnuFileShyuuryou", "終了(&X)", 0);
+    fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->setObjectName(QStringLiteral("mnuFile"));
+    dataCopyAction = action(fileMenu, "mnuFileBackup", "バックアップ複写(&B)", 0);
+    dataCopyAction->setVisible(false);
+    dataCopyAction->setEnabled(false);
+    holidaysAction = action(fileMenu, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
+    monthMemoAction = action(fileMenu, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
+    quitAction = action(fileMenu, "mnuFileShyuuryou", "終了(&X)", 0);
 
-    mnuInsatu = bar->addAction(QStringLiteral("印刷(&P)"));
-    mnuInsatu->setObjectName(QStringLiteral("mnuInsatu"));
+    printAction = bar->addAction(QStringLiteral("印刷(&P)"));
+    printAction->setObjectName(QStringLiteral("mnuInsatu"));
 
-    mnuIdou = bar->addMenu(QStringLiteral("移動(&M)"));
-    mnuIdou->setObjectName(QStringLiteral("mnuIdou"));
-    mnuIdousengetu = action(mnuIdou, "mnuIdousengetu", "先月へ移動(&A)", Qt::Key_A);
-    mnuIdousensyuu = action(mnuIdou, "mnuIdousensyuu", "先週へ移動(&B)", Qt::Key_B);
-    mnuIdouraigetu = action(mnuIdou, "mnuIdouraigetu", "来月へ移動(&C)", Qt::Key_C);
-    mnuIdouraisyuu = action(mnuIdou, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
-    mnuIdoutukihi = action(mnuIdou, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
+    moveMenu = bar->addMenu(QStringLiteral("移動(&M)"));
+    moveMenu->setObjectName(QStringLiteral("mnuIdou"));
+    previousMonthAction = action(moveMenu, "mnuIdousengetu", "先月へ移動(&A)", Qt::Key_A);
+    previousWeekAction = action(moveMenu, "mnuIdousensyuu", "先週へ移動(&B)", Qt::Key_B);
+    nextMonthAction = action(moveMenu, "mnuIdouraigetu", "来月へ移動(&C)", Qt::Key_C);
+    nextWeekAction = action(moveMenu, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
+    goToDateAction = action(moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
 
-    mnuhelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
-    mnuhelphelp = action(mnuhelp, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
+    helpMenu = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpMenu->setObjectName(QStringLiteral("mnuhelp"));
+    helpAction = action(helpMenu, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
 
-    connect(mnuFileShyuuryou, &QAction::triggered, this, [this] { close(); });
-    connect(mnuInsatu, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
-    connect(mnuIdousengetu, &QAction::triggered, this, [this] { moveDays(-28); });
-    connect(mnuIdousensyuu, &QAction::triggered, this, [this] { moveDays(-7); });
-    connect(mnuIdouraigetu, &QAction::triggered, this, [this] { moveDays(28); });
-    connect(mnuIdouraisyuu, &QAction::triggered, this, [this] { moveDays(7); });
+    connect(quitAction, &QAction::triggered, this, [this] { close(); });
+    connect(printAction, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
+    connect(previousMonthAction, &QAction::triggered, this, [this] { moveDays(-28); });
+    connect(previousWeekAction, &QAction::triggered, this, [this] { moveDays(-7); });
+    connect(nextMonthAction, &QAction::triggered, this, [this] { moveDays(28); });
+    connect(nextWeekAction, &QAction::triggered, this, [this] { moveDays(7); });
 }
 
 void WeekWindow::buildControls() {

@@ -104,20 +104,20 @@ class WeekWindow : public QMainWindow {
     QTimer* Timer1 = nullptr;
 
     // Menu items.
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileBackup = nullptr;
-    QAction* mnuFileShuku = nullptr;
-    QAction* mnuFilememo = nullptr;
-    QAction* mnuFileShyuuryou = nullptr;
-    QAction* mnuInsatu = nullptr;
-    QMenu* mnuIdou = nullptr;
-    QAction* mnuIdousengetu = nullptr;
-    QAction* mnuIdousensyuu = nullptr;
-    QAction* mnuIdouraigetu = nullptr;
-    QAction* mnuIdouraisyuu = nullptr;
-    QAction* mnuIdoutukihi = nullptr;
-    QMenu* mnuhelp = nullptr;
-    QAction* mnuhelphelp = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* dataCopyAction = nullptr;
+    QAction* holidaysAction = nullptr;
+    QAction* monthMemoAction = nullptr;
+    QAction* quitAction = nullptr;
+    QAction* printAction = nullptr;
+    QMenu* moveMenu = nullptr;
+    QAction* previousMonthAction = nullptr;
+    QAction* previousWeekAction = nullptr;
+    QAction* nextMonthAction = nullptr;
+    QAction* nextWeekAction = nullptr;
+    QAction* goToDateAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* helpAction = nullptr;
 
     // Mouse down on Picture1 at a view-unit point: left = span picking, others = hit test.
     void picture1MouseDown(Qt::MouseButton button, QPointF view);

@@ -18,7 +18,7 @@ using week::yOfTime;
 int selectedOption(EntryDialog* f) {
     int n = -1;
     for (int i = 0; i < 3; ++i) {
-        if (f->Option1[i]->isChecked()) {
+        if (f->colorChoices[i]->isChecked()) {
             EXPECT_EQ(n, -1) << "two options selected";
             n = i;
         }
@@ -123,9 +123,9 @@ TEST_F(ChangeEntryDialogTest, ChangeRewritesTheRecordInPlaceAndRedrawsIt) {
     ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         f->endHour->setText("11");
         f->endMinute->setText("15");
-        QTest::mouseClick(f->Option1[1], Qt::LeftButton);
+        QTest::mouseClick(f->colorChoices[1], Qt::LeftButton);
         f->text->setPlainText(QStringLiteral("会議"));
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }));
     ASSERT_EQ(w.fileBytes().size(), 3u * 58);
@@ -146,7 +146,7 @@ TEST_F(ChangeEntryDialogTest, ChangingTheTimesMovesTheBlockAndWipesItsOldPlace) 
     ASSERT_TRUE(rightClick(3400, yOfTime(15, 30), [&](EntryDialog* f) {
         f->startHour->setText("17");
         f->endHour->setText("18");
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
     }));
     EXPECT_EQ(w.pixel(3355, yOfTime(15, 30)), kWhite) << "the old place";
     EXPECT_EQ(w.pixel(3355, yOfTime(17, 30)), kLightRed) << "the new place";
@@ -161,7 +161,7 @@ TEST_F(ChangeEntryDialogTest, ChangeWithoutAnOptionStoresBlack) {
     w.start();
     ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         EXPECT_EQ(selectedOption(f), -1);
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
     }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(ChangeEntryDialogTest, DeletingTheFirstOfThreeKeepsTheOthersInOrder) {
     const std::string third = recordBytes(3);
     ASSERT_EQ(w.pixel(1355, yOfTime(9, 30)), kLightRed);
     ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
-        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        QTest::mouseClick(f->deleteButton, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }));
     EXPECT_EQ(w.fileBytes(), second + third);
@@ -201,7 +201,7 @@ TEST_F(ChangeEntryDialogTest, AWeekOfMoreThanAHundredEntriesOpensItsLast) {
     QString text;
     ASSERT_TRUE(rightClick(6400, yOfTime(15, 30), [&](EntryDialog* f) {
         text = f->text->toPlainText();
-        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        QTest::mouseClick(f->deleteButton, Qt::LeftButton);
     }));
     EXPECT_EQ(w.lastPick.record, 120u);
     EXPECT_TRUE(text.startsWith("last"));
@@ -216,8 +216,8 @@ TEST_F(ChangeEntryDialogTest, CancelChangesNeitherFileNorDrawing) {
     ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         f->startHour->setText("13");
         f->text->setPlainText("changed");
-        QTest::mouseClick(f->Option1[2], Qt::LeftButton);
-        QTest::mouseClick(f->Command3, Qt::LeftButton);
+        QTest::mouseClick(f->colorChoices[2], Qt::LeftButton);
+        QTest::mouseClick(f->cancelButton, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }));
     EXPECT_EQ(w.fileBytes(), bytes);
@@ -266,7 +266,7 @@ TEST_F(ChangeEntryDialogTest, EntriesOutsideTheAreaOpenFromTheirEdgeMarkers) {
     EXPECT_EQ(shown, "21,20,22,00");
     ASSERT_TRUE(rightClick(4500, 1120, [&](EntryDialog* f) {
         shown = times(f);
-        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        QTest::mouseClick(f->deleteButton, Qt::LeftButton);
     }));
     EXPECT_EQ(shown, "0,00,0,00");
     EXPECT_EQ(w.pixel(4355, 1120), kWhite) << "the deleted marker is wiped";
@@ -310,7 +310,7 @@ TEST_F(ChangeEntryDialogTest, ChangeRefusesAChangedBadFieldAndWritesNothing) {
     ASSERT_TRUE(rightClick(1400, yOfTime(9, 30), [&](EntryDialog* f) {
         f->endMinute->setText("75");
         before = w.area();
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         stillOpen = f->isVisible();
         focusBack = QApplication::focusWidget() == f->endMinute;
     }));
@@ -334,7 +334,7 @@ TEST_F(ChangeEntryDialogTest, ChangeAndDeleteFailuresAreReportedInTheDialog) {
             // The week's year folder turns into a plain file while the dialog is open.
             std::filesystem::remove_all(world.yearFolder());
             writeFileBytes(world.yearFolder(), "not a folder");
-            QTest::mouseClick(button == 1 ? f->Command1 : f->Command2, Qt::LeftButton);
+            QTest::mouseClick(button == 1 ? f->storeButton : f->deleteButton, Qt::LeftButton);
             caption = f->windowTitle();
             stillOpen = f->isVisible();
         });

@@ -77,7 +77,7 @@ TEST(EntryDialogKeys, ChangeDialogReadsCrLfAndCtrlEnterRewritesIt) {
     int lines = 0;
     ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
         lines = f->text->document()->blockCount();
-        QTest::mouseClick(f->Option1[1], Qt::LeftButton);
+        QTest::mouseClick(f->colorChoices[1], Qt::LeftButton);
         f->startHour->setFocus();
         QTest::keyClick(f->startHour, Qt::Key_Return, Qt::ControlModifier);
     }));

@@ -84,18 +84,18 @@ TEST(EntryWipe, EachDialogWipesItsWidthAndNoMore) {
     const std::vector<WipeCase> cases = {
         {"new entry stored", 700, false,
          [](EntryWorld& w) {
-             pickAndDrive(w,
-                          [](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+             pickAndDrive(
+                 w, [](EntryDialog* f) { QTest::mouseClick(f->storeButton, Qt::LeftButton); });
          }},
         {"entry changed", 700, true,
          [](EntryWorld& w) {
              rightClickAndDrive(
-                 w, [](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); });
+                 w, [](EntryDialog* f) { QTest::mouseClick(f->storeButton, Qt::LeftButton); });
          }},
         {"entry deleted", 800, true,
          [](EntryWorld& w) {
              rightClickAndDrive(
-                 w, [](EntryDialog* f) { QTest::mouseClick(f->Command2, Qt::LeftButton); });
+                 w, [](EntryDialog* f) { QTest::mouseClick(f->deleteButton, Qt::LeftButton); });
          }},
     };
     for (const WipeCase& c : cases) {
@@ -139,7 +139,7 @@ TEST(EntryLabel, ShowsTheFirstFiveCharactersOnEveryPath) {
              pickAndDrive(w, [&](EntryDialog* f) {
                  f->text->setFocus();
                  f->text->insertPlainText(text);
-                 QTest::mouseClick(f->Command1, Qt::LeftButton);
+                 QTest::mouseClick(f->storeButton, Qt::LeftButton);
              });
              return w.area();
          }},
@@ -150,7 +150,7 @@ TEST(EntryLabel, ShowsTheFirstFiveCharactersOnEveryPath) {
              w.start();
              rightClickAndDrive(w, [&](EntryDialog* f) {
                  f->text->setPlainText(text);
-                 QTest::mouseClick(f->Command1, Qt::LeftButton);
+                 QTest::mouseClick(f->storeButton, Qt::LeftButton);
              });
              return w.area();
          }},

@@ -41,8 +41,8 @@ TEST_F(NewEntryDialogTest, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
     bool black = false;
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](EntryDialog* f) {
         shown = times(f);
-        black = f->Option1[0]->isChecked() && !f->Option1[1]->isChecked() &&
-                !f->Option1[2]->isChecked();
+        black = f->colorChoices[0]->isChecked() && !f->colorChoices[1]->isChecked() &&
+                !f->colorChoices[2]->isChecked();
         EXPECT_TRUE(f->text->toPlainText().isEmpty());
     }));
     EXPECT_EQ(shown, "9,00,10,30");
@@ -54,10 +54,10 @@ TEST_F(NewEntryDialogTest, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
 
 TEST_F(NewEntryDialogTest, StoringRedAppendsTheRecordAndDrawsALightRedBlock) {
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 30, [&](EntryDialog* f) {
-        QTest::mouseClick(f->Option1[1], Qt::LeftButton);
+        QTest::mouseClick(f->colorChoices[1], Qt::LeftButton);
         f->text->setFocus();
         f->text->insertPlainText(QStringLiteral("会議"));
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible()) << "入力 closes the dialog";
     }));
     // x 1330, y1 1650, y2 2100, colour 4.0, "会議" padded to 40 bytes, 30 Dec 2003.
@@ -100,7 +100,7 @@ TEST_F(NewEntryDialogTest, TextIsCutOrPaddedToFortyBytes) {
         std::filesystem::remove(w.weekFile());
         ASSERT_TRUE(pick(3, 8, 0, 3, 9, 0, [&](EntryDialog* f) {
             f->text->setPlainText(c.typed);
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
         })) << c.name;
         const std::string bytes = w.fileBytes();
         ASSERT_EQ(bytes.size(), 58u) << c.name;
@@ -120,8 +120,8 @@ TEST_F(NewEntryDialogTest, BlockFillsByColourAndTheFillColourReturnsToGrey) {
     int day = 1;
     for (const auto& c : cases) {
         ASSERT_TRUE(pick(day, 11, 0, day, 12, 0, [&](EntryDialog* f) {
-            QTest::mouseClick(f->Option1[c.option], Qt::LeftButton);
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(f->colorChoices[c.option], Qt::LeftButton);
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
         }));
         EXPECT_EQ(w.pixel(columnX(day) + 25, yOfTime(11, 30)), c.fill) << c.option;
         EXPECT_EQ(w.pixel(columnX(day), yOfTime(11, 30)), c.outline) << c.option;
@@ -151,7 +151,7 @@ TEST_F(NewEntryDialogTest, APickedSpanIsShownAndStoredWithItsTimesInOrder) {
         QString shown;
         ASSERT_TRUE(pick(c.d, c.h1, c.m1, c.d, c.h2, c.m2, [&](EntryDialog* f) {
             shown = times(f);
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
         })) << c.name;
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_TRUE(w.world.boxes.shown.empty()) << c.name;
@@ -168,7 +168,7 @@ TEST_F(NewEntryDialogTest, TypedEndBeforeStartIsStoredInOrder) {
         f->startMinute->setText("00");
         f->endHour->setText("13");
         f->endMinute->setText("20");
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
     }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(NewEntryDialogTest, TypedEndBeforeStartIsStoredInOrder) {
 
 TEST_F(NewEntryDialogTest, SecondClickInAnotherColumnGivesThatColumnsSpan) {
     ASSERT_TRUE(pick(1, 9, 0, 3, 10, 0,
-                     [&](EntryDialog* f) { QTest::mouseClick(f->Command1, Qt::LeftButton); }));
+                     [&](EntryDialog* f) { QTest::mouseClick(f->storeButton, Qt::LeftButton); }));
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].x, 2330);
@@ -243,8 +243,9 @@ TEST_F(NewEntryDialogTest, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) 
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.form->moveDays(7);  // as by Ctrl+D, without the mouse crossing the form
     ASSERT_TRUE(w.form->startMarked);
-    ModalDriver driver(
-        [](QWidget* d) { QTest::mouseClick(entryDialogOf(d, "Form2")->Command1, Qt::LeftButton); });
+    ModalDriver driver([](QWidget* d) {
+        QTest::mouseClick(entryDialogOf(d, "Form2")->storeButton, Qt::LeftButton);
+    });
     w.clickTime(Qt::LeftButton, 2, 10, 0);
     ASSERT_TRUE(driver.opened());
     const auto next = storage::weekFilePath(w.home(), makeDate(2004, 1, 5));
@@ -260,7 +261,7 @@ TEST_F(NewEntryDialogTest, CancelWipesTheEndBoxAndKeepsAStartMarkBelowTheSpan) {
     // End clicked above the start: the start mark lies below the span.
     ASSERT_TRUE(pick(2, 11, 0, 2, 9, 0, [&](EntryDialog* f) {
         EXPECT_EQ(w.pixel(1355, yOfTime(10, 0)), kLightGrey) << "the end box while open";
-        QTest::mouseClick(f->Command3, Qt::LeftButton);
+        QTest::mouseClick(f->cancelButton, Qt::LeftButton);
     }));
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
     EXPECT_EQ(w.pixel(1355, yOfTime(10, 0)), kWhite);
@@ -302,7 +303,7 @@ TEST_F(NewEntryDialogTest, StoreRefusesAChangedBadFieldAndWritesNothing) {
             QLineEdit* field = fields[c.field - 1];
             field->setText(QString::fromUtf8(c.text));
             before = w.area();
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
             stillOpen = f->isVisible();
             focusBack = QApplication::focusWidget() == field;
             EXPECT_EQ(field->text(), QString::fromUtf8(c.text)) << c.name;
@@ -321,7 +322,7 @@ TEST_F(NewEntryDialogTest, StoreAcceptsAChangedGoodFieldWithItsTwoDigitForm) {
     QString after;
     ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](EntryDialog* f) {
         f->endHour->setText("8");
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         after = f->endHour->text();
     }));
     EXPECT_EQ(after, "08");
@@ -362,7 +363,7 @@ TEST_F(NewEntryDialogTest, AFailingWriteIsReportedInTheDialog) {
     QImage before;
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         before = w.area();
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         caption = f->windowTitle();
         stillOpen = f->isVisible();
     }));

@@ -110,7 +110,7 @@ TEST(TimeFieldsInDialogs, NewEntryDialogFieldsCheckedWhenLeft) {
         f->startHour->setFocus();
         f->startHour->setText("25");
         f->text->setFocus();
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
     });
     w.clickTime(Qt::LeftButton, 2, 9, 0);
@@ -136,7 +136,7 @@ TEST(TimeFieldsInDialogs, ChangeEntryDialogFieldsCheckedWhenLeft) {
         f->startMinute->setFocus();
         f->startMinute->setText("-5");
         f->text->setFocus();
-        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
     });
     w.click(Qt::RightButton, 1400, yOfTime(9, 30));
@@ -159,18 +159,18 @@ TEST(TimeFieldsInDialogs, TabAndTheColourOptionsAlsoLeaveAField) {
         f->endHour->setText("23");
         // The click on a colour that takes the focus from a refused field is used up by
         // the check: the colour stays, and the option is not left looking pressed.
-        QTest::mouseClick(f->Option1[2], Qt::LeftButton);
+        QTest::mouseClick(f->colorChoices[2], Qt::LeftButton);
         ASSERT_EQ(w.world.boxes.shown.size(), 1u);
         EXPECT_EQ(w.world.boxes.shown[0].text, kHourOut);
         EXPECT_EQ(QApplication::focusWidget(), f->endHour);
-        EXPECT_TRUE(f->Option1[0]->isChecked());
-        EXPECT_FALSE(f->Option1[2]->isChecked());
-        EXPECT_FALSE(f->Option1[2]->isDown());
+        EXPECT_TRUE(f->colorChoices[0]->isChecked());
+        EXPECT_FALSE(f->colorChoices[2]->isChecked());
+        EXPECT_FALSE(f->colorChoices[2]->isDown());
         // The next click is the user's again.
         QCoreApplication::processEvents();
         f->endHour->setText("20");
-        QTest::mouseClick(f->Option1[2], Qt::LeftButton);
-        EXPECT_TRUE(f->Option1[2]->isChecked());
+        QTest::mouseClick(f->colorChoices[2], Qt::LeftButton);
+        EXPECT_TRUE(f->colorChoices[2]->isChecked());
         EXPECT_EQ(f->endHour->text(), "20");
     });
     w.clickTime(Qt::LeftButton, 2, 9, 0);
@@ -189,10 +189,10 @@ TEST(TimeFieldsInDialogs, CommandButtonsDecideForThemselves) {
             ASSERT_NE(f, nullptr);
             f->startHour->setFocus();
             f->startHour->setText("30");
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
             EXPECT_EQ(w.world.boxes.shown.size(), 1u);
             EXPECT_TRUE(f->isVisible());
-            QTest::mouseClick(f->Command3, Qt::LeftButton);
+            QTest::mouseClick(f->cancelButton, Qt::LeftButton);
             EXPECT_FALSE(f->isVisible());
             EXPECT_EQ(w.world.boxes.shown.size(), 1u);
         });

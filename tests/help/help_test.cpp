@@ -113,8 +113,8 @@ class HelpMenuTest : public ::testing::Test {
 };
 
 TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
-    EXPECT_EQ(weekWindow->mnuhelphelp->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-    weekWindow->mnuhelphelp->trigger();
+    EXPECT_EQ(weekWindow->helpAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    weekWindow->helpAction->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
@@ -124,16 +124,16 @@ TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
 
     commands->showMonthWindow();
     ASSERT_NE(commands->monthWindow(), nullptr);
-    EXPECT_EQ(commands->monthWindow()->mnuHelphlp->shortcut(),
+    EXPECT_EQ(commands->monthWindow()->helpAction->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+C")));
-    commands->monthWindow()->mnuHelphlp->trigger();
+    commands->monthWindow()->helpAction->trigger();
     EXPECT_EQ(openHelpWindow(), help) << "the month window's help opened a second window";
     EXPECT_TRUE(launcher.starts.empty()) << "the help window needs no other program";
     EXPECT_TRUE(world.boxes.shown.empty());
 }
 
 TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
-    weekWindow->mnuhelphelp->trigger();
+    weekWindow->helpAction->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     help->resize(700, 400);
@@ -162,7 +162,7 @@ TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
 }
 
 TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
-    weekWindow->mnuhelphelp->trigger();
+    weekWindow->helpAction->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->openInBrowser->text(), QStringLiteral("ブラウザで開く"));
@@ -182,7 +182,7 @@ TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     std::filesystem::remove(programDir.path() / "manual.html");
     commands->showMonthWindow();
     const QString weeklyCaption = weekWindow->windowTitle();
-    commands->monthWindow()->mnuHelphlp->trigger();
+    commands->monthWindow()->helpAction->trigger();
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")))
         << world.boxes.shown[0].text.toStdString();
@@ -191,7 +191,7 @@ TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     EXPECT_EQ(weekWindow->windowTitle(), weeklyCaption);
     EXPECT_EQ(openHelpWindow(), nullptr);
 
-    weekWindow->mnuhelphelp->trigger();
+    weekWindow->helpAction->trigger();
     EXPECT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
 }
@@ -319,7 +319,7 @@ TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
     qputenv("PATH", QByteArray::fromStdString(bin.path().string()) + ":/usr/bin:/bin");
     QtProgramLauncher real;
     world.context.launcher = &real;
-    weekWindow->mnuhelphelp->trigger();
+    weekWindow->helpAction->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     for (const Case& c : cases) {

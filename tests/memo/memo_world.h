@@ -37,9 +37,9 @@ class MemoWorld {
 
     const std::filesystem::path& home() const { return world.home.path(); }
 
-    // Switches to the month window as mnuFilememo does.
+    // Switches to the month window as monthMemoAction does.
     MonthWindow& openMonth() {
-        weekWindow->mnuFilememo->trigger();
+        weekWindow->monthMemoAction->trigger();
         return *commands->monthWindow();
     }
 

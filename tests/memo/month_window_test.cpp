@@ -86,7 +86,7 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         }
     }
     EXPECT_EQ(next, std::size(items));
-    EXPECT_EQ(f.mnuHelphlp, f.findChild<QAction*>(QStringLiteral("mnuHelphlp")));
+    EXPECT_EQ(f.helpAction, f.findChild<QAction*>(QStringLiteral("mnuHelphlp")));
 
     // Places in twips, as pixels of the client area.
     auto px = [](int twips) { return twipsToPixels(twips); };
@@ -212,8 +212,8 @@ TEST(MonthWindow, YearEndBothWaysWithTheSmallCalendarsFollowing) {
     EXPECT_EQ(f.Label3->text(), QStringLiteral("12"));
     const QImage december2000 = f.Picture4->canvas().image();
 
-    f.nextMonth();                // December 2000
-    f.mnuIdouraigetu->trigger();  // January 2001
+    f.nextMonth();                 // December 2000
+    f.nextMonthAction->trigger();  // January 2001
     EXPECT_EQ(f.Label6->text(), QStringLiteral("2001"));
     EXPECT_EQ(f.Label4->text(), QStringLiteral("1"));
     EXPECT_EQ(f.Label2->text(), QStringLiteral("12"));
@@ -226,7 +226,7 @@ TEST(MonthWindow, YearEndBothWaysWithTheSmallCalendarsFollowing) {
     const QImage february2001 = f.Picture4->canvas().image();
     EXPECT_FALSE(february2001 == december2000);
 
-    f.munIdousengetu->trigger();  // December 2000
+    f.previousMonthAction->trigger();  // December 2000
     EXPECT_EQ(f.Label6->text(), QStringLiteral("2000"));
     EXPECT_EQ(f.Label4->text(), QStringLiteral("12"));
     EXPECT_EQ(f.Label2->text(), QStringLiteral("11"));
@@ -275,7 +275,7 @@ TEST(MonthWindow, HolidaysOfAnyStoredYearAndTwentyNinthFebruary) {
     for (int i = 0; i < 12; ++i) f.nextMonth();  // February 2004
     EXPECT_EQ(f.Label6->text(), QStringLiteral("2004"));
     EXPECT_EQ(redDays(f), (std::vector<int>{1, 8, 15, 22, 29}));
-    f.munIdousengetu->trigger();  // January 2004, back to black days before the fill
+    f.previousMonthAction->trigger();  // January 2004, back to black days before the fill
     EXPECT_EQ(redDays(f), (std::vector<int>{4, 11, 18, 25}));
 }
 
@@ -455,7 +455,7 @@ TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {
     f.nextMonth();  // March 2000
     f.move(70, 90);
 
-    f.mnuFileschedule->trigger();
+    f.weekScheduleAction->trigger();
     EXPECT_TRUE(week.isVisible());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(week.pos(), QPoint(70, 90)) << "back where the month window was";
@@ -477,7 +477,7 @@ TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {
     week.move(10, 20);  // where the weekly window is while hidden
     QPointer<MonthWindow> closed(&third);
     third.move(300, 310);
-    third.mnuFiletojiru->trigger();
+    third.closeAction->trigger();
     EXPECT_EQ(w.commands->monthWindow(), nullptr);
     EXPECT_TRUE(week.isVisible());
     EXPECT_EQ(week.pos(), QPoint(10, 20)) << "shown at its own place";

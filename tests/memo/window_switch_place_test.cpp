@@ -63,7 +63,7 @@ TEST(WindowSwitchPlace, MonthWindowAndBackStayWhereTheWeeklyWindowStood) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(month.isVisible());
         EXPECT_EQ(month.pos(), start) << "month window shown where the weekly window stood";
-        month.mnuFileschedule->trigger();
+        month.weekScheduleAction->trigger();
         QCoreApplication::processEvents();
         EXPECT_TRUE(f.weekWindow->isVisible());
         EXPECT_EQ(f.weekWindow->pos(), start) << "weekly window back where the month window stood";
@@ -78,7 +78,7 @@ TEST(WindowSwitchPlace, ClosingTheMonthWindowShowsTheWeeklyWindowAtItsOwnPlace) 
     wm.manage(*f.weekWindow);
     MonthWindow& month = f.openMonth();
     month.move(300, 200);
-    month.mnuFiletojiru->trigger();
+    month.closeAction->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.weekWindow->isVisible());
     EXPECT_EQ(f.weekWindow->pos(), start);

@@ -78,8 +78,8 @@ TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
     QAction* weekly = settingsItem(*w.form);
     ASSERT_NE(weekly, nullptr);
     EXPECT_EQ(weekly->text(), QStringLiteral("通知の設定(&N)..."));
-    const auto items = w.form->mnuFile->actions();
-    EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->mnuFileShyuuryou));
+    const auto items = w.form->fileMenu->actions();
+    EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->quitAction));
 
     commands().showMonthWindow();
     MonthWindow* month = commands().monthWindow();
@@ -87,8 +87,8 @@ TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
     QAction* monthly = settingsItem(*month);
     ASSERT_NE(monthly, nullptr);
     EXPECT_EQ(monthly->text(), QStringLiteral("通知の設定(&N)..."));
-    const auto monthItems = month->mnuFile->actions();
-    EXPECT_EQ(monthItems.indexOf(monthly) + 1, monthItems.indexOf(month->mnuFiletojiru));
+    const auto monthItems = month->fileMenu->actions();
+    EXPECT_EQ(monthItems.indexOf(monthly) + 1, monthItems.indexOf(month->closeAction));
 }
 
 TEST_F(ReminderCommandsTest, TheChoicesGoToTheUsersSettingsAndStartAtLoginToTheAutostartEntry) {
@@ -196,7 +196,7 @@ TEST_F(ReminderCommandsTest, EndFromTheTrayClosesTheHiddenWindowTheOrderlyWay) {
 
 TEST_F(ReminderCommandsTest, EndInTheMenuStillEndsTheProgram) {
     QSignalSpy ended(w.form.get(), &WeekWindow::shuttingDown);
-    w.form->mnuFileShyuuryou->trigger();
+    w.form->quitAction->trigger();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(w.form->isVisible());
 }

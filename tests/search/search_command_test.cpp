@@ -69,14 +69,14 @@ TEST_F(SearchCommandTest, TheMoveMenuOfBothWindowsHoldsTheSearch) {
     ASSERT_NE(weeklyItem, nullptr);
     EXPECT_EQ(weeklyItem->text(), QStringLiteral("検索(&F)..."));
     EXPECT_EQ(weeklyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_TRUE(w.weekWindow->mnuIdou->actions().contains(weeklyItem));
+    EXPECT_TRUE(w.weekWindow->moveMenu->actions().contains(weeklyItem));
 
     MonthWindow& month = w.openMonth();
     auto* monthItem = month.findChild<QAction*>(QStringLiteral("mnuIdoukensaku"));
     ASSERT_NE(monthItem, nullptr);
     EXPECT_EQ(monthItem->text(), QStringLiteral("検索(&F)..."));
     EXPECT_EQ(monthItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_TRUE(month.mnuIdou->actions().contains(monthItem));
+    EXPECT_TRUE(month.moveMenu->actions().contains(monthItem));
 }
 
 TEST_F(SearchCommandTest, AnEntryPickedInTheWeeklyWindowShowsItsWeekMarked) {

@@ -32,7 +32,7 @@ class SyncWindowTest : public CalDavServerTest {
     }
 
     QAction* item(const char* name) {
-        return window_.form->mnuFile->findChild<QAction*>(QLatin1String(name));
+        return window_.form->fileMenu->findChild<QAction*>(QLatin1String(name));
     }
 
     WeekWorld window_{2026, 5, 13};
@@ -41,14 +41,14 @@ class SyncWindowTest : public CalDavServerTest {
 
 TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
     window_.start();
-    const QList<QAction*> actions = window_.form->mnuFile->actions();
+    const QList<QAction*> actions = window_.form->fileMenu->actions();
     QAction* settings = item("mnuFileDoukiSettei");
     QAction* now = item("mnuFileImasuguDouki");
     ASSERT_TRUE(settings && now);
     EXPECT_EQ(settings->text(), QStringLiteral("同期の設定(&S)..."));
     EXPECT_EQ(now->text(), QStringLiteral("今すぐ同期(&Y)"));
     EXPECT_LT(actions.indexOf(settings), actions.indexOf(now));
-    EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->mnuFileShyuuryou));
+    EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->quitAction));
     // A diary that is not synced has no schedule: nothing was loaded or started.
     EXPECT_EQ(window_.form->findChild<sync::SyncController*>(), nullptr);
 }
@@ -78,19 +78,19 @@ TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
 
     sync::SyncSettingsDialog dialog(window_.world.context, &form);
     // Plain http is only for this computer's own server.
-    dialog.ServerAddress->setText(QStringLiteral("http://example.com/dav/"));
-    dialog.FindCalendars->click();
-    EXPECT_TRUE(dialog.Message->text().contains(QStringLiteral("https")))
-        << dialog.Message->text().toStdString();
+    dialog.serverAddress->setText(QStringLiteral("http://example.com/dav/"));
+    dialog.findCalendarsButton->click();
+    EXPECT_TRUE(dialog.message->text().contains(QStringLiteral("https")))
+        << dialog.message->text().toStdString();
 
-    dialog.ServerAddress->setText(baseUrl());
-    dialog.UserName->setText(kUser);
-    dialog.Password->setText(kPassword);
-    dialog.FindCalendars->click();
-    ASSERT_EQ(dialog.Calendars->count(), 1) << dialog.Message->text().toStdString();
-    EXPECT_TRUE(dialog.Calendars->item(0)->text().contains(QStringLiteral("diary")));
+    dialog.serverAddress->setText(baseUrl());
+    dialog.userName->setText(kUser);
+    dialog.password->setText(kPassword);
+    dialog.findCalendarsButton->click();
+    ASSERT_EQ(dialog.calendarList->count(), 1) << dialog.message->text().toStdString();
+    EXPECT_TRUE(dialog.calendarList->item(0)->text().contains(QStringLiteral("diary")));
     dialog.accept();  // no secret store: the scripted box agrees to the owner-only file
-    ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.Message->text().toStdString();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.message->text().toStdString();
     ASSERT_FALSE(window_.world.boxes.shown.empty());
     EXPECT_TRUE(
         window_.world.boxes.shown.back().text.contains(QStringLiteral("保管庫が見つかりません")));

@@ -321,7 +321,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
         dialog.Text3->setText(QStringLiteral("10"));
         dialog.Command1->click();
     });
-    form->mnuIdoutukihi->trigger();
+    form->goToDateAction->trigger();
     ASSERT_EQ(form->currentWeekFile(), storage::weekFilePath(world.home.path(), monday));
 
     for (PrintLayout layout : {PrintLayout::Compact, PrintLayout::Enlarged}) {

@@ -124,7 +124,7 @@ TEST_F(WeekWindowKeyboardTest, TwoEntersPickASpanForTheNewEntryDialog) {
             ASSERT_NE(f, nullptr);
             times = testing::times(f);
             f->text->setPlainText(QStringLiteral("キー"));
-            f->Command1->click();
+            f->storeButton->click();
         });
         press(Qt::Key_Enter, Qt::KeypadModifier);
         ASSERT_TRUE(dialog.opened());
@@ -170,7 +170,7 @@ TEST_F(WeekWindowKeyboardTest, OnAnEntryEnterAndTheMenuKeyOpenIt_SpacePicks) {
         EntryDialog* f = testing::entryDialogOf(d, "Form2");
         ASSERT_NE(f, nullptr);
         f->text->setPlainText(QStringLiteral("重ねて"));
-        f->Command1->click();
+        f->storeButton->click();
     });
     press(Qt::Key_Return);  // with a start marked, Enter ends the pick over the entry
     ASSERT_TRUE(dialog.opened());

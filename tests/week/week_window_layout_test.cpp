@@ -94,7 +94,7 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     const QList<QAction*> bar = f.menuBar()->actions();
     ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(bar[1], f.mnuInsatu);
+    EXPECT_EQ(bar[1], f.printAction);
     EXPECT_EQ(bar[1]->text(), QStringLiteral("印刷(&P)"));
     EXPECT_EQ(bar[2]->text(), QStringLiteral("移動(&M)"));
     EXPECT_EQ(bar[3]->text(), QStringLiteral("ヘルプ(&H)"));
@@ -106,25 +106,25 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         const char* shortcut;
     };
     const Item items[] = {
-        {f.mnuFile, "mnuFileBackup", "バックアップ複写(&B)", ""},
-        {f.mnuFile, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
-        {f.mnuFile, "mnuFileKokumin", "国民の祝日を表示", ""},
-        {f.mnuFile, "mnuFileRokuyou", "六曜を表示", ""},
-        {f.mnuFile, "mnuFileWareki", "和暦を表示", ""},
-        {f.mnuFile, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
-        {f.mnuFile, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
-        {f.mnuFile, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
-        {f.mnuFile, "mnuOokisa", "表示の大きさ(&Z)", ""},
-        {f.mnuFile, "mnuFileTuuti", "通知の設定(&N)...", ""},
-        {f.mnuFile, "mnuFileShyuuryou", "終了(&X)", ""},
-        {f.mnuIdou, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
-        {f.mnuIdou, "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},
-        {f.mnuIdou, "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
-        {f.mnuIdou, "mnuIdouraisyuu", "来週へ移動(&D)", "Ctrl+D"},
-        {f.mnuIdou, "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
-        {f.mnuIdou, "", "", ""},  // a separator before the search
-        {f.mnuIdou, "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
-        {f.mnuhelp, "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
+        {f.fileMenu, "mnuFileBackup", "バックアップ複写(&B)", ""},
+        {f.fileMenu, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
+        {f.fileMenu, "mnuFileKokumin", "国民の祝日を表示", ""},
+        {f.fileMenu, "mnuFileRokuyou", "六曜を表示", ""},
+        {f.fileMenu, "mnuFileWareki", "和暦を表示", ""},
+        {f.fileMenu, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
+        {f.fileMenu, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
+        {f.fileMenu, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
+        {f.fileMenu, "mnuOokisa", "表示の大きさ(&Z)", ""},
+        {f.fileMenu, "mnuFileTuuti", "通知の設定(&N)...", ""},
+        {f.fileMenu, "mnuFileShyuuryou", "終了(&X)", ""},
+        {f.moveMenu, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
+        {f.moveMenu, "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},
+        {f.moveMenu, "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
+        {f.moveMenu, "mnuIdouraisyuu", "来週へ移動(&D)", "Ctrl+D"},
+        {f.moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
+        {f.moveMenu, "", "", ""},  // a separator before the search
+        {f.moveMenu, "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
+        {f.helpMenu, "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
     };
     std::map<QMenu*, int> next;
     for (const Item& item : items) {
@@ -137,8 +137,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         EXPECT_EQ(actions[i]->shortcut(), QKeySequence(QLatin1String(item.shortcut)));
     }
     for (auto [menu, count] : next) EXPECT_EQ(menu->actions().size(), count);
-    EXPECT_FALSE(f.mnuFileBackup->isVisible());
-    EXPECT_FALSE(f.mnuFileBackup->isEnabled());
+    EXPECT_FALSE(f.dataCopyAction->isVisible());
+    EXPECT_FALSE(f.dataCopyAction->isEnabled());
 }
 
 // The header frame, weekday names and hour numbers drawn at start-up, and that moving

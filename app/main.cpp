@@ -15,12 +15,12 @@
 #include "platform/qt_instance_channel.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_modules.h"
-#include "platform/qt_printer_loader.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
 #include "platform/qt_startup_overlap.h"
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
+#include "printing/qt_printer_loader.h"
 #include "sync/qt_sync_service.h"
 #include "week/week_window.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "printing/print_layout.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "week/key_cursor.h"
 #include "week/picked_entry.h"
-#include "week/print_layout.h"
 
 class QLabel;
 class QAction;

@@ -5,9 +5,9 @@
 #include "platform/qt_app_context.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_message_boxes.h"
-#include "platform/qt_printer.h"
+#include "printing/print_layout.h"
+#include "printing/qt_printer.h"
 #include "storage/week_file.h"
-#include "week/print_layout.h"
 #include "week/qt_area_painter.h"
 #include "week/week_window.h"
 

@@ -14,7 +14,7 @@
 #include "base/diary_error.h"
 #include "ical/qt_calendar_exchange.h"
 #include "platform/qt_modules.h"
-#include "platform/qt_printer_loader.h"
+#include "printing/qt_printer_loader.h"
 #include "support/fakes.h"
 #include "support_qt/qt_app.h"
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/qt_printer.h"
+#include "printing/qt_printer.h"
 #include "storage/week_file.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_app.h"

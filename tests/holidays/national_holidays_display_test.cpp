@@ -14,7 +14,7 @@
 #include "memo/memo_world.h"
 #include "memo/month_window.h"
 #include "platform/qt_canvas.h"
-#include "platform/qt_printer.h"
+#include "printing/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/week_world.h"

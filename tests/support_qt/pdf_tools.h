@@ -22,8 +22,8 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "printing/print_layout.h"
 #include "storage/week_file.h"
-#include "week/print_layout.h"
 
 namespace diary::testing {
 

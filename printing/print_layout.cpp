@@ -1,4 +1,4 @@
-#include "week/print_layout.h"
+#include "printing/print_layout.h"
 
 namespace diary::week {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt_printer_loader.h"
+#include "printing/qt_printer_loader.h"
 
 #include "base/diary_error.h"
 #include "platform/qt_modules.h"

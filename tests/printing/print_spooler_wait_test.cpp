@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "platform/qt_printer.h"
+#include "printing/qt_printer.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 #include "week/week_window.h"

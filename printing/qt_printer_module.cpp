@@ -3,7 +3,7 @@
 // no printing library.
 #include <QtGlobal>
 
-#include "platform/qt_printer.h"
+#include "printing/qt_printer.h"
 
 extern "C" Q_DECL_EXPORT diary::PrinterProvider* rukanote_make_system_printer(
     const QString* printerName) {

@@ -1,4 +1,4 @@
-#include "platform/qt_printer_loader.h"
+#include "printing/qt_printer_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,9 @@ std::string beginError(PrinterProvider& printer) {
 // asked for: one that is not installed is no printer, as with SystemPrinter itself.
 TEST(LoadedSystemPrinter, TheModuleMakesTheSystemPrinterOfTheQueue) {
     testing::qtApp();
-    LoadedSystemPrinter printer({QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)},
-                                QStringLiteral("rukanote-no-such-queue"));
+    LoadedSystemPrinter printer(
+        {QStringLiteral("/nonexistent"), QStringLiteral(RUKANOTE_MODULE_DIR)},
+        QStringLiteral("rukanote-no-such-queue"));
     EXPECT_EQ(beginError(printer), noPrinterDescription().toStdString());
     EXPECT_EQ(beginError(printer), noPrinterDescription().toStdString()) << "loaded once, kept";
 }

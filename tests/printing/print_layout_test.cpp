@@ -1,5 +1,5 @@
 // Places of the printed page's elements, in twips from the printable area's top-left corner.
-#include "week/print_layout.h"
+#include "printing/print_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,21 @@
 #include "entry/entry_dialog.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 #include "entry/entry_rules.h"
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
 #include "entry/time_field_check.h"
+#include "platform/cp932.h"
 #include "platform/qt_app_context.h"
+#include "platform/qt_dialog_keys.h"
 #include "platform/qt_error_report.h"
 #include "platform/qt_field_guard.h"
+#include "platform/qt_field_text_limit.h"
 
 namespace diary {
 namespace {
@@ -131,6 +132,7 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
             label(this, arrayName("Label4", i), kColourNames[i], c.labelX, c.labelY[i]);
     }
     text = textBox(this, l.text.name, l.text.x, l.text.y, l.text.w, l.text.h);
+    limitToFieldBytes(*text, storage::ScheduleRecord::kTextBytes, context_.boxes);
     storeButton = buttonAt(this, l.enter);
     if (l.remove.name) deleteButton = buttonAt(this, l.remove);
     cancelButton = buttonAt(this, l.cancel);
@@ -161,10 +163,8 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     connect(cancelButton, &QPushButton::clicked, this, &EntryDialog::command3Click);
     // Ctrl+Enter, from any control, is the click on "入力" or "変更": Enter alone is a line
     // break in the text box, and the dialog has no default button.
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, storeButton, &QPushButton::click);
-    }
+    clickOnCtrlEnter(*this, *storeButton);
+    pressButtonsBySpaceAlone(*this);
     prefill();
     text->setFocus();
 }
@@ -177,8 +177,9 @@ void EntryDialog::prefill() {
     endHour->setText(QString::fromStdString(end.hour));
     endMinute->setText(QString::fromStdString(end.minute));
     if (pick_.isStored()) {
-        // The text box shows a stored CR LF as one line break.
-        text->setPlainText(QString::fromStdString(pick_.text));
+        // The text box shows a stored CR LF as one line break, and the text without the
+        // blanks that pad it to its field, so that the end of the text is where it ends.
+        text->setPlainText(QString::fromStdString(cp932::trimRight(pick_.text)));
         const int option = optionOfColorCode(pick_.color);
         if (option >= 0) colorChoices[option]->setChecked(true);
     } else {

@@ -5,10 +5,13 @@
 
 #include "base/numbers.h"
 #include "memo/month_window.h"
+#include "platform/cp932.h"
 #include "platform/qt_app_context.h"
 #include "platform/qt_canvas.h"
+#include "platform/qt_dialog_keys.h"
 #include "platform/qt_dialog_place.h"
 #include "platform/qt_error_report.h"
+#include "platform/qt_field_text_limit.h"
 #include "storage/memo_file.h"
 
 namespace diary {
@@ -29,6 +32,7 @@ MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(156, 228, 2244, 1212));
     Text1->setTabChangesFocus(true);
+    limitToFieldBytes(*Text1, storage::MemoRecord::kTextBytes, month.context().boxes);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -43,6 +47,9 @@ MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
 
     connect(Command1, &QPushButton::clicked, this, &MemoDialog::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    // Ctrl+Enter stores the memo as "OK" does, as in the entry dialogs.
+    clickOnCtrlEnter(*this, *Command1);
+    pressButtonsBySpaceAlone(*this);
 
     load();
 }
@@ -59,8 +66,8 @@ void MemoDialog::load() {
         const auto records = storage::readMemos(memoFile());
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (records[i].day != month_.index1) continue;
-            // As stored, trailing blanks included; the last record of the day wins.
-            Text1->setPlainText(memoTextForDisplay(records[i].text));
+            // Without the blanks that pad it to its field; the last record of the day wins.
+            Text1->setPlainText(memoTextForDisplay(cp932::trimRight(records[i].text)));
             recordNumber_ = i + 1;
         }
     });

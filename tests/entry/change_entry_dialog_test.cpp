@@ -61,7 +61,7 @@ TEST_F(ChangeEntryDialogTest, RightClickInsideABlockOpensItPrefilled) {
             option = selectedOption(f);
         })) << c.name;
         EXPECT_EQ(shown, "9,5,10,30") << c.name << ": a stored minute of 5 shows as 5";
-        EXPECT_EQ(text, "abc" + QString(37, QLatin1Char(' '))) << c.name;
+        EXPECT_EQ(text, "abc") << c.name << ": shown without the padding";
         EXPECT_EQ(option, c.option) << c.name;
         PickedEntry expected{EntryWorld::monday(), 0, 0, 0, std::size_t(d), c.code, ""};
         expected.x = columnX(d);

@@ -15,37 +15,12 @@
 namespace diary::testing {
 namespace {
 
-using week::yOfTime;
-
 // The 40 text bytes of the week's first record.
 std::string storedText(const EntryWorld& w) {
     return w.fileBytes().substr(10, storage::ScheduleRecord::kTextBytes);
 }
 std::string padded(const std::string& text) {
     return text + std::string(storage::ScheduleRecord::kTextBytes - text.size(), ' ');
-}
-
-// Opens the new entry dialog on Tuesday 9:00-10:00 and runs `drive` in it.
-bool pickNew(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
-    ModalDriver driver([&](QWidget* d) {
-        EntryDialog* f = entryDialogOf(d, "Form2");
-        ASSERT_NE(f, nullptr);
-        drive(f);
-    });
-    w.clickTime(Qt::LeftButton, 2, 9, 0);
-    w.clickTime(Qt::LeftButton, 2, 10, 0);
-    return driver.opened();
-}
-
-// Opens the change dialog of Tuesday's stored entry and runs `drive` in it.
-bool openStored(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
-    ModalDriver driver([&](QWidget* d) {
-        EntryDialog* f = entryDialogOf(d, "Form3");
-        ASSERT_NE(f, nullptr);
-        drive(f);
-    });
-    w.click(Qt::RightButton, 1400, yOfTime(9, 30));
-    return driver.opened();
 }
 
 TEST(EntryDialogKeys, EnterBreaksTheLineAndCtrlEnterStoresItAsCrLf) {
@@ -104,6 +79,30 @@ TEST(EntryDialogKeys, CtrlEnterChecksTheChangedFieldsFirst) {
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
     EXPECT_EQ(w.world.boxes.shown[0].text, "時間が範囲外です。\r8から21の整数を入力して下さい。");
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
+}
+
+// Ctrl+Space is the usual switch of an input method: on a focused button it presses
+// nothing (nor Shift+Space); Space alone still does.
+TEST(EntryDialogKeys, SpaceWithAModifierPressesNoButton) {
+    EntryWorld w;
+    w.start();
+    bool openAfterModified = false, openAfterSpace = true;
+    ASSERT_TRUE(pickNew(w, [&](EntryDialog* f) {
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+                 f->storeButton, f->cancelButton, f->colorChoices[1]}) {
+            for (const Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::ShiftModifier}) {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Space, m);
+            }
+        }
+        openAfterModified = f->isVisible() && f->colorChoices[0]->isChecked();
+        f->storeButton->setFocus();
+        QTest::keyClick(f->storeButton, Qt::Key_Space);
+        openAfterSpace = f->isVisible();
+    }));
+    EXPECT_TRUE(openAfterModified);
+    EXPECT_FALSE(openAfterSpace) << "Space alone presses 入力";
+    EXPECT_EQ(storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty).size(), 1u);
 }
 
 }  // namespace

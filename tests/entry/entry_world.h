@@ -161,4 +161,27 @@ class ModalDriver {
     QString windowName_;
 };
 
+// Opens the new entry dialog on Tuesday 9:00-10:00 and runs `drive` in it.
+inline bool pickNew(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
+    ModalDriver driver([&](QWidget* d) {
+        EntryDialog* f = entryDialogOf(d, "Form2");
+        ASSERT_NE(f, nullptr);
+        drive(f);
+    });
+    w.clickTime(Qt::LeftButton, 2, 9, 0);
+    w.clickTime(Qt::LeftButton, 2, 10, 0);
+    return driver.opened();
+}
+
+// Opens the change dialog of Tuesday's stored entry and runs `drive` in it.
+inline bool openStored(EntryWorld& w, const std::function<void(EntryDialog*)>& drive) {
+    ModalDriver driver([&](QWidget* d) {
+        EntryDialog* f = entryDialogOf(d, "Form3");
+        ASSERT_NE(f, nullptr);
+        drive(f);
+    });
+    w.click(Qt::RightButton, 1400, week::yOfTime(9, 30));
+    return driver.opened();
+}
+
 }  // namespace diary::testing

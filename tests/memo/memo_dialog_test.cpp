@@ -61,7 +61,7 @@ TEST_F(MemoDialogTest, SecondDayAppendsEditingRewritesInPlaceEmptyKeepsTheRecord
         EXPECT_EQ(d.recordNumber(), 1u);
         typeAndOk(d, QStringLiteral("x"));
     });
-    EXPECT_EQ(edit.textAtOpen, QStringLiteral("会議") + qblanks(96)) << "with its trailing blanks";
+    EXPECT_EQ(edit.textAtOpen, QStringLiteral("会議")) << "without the blanks that pad it";
     EXPECT_EQ(readFileBytes(memoFile()),
               hexBytes("0A 00 78") + blanks(99) + hexBytes("03 00 61 62 63") + blanks(97));
     EXPECT_EQ(f.Label5[10]->text(), QStringLiteral("x") + qblanks(99));
@@ -84,7 +84,7 @@ TEST_F(MemoDialogTest, TwoRecordsOfOneDayShowAndEditTheLater) {
         EXPECT_EQ(d.recordNumber(), 3u);
         typeAndOk(d, QStringLiteral("z"));
     });
-    EXPECT_EQ(run.textAtOpen, QStringLiteral("new") + qblanks(97));
+    EXPECT_EQ(run.textAtOpen, QStringLiteral("new"));
     EXPECT_EQ(readFileBytes(memoFile()), older + other + hexBytes("05 00 7A") + blanks(99));
     EXPECT_EQ(f.Label5[5]->text(), QStringLiteral("z") + qblanks(99));
 }
@@ -119,17 +119,62 @@ TEST_F(MemoDialogTest, RightPressAndMissingDaysOpenNothing) {
     EXPECT_FALSE(fs::exists(memoFile()));
 }
 
-TEST_F(MemoDialogTest, LongMemoIsCutAtOneHundredBytesWithoutSplittingACharacter) {
+// The text box takes no more than the 100 bytes of the record: a text set or pasted in
+// keeps what fits, never half a double-byte character, and a box says what was left out.
+TEST_F(MemoDialogTest, LongMemoIsKeptToOneHundredBytesWithoutSplittingACharacter) {
     MonthWindow& f = w.openMonth();
     // "a" and 50 × "あ" (82 A0) are 101 bytes: the 50th "あ" would straddle byte 100.
-    pressMemoLine(f, 1, [](MemoDialog& d) {
-        typeAndOk(d, QStringLiteral("a") + QString(50, QChar(0x3042)));
+    QString held;
+    pressMemoLine(f, 1, [&](MemoDialog& d) {
+        d.Text1->setPlainText(QStringLiteral("a") + QString(50, QChar(0x3042)));
+        QCoreApplication::processEvents();
+        held = d.Text1->toPlainText();
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
     });
+    EXPECT_EQ(held, QStringLiteral("a") + QString(49, QChar(0x3042)));
     std::string want = hexBytes("01 00 61");
     for (int i = 0; i < 49; ++i) want += hexBytes("82 A0");
     want += " ";
     EXPECT_EQ(readFileBytes(memoFile()), want);
     EXPECT_EQ(f.Label5[1]->text(), QStringLiteral("a") + QString(49, QChar(0x3042)) + qblanks(1));
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(
+        w.world.boxes.shown[0].text,
+        "入りきらない1文字は入れませんでした。この欄に入るのは100バイト（全角50文字）までです。");
+}
+
+// What is typed after the end of a stored memo is stored with it.
+TEST_F(MemoDialogTest, TypingAtTheEndOfAStoredMemoAddsToIt) {
+    fs::create_directories(memoFile().parent_path());
+    writeFileBytes(memoFile(), hexBytes("0A 00 61 62 63") + blanks(97));  // day 10 "abc"
+    MonthWindow& f = w.openMonth();
+    pressMemoLine(f, 10, [](MemoDialog& d) {
+        QTest::keyClick(d.Text1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(d.Text1, QStringLiteral("XYZ"));
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    });
+    EXPECT_EQ(readFileBytes(memoFile()), hexBytes("0A 00 61 62 63 58 59 5A") + blanks(94));
+}
+
+// Ctrl+Enter presses "OK", as in the entry dialogs; Space with a modifier (the input
+// method's switch) presses neither button.
+TEST_F(MemoDialogTest, CtrlEnterStoresAndCtrlSpacePressesNothing) {
+    MonthWindow& f = w.openMonth();
+    bool openAfterCtrlSpace = false;
+    const auto run = pressMemoLine(f, 4, [&](MemoDialog& d) {
+        QApplication::setActiveWindow(&d);
+        QTest::keyClicks(d.Text1, QStringLiteral("ab"));
+        for (QPushButton* b : {d.Command1, d.Command2}) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space, Qt::ControlModifier);
+        }
+        openAfterCtrlSpace = d.isVisible();
+        d.Text1->setFocus();
+        QTest::keyClick(d.Text1, Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(openAfterCtrlSpace);
+    EXPECT_FALSE(run.stillOpen);
+    EXPECT_EQ(readFileBytes(memoFile()), hexBytes("04 00 61 62") + blanks(98));
 }
 
 TEST_F(MemoDialogTest, TypedLineBreaksAreStoredAsTheyAreOnWindows) {
@@ -143,7 +188,7 @@ TEST_F(MemoDialogTest, TypedLineBreaksAreStoredAsTheyAreOnWindows) {
     });
     EXPECT_EQ(readFileBytes(memoFile()), hexBytes("02 00 61 62 0D 0A 63") + blanks(95));
     const auto again = pressMemoLine(f, 2, [](MemoDialog& d) { d.reject(); });
-    EXPECT_EQ(again.textAtOpen, QStringLiteral("ab\nc") + qblanks(95));
+    EXPECT_EQ(again.textAtOpen, QStringLiteral("ab\nc"));
 }
 
 TEST_F(MemoDialogTest, FailingWriteReportsInTheDialogAndKeepsTheText) {

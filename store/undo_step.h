@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dates.h"
+
+// The steps of the undo history, without Qt: what each write of a step did to one file, as
+// the whole file before and after, and how a step is taken back or done again. Putting the
+// whole content back gives the file exactly as it was, record order included, whatever the
+// write was (an append, a change in place, a delete that moved later records down).
+namespace diary {
+
+enum class DiaryFileKind { Week, Memo, Holidays };
+
+// One file as the writes of a step left it. A file that did not exist has no content.
+struct FileChange {
+    DiaryFileKind kind = DiaryFileKind::Week;
+    Date day{};  // Week: its Monday; Memo: a day of its month; Holidays: not used
+    std::filesystem::path file;
+    std::optional<std::string> before;
+    std::optional<std::string> after;
+    bool operator==(const FileChange&) const = default;
+};
+
+// A missing record file and an empty one both hold no records (a right click on a week
+// without a file makes it empty): they count as the same content.
+bool sameContent(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+// What the history needs of the diary's files: read one whole, and replace one whole.
+class StepFiles {
+  public:
+    virtual ~StepFiles() = default;
+    // The file's content now; none when it does not exist. Throws DiaryError.
+    virtual std::optional<std::string> contents(const FileChange& file) = 0;
+    // Replaces the whole file in one step (none: removes it), so that a failure leaves
+    // the old content whole. Throws DiaryError and has then changed nothing.
+    virtual void put(const FileChange& file, const std::optional<std::string>& bytes) = 0;
+};
+
+// The files on disk: a file is replaced through a temporary file beside it that is
+// flushed and renamed over it, as a delete of a record does.
+class DiskStepFiles final : public StepFiles {
+  public:
+    std::optional<std::string> contents(const FileChange& file) override;
+    void put(const FileChange& file, const std::optional<std::string>& bytes) override;
+};
+
+// Reads a file's content as a write is about to change it, and as it left it.
+std::optional<std::string> currentContent(const std::filesystem::path& file);
+
+enum class StepDirection { Undo, Redo };
+
+// Takes a step back (every file to its content before, the last written first) or does it
+// again (to its content after, in the order written). Only when every file still holds
+// what the step left there: when one was changed meanwhile (a sync, another program,
+// the Windows program on a shared folder) nothing is written and that file is returned.
+// A failing write throws DiaryError after the files written before it are put back.
+std::optional<FileChange> applyStep(StepFiles& files, const std::vector<FileChange>& changes,
+                                    StepDirection direction);
+
+// Adds one write to a step's changes: a second write of a file already in it keeps that
+// file's first content before and takes the new content after.
+void addChange(std::vector<FileChange>& changes, FileChange change);
+
+// The message of a refused step, naming the file that changed, in UTF-8.
+std::string refusalText(const FileChange& changed, StepDirection direction);
+
+// The names of the steps, as the Edit menu shows them after 元に戻す and やり直し (UTF-8).
+// An entry is named by its text: line breaks as blanks, trailing blanks dropped, at most
+// ten characters (an ellipsis for the rest).
+enum class EntryStep { Added, Changed, Deleted, Moved, Resized };
+std::string entryStepName(std::string_view text, EntryStep step);
+enum class HolidayStep { Added, Changed, Deleted };
+std::string holidayStepName(std::string_view name, HolidayStep step);
+std::string memoStepName(Date day);
+std::string importStepName();
+
+}  // namespace diary

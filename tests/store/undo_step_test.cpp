@@ -1,0 +1,163 @@
+#include "store/undo_step.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/diary_error.h"
+#include "storage/week_file.h"
+#include "store/step_files_fake.h"
+#include "support/fakes.h"
+#include "support/record_fixtures.h"
+
+namespace diary {
+namespace {
+
+using testing::rawRecord;
+using testing::readFileBytes;
+using testing::writeFileBytes;
+
+const Date kMonday{std::chrono::year{2027}, std::chrono::month{1}, std::chrono::day{4}};
+
+storage::ScheduleRecord record(int i) {
+    return storage::ScheduleRecord::decode(rawRecord(i));
+}
+
+class UndoStepOnDisk : public ::testing::Test {
+  protected:
+    UndoStepOnDisk() {
+        storage::makeWeekFolders(home.path(), kMonday);
+        week = storage::weekFilePath(home.path(), kMonday);
+    }
+    // The change that `write` makes to the week file, as a step records it.
+    FileChange changeBy(const std::function<void()>& write) {
+        FileChange c{DiaryFileKind::Week, kMonday, week, currentContent(week), {}};
+        write();
+        c.after = currentContent(week);
+        return c;
+    }
+
+    testing::TempHome home;
+    std::filesystem::path week;
+    DiskStepFiles disk;
+};
+
+// Each of the three writes an entry dialog makes, taken back and done again: the file is
+// byte for byte what it was, the order of the records included.
+TEST_F(UndoStepOnDisk, UndoAndRedoGiveTheExactBytesOfEachWrite) {
+    struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+    } cases[] = {
+        {"append", [](const auto& f) { storage::appendWeekRecord(f, record(9)); }},
+        {"replace", [](const auto& f) { storage::replaceWeekRecord(f, 2, record(9)); }},
+        {"delete first of three", [](const auto& f) { storage::deleteWeekRecord(f, 1); }},
+    };
+    for (const auto& c : cases) {
+        writeFileBytes(week, rawRecord(1) + rawRecord(2) + rawRecord(3));
+        const std::string before = readFileBytes(week);
+        const FileChange change = changeBy([&] { c.write(week); });
+        const std::string after = readFileBytes(week);
+        ASSERT_NE(before, after) << c.name;
+
+        EXPECT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt) << c.name;
+        EXPECT_EQ(readFileBytes(week), before) << c.name;
+        EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt) << c.name;
+        EXPECT_EQ(readFileBytes(week), after) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));
+}
+
+TEST_F(UndoStepOnDisk, AFileTheStepMadeIsRemovedAgainAndMadeAgain) {
+    const FileChange change = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
+    ASSERT_EQ(change.before, std::nullopt);
+    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(week));
+    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt);
+    EXPECT_EQ(readFileBytes(week), rawRecord(1));
+}
+
+// A week file made empty meanwhile (a right click on the week) holds what a missing one
+// does: the step still goes back and forth.
+TEST_F(UndoStepOnDisk, AnEmptyFileCountsAsAMissingOne) {
+    const FileChange change = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
+    ASSERT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt);
+    writeFileBytes(week, "");
+    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt);
+    EXPECT_EQ(readFileBytes(week), rawRecord(1));
+    EXPECT_TRUE(sameContent(std::nullopt, std::string()));
+    EXPECT_FALSE(sameContent(std::nullopt, rawRecord(1)));
+}
+
+TEST_F(UndoStepOnDisk, AFileChangedMeanwhileRefusesTheWholeStep) {
+    // Two files in one step (an import into two weeks): the second was changed by a sync.
+    const Date next = addDays(kMonday, 7);
+    storage::makeWeekFolders(home.path(), next);
+    const std::filesystem::path nextWeek = storage::weekFilePath(home.path(), next);
+    const FileChange first = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
+    FileChange second{DiaryFileKind::Week, next, nextWeek, std::nullopt, rawRecord(2)};
+    writeFileBytes(nextWeek, rawRecord(2) + rawRecord(3));
+
+    const auto refused = applyStep(disk, {first, second}, StepDirection::Undo);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->file, nextWeek);
+    EXPECT_EQ(readFileBytes(week), rawRecord(1));
+    EXPECT_EQ(readFileBytes(nextWeek), rawRecord(2) + rawRecord(3));
+}
+
+TEST(UndoStep, AFailedWritePutsBackWhatTheStepHadWrittenAlready) {
+    testing::MemoryStepFiles files;
+    const FileChange a{DiaryFileKind::Week, kMonday, "a", std::string("a0"), std::string("a1")};
+    const FileChange b{DiaryFileKind::Memo, kMonday, "b", std::nullopt, std::string("b1")};
+    files.files = {{"a", "a1"}, {"b", "b1"}};
+    files.failAtPut = 2;  // undo writes b first, then fails on a
+    EXPECT_THROW(applyStep(files, {a, b}, StepDirection::Undo), DiaryError);
+    EXPECT_EQ(files.files, (decltype(files.files){{"a", "a1"}, {"b", "b1"}}));
+}
+
+TEST(UndoStep, ASecondWriteOfAFileInOneStepKeepsItsFirstContent) {
+    std::vector<FileChange> changes;
+    addChange(changes, {DiaryFileKind::Week, kMonday, "a", std::nullopt, std::string("1")});
+    addChange(changes, {DiaryFileKind::Week, kMonday, "b", std::string("x"), std::string("y")});
+    addChange(changes, {DiaryFileKind::Week, kMonday, "a", std::string("1"), std::string("12")});
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].before, std::nullopt);
+    EXPECT_EQ(changes[0].after, "12");
+}
+
+TEST(UndoStep, RefusalNamesTheFileThatChanged) {
+    struct {
+        DiaryFileKind kind;
+        StepDirection direction;
+        const char* text;
+    } cases[] = {
+        {DiaryFileKind::Week, StepDirection::Undo,
+         "元に戻せません。2027/01/04 からの週の予定が、この操作のあとでほかから変更されています"
+         "（同期、ほかのプログラムなど）。\n何も変更していません。"},
+        {DiaryFileKind::Memo, StepDirection::Redo,
+         "やり直せません。2027年1月のメモが、この操作のあとでほかから変更されています"
+         "（同期、ほかのプログラムなど）。\n何も変更していません。"},
+        {DiaryFileKind::Holidays, StepDirection::Undo,
+         "元に戻せません。祝日の一覧が、この操作のあとでほかから変更されています"
+         "（同期、ほかのプログラムなど）。\n何も変更していません。"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusalText({c.kind, kMonday, "f", {}, {}}, c.direction), c.text);
+    }
+}
+
+TEST(UndoStep, StepNames) {
+    EXPECT_EQ(entryStepName("歯医者                                  ", EntryStep::Deleted),
+              "予定「歯医者」の削除");
+    EXPECT_EQ(entryStepName("会議\r\n資料", EntryStep::Moved), "予定「会議  資料」の移動");
+    EXPECT_EQ(entryStepName("一二三四五六七八九十", EntryStep::Added),
+              "予定「一二三四五六七八九十」の追加");
+    EXPECT_EQ(entryStepName("一二三四五六七八九十壱", EntryStep::Resized),
+              "予定「一二三四五六七八九十…」の時間の変更");
+    EXPECT_EQ(entryStepName("abc", EntryStep::Changed), "予定「abc」の変更");
+    EXPECT_EQ(holidayStepName("元日      ", HolidayStep::Added), "祝日「元日」の追加");
+    EXPECT_EQ(memoStepName(kMonday), "1月4日のメモの変更");
+}
+
+}  // namespace
+}  // namespace diary

@@ -9,6 +9,8 @@
 #include <QXmlStreamWriter>
 #include <cctype>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace diary::sync {
 
@@ -20,11 +22,25 @@ const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 // Answers beyond this size are cut off and fail: a listing of a diary of twenty years is
 // about 10 MB.
 constexpr qint64 kMaxAnswerBytes = 64ll * 1024 * 1024;
-// Events fetched per request.
+// Events fetched per multiget. Beyond kQueryAbove wanted events one calendar-query of the
+// whole calendar fetches them instead: a server may look up each href of a multiget by a
+// walk of its collection, so that multigets of the first sync of a large calendar cost as
+// many walks as events, and one query costs one.
 constexpr std::size_t kFetchBatch = 100;
+constexpr std::size_t kQueryAbove = 300;
+// Every request ends within a total deadline, however the answer trickles in (the
+// transfer timeout restarts at every byte): 120 s for a request, plus 50 ms for each
+// event it lists or carries (a multiget of 1,000 events: 170 s).
+constexpr std::chrono::milliseconds kBaseDeadline{120000};
+constexpr int kEventsPerBaseDeadline = 2400;
 
 SyncError protocolError() {
     return SyncError(SyncError::Kind::Server, "サーバーの応答を読み取れません。");
+}
+
+SyncError cutListing() {
+    return SyncError(SyncError::Kind::Server,
+                     "サーバーの予定の一覧が途中で切れていて、続きを受け取れませんでした。");
 }
 
 // One <response> of a multistatus, with the properties its 200 propstat gave.
@@ -60,11 +76,19 @@ Multistatus parseMultistatus(const QByteArray& body) {
     int propstatStatus = 0;
     bool inResponse = false, inPropstat = false;
     QStringList path;  // local names of the open elements below <response>
+    bool atRoot = true;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const QString ns = xml.namespaceUri().toString();
             const QString name = xml.name().toString();
+            // Only a DAV: multistatus is an answer: an HTML page or another document sent
+            // with status 207 lists nothing, and must not be read as an empty calendar.
+            if (atRoot) {
+                if (ns != kDav || name != QLatin1String("multistatus")) throw protocolError();
+                atRoot = false;
+                continue;
+            }
             if (ns == kDav && name == QLatin1String("response")) {
                 inResponse = true;
                 current = {};
@@ -140,7 +164,7 @@ Multistatus parseMultistatus(const QByteArray& body) {
             }
         }
     }
-    if (xml.hasError()) throw protocolError();
+    if (xml.hasError() || atRoot) throw protocolError();
     return out;
 }
 
@@ -153,6 +177,15 @@ QByteArray xmlBody(const std::function<void(QXmlStreamWriter&)>& write) {
     write(xml);
     xml.writeEndDocument();
     return out;
+}
+
+// Opens a REPORT that asks for each event's etag and text.
+void startEventReport(QXmlStreamWriter& xml, const QString& report) {
+    xml.writeStartElement(kCalDav, report);
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+    xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
+    xml.writeEndElement();
 }
 
 QByteArray propfindBody(const QList<std::pair<QString, QString>>& names) {
@@ -170,9 +203,20 @@ bool isLocalHost(const QString& host) {
            host == QLatin1String("::1");
 }
 
-// An etag as given, quotes kept: If-Match sends it back as the server wrote it.
+int portOf(const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// An etag as given, quotes kept: If-Match sends it back as the server wrote it. One with
+// a control character (a CR or LF would end the header line and start another one of the
+// server's choosing) is no version at all: the resource counts as one without an etag.
+bool isSafeEtag(const QByteArray& etag) {
+    return std::none_of(etag.begin(), etag.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
 std::string etagOf(const QString& etag) {
-    return etag.toStdString();
+    const QByteArray bytes = etag.toUtf8();
+    return isSafeEtag(bytes) ? bytes.toStdString() : std::string();
 }
 
 }  // namespace
@@ -182,10 +226,31 @@ std::string canonicalHref(const QUrl& base, const QString& href) {
     return QUrl::toPercentEncoding(url.path(QUrl::FullyDecoded), "/").toStdString();
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           portOf(a) == portOf(b);
+}
+
+std::optional<std::string> memberHref(const QUrl& calendar, const QString& href) {
+    const QUrl url = calendar.resolved(QUrl(href));
+    if (!url.isValid() || !sameOrigin(url, calendar)) return std::nullopt;
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString base = calendar.path(QUrl::FullyDecoded);
+    // Below the calendar and not the calendar itself (nor its spelling without the slash);
+    // an empty segment ("//") would make the path read as another host's address.
+    if (!path.startsWith(base) || path.size() <= base.size() || path.contains(QLatin1String("//")))
+        return std::nullopt;
+    for (const QString& segment : path.mid(base.size()).split(QLatin1Char('/'))) {
+        if (segment == QLatin1String(".") || segment == QLatin1String("..")) return std::nullopt;
+    }
+    return QUrl::toPercentEncoding(path, "/").toStdString();
+}
+
 CalDavClient::CalDavClient(QUrl calendar, Credentials credentials)
-    : calendar_(std::move(calendar)),
+    : calendar_(calendar.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
       credentials_(std::move(credentials)),
-      network_(std::make_unique<QNetworkAccessManager>()) {
+      network_(std::make_unique<QNetworkAccessManager>()),
+      deadline_(kBaseDeadline) {
     // A calendar is a collection: its members are resolved below it.
     if (!calendar_.path().endsWith(QLatin1Char('/')))
         calendar_.setPath(calendar_.path() + QLatin1Char('/'));
@@ -200,24 +265,55 @@ bool CalDavClient::isAllowedUrl(const QUrl& url) {
 }
 
 QUrl CalDavClient::urlOf(const std::string& href) const {
-    return calendar_.resolved(QUrl::fromEncoded(QByteArray::fromStdString(href)));
+    const QString given = QString::fromStdString(href);
+    const std::optional<std::string> member = memberHref(calendar_, given);
+    if (!member || *member != href) {
+        throw SyncError(SyncError::Kind::Refused,
+                        "カレンダーの外を指すアドレスには書き込みません（" + href + "）。");
+    }
+    // Set as the path of the calendar's own address, never resolved against it, so that
+    // no spelling of it can name another host.
+    QUrl url = calendar_;
+    url.setPath(given, QUrl::TolerantMode);
+    return url;
+}
+
+std::optional<std::string> CalDavClient::member(const QString& href) {
+    std::optional<std::string> out = memberHref(calendar_, href);
+    const auto bare = [](std::string path) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        return path;
+    };
+    // The calendar's own response is no member, and not one left out either.
+    if (!out &&
+        bare(canonicalHref(calendar_, href)) != bare(canonicalHref(calendar_, calendar_.path())))
+        ++leftOut_;
+    return out;
+}
+
+std::chrono::milliseconds CalDavClient::deadlineFor(std::size_t events) const {
+    return deadline_ + deadline_ * static_cast<std::int64_t>(events) / kEventsPerBaseDeadline;
 }
 
 CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
                                        const QByteArray& body,
-                                       const QList<std::pair<QByteArray, QByteArray>>& headers) {
+                                       const QList<std::pair<QByteArray, QByteArray>>& headers,
+                                       const RequestOptions& options) {
     if (!isAllowedUrl(url)) {
         throw SyncError(SyncError::Kind::Refused,
                         "暗号化されていない接続（http）は、このパソコンのサーバーにしか使えません。"
                         "https のアドレスを指定してください。");
     }
+    // The password goes to the server the user set up and to no other: not to a host that
+    // an answer names (a principal, a calendar home, an href), nor to one it redirects to.
+    if (!sameOrigin(url, calendar_)) throw otherHost(url);
     if (cancel_ && *cancel_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
     ++requests_;
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(timeout_.count()));
-    // Redirects are followed only to the same scheme and host or to https.
+    // Each redirect is checked below: followed only within the same origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setRawHeader(
         "Authorization",
         "Basic " +
@@ -233,6 +329,17 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
     QEventLoop loop;
     QByteArray answer;
     bool tooLarge = false;
+    bool pastDeadline = false;
+    std::optional<QUrl> refusedRedirect;
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
+        const QUrl to = reply->url().resolved(target);
+        if (sameOrigin(to, calendar_)) {
+            emit reply->redirectAllowed();
+        } else {
+            refusedRedirect = to;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         answer += reply->readAll();
         if (answer.size() > kMaxAnswerBytes) {
@@ -241,6 +348,13 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
+    deadline.start(deadlineFor(options.events));
     QTimer cancelCheck;
     if (cancel_) {
         QObject::connect(&cancelCheck, &QTimer::timeout, &loop, [&] {
@@ -249,7 +363,11 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
         cancelCheck.start(100);
     }
     // Certificate errors are never ignored: the reply then ends with an SSL error.
-    loop.exec();
+    if (!reply->isFinished()) loop.exec();
+    if (refusedRedirect) throw otherHost(*refusedRedirect);
+    if (pastDeadline)
+        throw SyncError(SyncError::Kind::Network,
+                        "サーバーの応答が遅すぎるため、同期を打ち切りました。");
     answer += reply->readAll();
     if (tooLarge || answer.size() > kMaxAnswerBytes)
         throw SyncError(SyncError::Kind::Server, "サーバーの応答が大きすぎます。");
@@ -278,13 +396,21 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
     if (out.status == 401)
         throw SyncError(SyncError::Kind::Unauthorized,
                         "サーバーにログインできません。ユーザー名とパスワードを確かめてください。");
-    if (out.status >= 500)
+    if (out.status >= 500 && !options.serverErrorsReturned)
         throw SyncError(SyncError::Kind::Server,
                         "サーバーでエラーが起きました（" + std::to_string(out.status) + "）。");
     out.body = std::move(answer);
     out.etag = reply->rawHeader("ETag");
-    out.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (!isSafeEtag(out.etag)) out.etag.clear();
     return out;
+}
+
+SyncError CalDavClient::otherHost(const QUrl& url) const {
+    return SyncError(SyncError::Kind::Refused,
+                     "サーバーが別のホスト（" +
+                         url.adjusted(QUrl::RemoveUserInfo).authority().toStdString() +
+                         "）へ案内したため、接続しませんでした。パスワードは設定したサーバー（" +
+                         calendar_.authority().toStdString() + "）にしか送りません。");
 }
 
 CalDavClient::Reply CalDavClient::propfind(const QUrl& url, int depth, const QByteArray& body) {
@@ -311,7 +437,10 @@ std::vector<CalendarInfo> CalDavClient::discover(const QUrl& start) {
         std::vector<CalendarInfo> out;
         for (const DavResponse& r : m.responses) {
             if (!r.isCalendar || (r.hasComponents && !r.takesEvents)) continue;
-            out.push_back({base.resolved(QUrl(r.href)), r.displayName});
+            const QUrl url = base.resolved(QUrl(r.href));
+            // A calendar of another host would be given the password: not offered.
+            if (!sameOrigin(url, calendar_)) continue;
+            out.push_back({url, r.displayName});
         }
         return out;
     };
@@ -360,11 +489,15 @@ RemoteChanges CalDavClient::listByPropfind() {
     expectMultistatus(reply);
     RemoteChanges out;
     out.complete = true;
-    const std::string self = canonicalHref(calendar_, calendar_.path());
     for (const DavResponse& r : parseMultistatus(reply.body).responses) {
-        const std::string href = canonicalHref(calendar_, r.href);
-        if (href == self || r.etag.isEmpty()) continue;
-        out.changed.push_back({href, etagOf(r.etag)});
+        const std::optional<std::string> href = member(r.href);
+        if (!href) {
+            if (r.status == 507) throw cutListing();
+            continue;
+        }
+        const std::string etag = etagOf(r.etag);
+        if (etag.empty()) continue;
+        out.changed.push_back({*href, etag});
     }
     return out;
 }
@@ -373,9 +506,11 @@ std::optional<RemoteChanges> CalDavClient::changesSince(const std::string& token
     RemoteChanges out;
     out.complete = token.empty();
     std::string from = token;
-    const std::string self = canonicalHref(calendar_, calendar_.path());
-    // A server may answer in parts: a 507 for the calendar itself says there is more.
-    for (int part = 0; part < 1000; ++part) {
+    // A server may answer in parts: a 507 for the calendar itself says there is more, to
+    // be asked for with the token of the part. A part without a new token cannot be
+    // continued, and a listing cut short is never taken for the whole.
+    for (int part = 0;; ++part) {
+        if (part == 1000) throw cutListing();
         const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
             xml.writeStartElement(kDav, QStringLiteral("sync-collection"));
             xml.writeTextElement(kDav, QStringLiteral("sync-token"), QString::fromStdString(from));
@@ -385,32 +520,42 @@ std::optional<RemoteChanges> CalDavClient::changesSince(const std::string& token
             xml.writeEndElement();
             xml.writeEndElement();
         });
-        const Reply reply = send("REPORT", calendar_, body, {{"Depth", "0"}});
+        const Reply reply =
+            send("REPORT", calendar_, body, {{"Depth", "0"}}, {.serverErrorsReturned = true});
         if (reply.status != 207) {
-            // An invalid or expired token (403 or 409 with valid-sync-token).
-            if (!token.empty() &&
-                (reply.status == 403 || reply.status == 409 || reply.status == 400))
+            // An invalid or expired token: 403 or 409 with valid-sync-token, 400, or the
+            // 500 of a server that fails on a token it does not know.
+            if (!token.empty() && (reply.status == 403 || reply.status == 409 ||
+                                   reply.status == 400 || reply.status == 500))
                 return std::nullopt;
             // A server without sync-collection: a listing of every event, no token.
-            if (token.empty() && reply.status != 404) return listByPropfind();
+            if (token.empty() && (reply.status == 403 || reply.status == 405 ||
+                                  reply.status == 501 || reply.status == 400))
+                return listByPropfind();
+            if (!token.empty() && (reply.status == 405 || reply.status == 501)) return std::nullopt;
+            if (reply.status >= 500)
+                throw SyncError(SyncError::Kind::Server, "サーバーでエラーが起きました（" +
+                                                             std::to_string(reply.status) + "）。");
             expectMultistatus(reply);
         }
         const Multistatus m = parseMultistatus(reply.body);
         bool more = false;
         for (const DavResponse& r : m.responses) {
-            const std::string href = canonicalHref(calendar_, r.href);
-            if (href == self) {
+            const std::optional<std::string> href = member(r.href);
+            if (!href) {
                 more = more || r.status == 507;
                 continue;
             }
-            if (r.status == 404 || (r.etag.isEmpty() && r.status != 0)) {
-                out.removed.push_back(href);
-            } else if (!r.etag.isEmpty()) {
-                out.changed.push_back({href, etagOf(r.etag)});
+            const std::string etag = etagOf(r.etag);
+            if (r.status == 404 || (etag.empty() && r.status != 0)) {
+                out.removed.push_back(*href);
+            } else if (!etag.empty()) {
+                out.changed.push_back({*href, etag});
             }
         }
         out.token = m.syncToken.toStdString();
-        if (!more || out.token.empty() || out.token == from) break;
+        if (!more) break;
+        if (out.token.empty() || out.token == from) throw cutListing();
         from = out.token;
     }
     return out;
@@ -418,24 +563,48 @@ std::optional<RemoteChanges> CalDavClient::changesSince(const std::string& token
 
 std::vector<FetchedEvent> CalDavClient::fetch(const std::vector<std::string>& hrefs) {
     std::vector<FetchedEvent> out;
-    for (std::size_t at = 0; at < hrefs.size(); at += kFetchBatch) {
-        const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
-            xml.writeStartElement(kCalDav, QStringLiteral("calendar-multiget"));
-            xml.writeStartElement(kDav, QStringLiteral("prop"));
-            xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-            xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
-            xml.writeEndElement();
-            for (std::size_t i = at; i < std::min(hrefs.size(), at + kFetchBatch); ++i)
-                xml.writeTextElement(kDav, QStringLiteral("href"),
-                                     QString::fromStdString(hrefs[i]));
-            xml.writeEndElement();
-        });
-        const Reply reply = send("REPORT", calendar_, body, {{"Depth", "1"}});
+    const std::set<std::string> wanted(hrefs.begin(), hrefs.end());
+    std::set<std::string> answered;
+    const auto take = [&](const Reply& reply) {
         expectMultistatus(reply);
         for (const DavResponse& r : parseMultistatus(reply.body).responses) {
-            if (r.calendarData.isEmpty()) continue;
-            out.push_back(
-                {canonicalHref(calendar_, r.href), etagOf(r.etag), r.calendarData.toStdString()});
+            const std::optional<std::string> href = member(r.href);
+            if (!href || !wanted.count(*href) || !answered.insert(*href).second) continue;
+            if (r.calendarData.isEmpty()) continue;  // gone (404), or no event
+            out.push_back({*href, etagOf(r.etag), r.calendarData.toStdString()});
+        }
+    };
+    if (wanted.size() > kQueryAbove) {
+        const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
+            startEventReport(xml, QStringLiteral("calendar-query"));
+            xml.writeStartElement(kCalDav, QStringLiteral("filter"));
+            xml.writeStartElement(kCalDav, QStringLiteral("comp-filter"));
+            xml.writeAttribute(QStringLiteral("name"), QStringLiteral("VCALENDAR"));
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeEndElement();
+        });
+        take(send("REPORT", calendar_, body, {{"Depth", "1"}}, {.events = wanted.size()}));
+    }
+    // By name what the query did not give (all of them when there was none): a server
+    // answers a multiget with a response for each href, a 404 for one that is gone.
+    std::vector<std::string> rest;
+    for (const std::string& href : wanted) {
+        if (!answered.count(href)) rest.push_back(href);
+    }
+    for (std::size_t at = 0; at < rest.size(); at += kFetchBatch) {
+        const std::size_t end = std::min(rest.size(), at + kFetchBatch);
+        const QByteArray body = xmlBody([&](QXmlStreamWriter& xml) {
+            startEventReport(xml, QStringLiteral("calendar-multiget"));
+            for (std::size_t i = at; i < end; ++i)
+                xml.writeTextElement(kDav, QStringLiteral("href"), QString::fromStdString(rest[i]));
+            xml.writeEndElement();
+        });
+        take(send("REPORT", calendar_, body, {{"Depth", "1"}}, {.events = end - at}));
+        // An answer that leaves out an href asked for is not the answer to this question:
+        // the event would be taken for deleted.
+        for (std::size_t i = at; i < end; ++i) {
+            if (!answered.count(rest[i])) throw protocolError();
         }
     }
     return out;
@@ -447,11 +616,12 @@ WriteResult CalDavClient::put(const std::string& href, const std::string& ics,
         {"Content-Type", "text/calendar; charset=utf-8"}};
     if (ifMatch.empty()) {
         headers.append(std::pair<QByteArray, QByteArray>("If-None-Match", "*"));
-    } else {
+    } else if (isSafeEtag(QByteArray::fromStdString(ifMatch))) {
         headers.append(
             std::pair<QByteArray, QByteArray>("If-Match", QByteArray::fromStdString(ifMatch)));
     }
-    const Reply reply = send("PUT", urlOf(href), QByteArray::fromStdString(ics), headers);
+    const Reply reply =
+        send("PUT", urlOf(href), QByteArray::fromStdString(ics), headers, {.events = 1});
     if (reply.status == 412) return {WriteOutcome::Conflict, {}};
     if (reply.status == 404 || reply.status == 410) return {WriteOutcome::Gone, {}};
     if (reply.status == 403)
@@ -465,10 +635,13 @@ WriteResult CalDavClient::put(const std::string& href, const std::string& ics,
 
 WriteResult CalDavClient::remove(const std::string& href, const std::string& ifMatch) {
     QList<std::pair<QByteArray, QByteArray>> headers;
-    if (!ifMatch.empty())
+    // urlOf refuses the calendar itself (it is no member): a DELETE of it would delete
+    // every event of the calendar.
+    const QUrl url = urlOf(href);
+    if (!ifMatch.empty() && isSafeEtag(QByteArray::fromStdString(ifMatch)))
         headers.append(
             std::pair<QByteArray, QByteArray>("If-Match", QByteArray::fromStdString(ifMatch)));
-    const Reply reply = send("DELETE", urlOf(href), {}, headers);
+    const Reply reply = send("DELETE", url, {}, headers);
     if (reply.status == 412) return {WriteOutcome::Conflict, {}};
     if (reply.status == 404 || reply.status == 410) return {WriteOutcome::Gone, {}};
     if (reply.status / 100 != 2)

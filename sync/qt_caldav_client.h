@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sync/sync_engine.h"
@@ -26,6 +27,12 @@ struct Credentials {
 struct CalendarInfo {
     QUrl url;
     QString name;
+};
+
+// How one request of the client is sent.
+struct RequestOptions {
+    std::size_t events = 0;             // events listed or carried: more time given
+    bool serverErrorsReturned = false;  // a 5xx is returned to the caller, not thrown
 };
 
 class CalDavClient final : public CalendarServer {
@@ -49,8 +56,14 @@ class CalDavClient final : public CalendarServer {
     std::string hrefFor(const std::string& uid) override;
 
     int requestCount() const { return requests_; }
+    // Hrefs of the server's answers left out because they name a place outside the
+    // calendar (another host, above or beside its path).
+    int hrefsLeftOut() const { return leftOut_; }
     // A request with no answer for this long fails (tests shorten it).
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    // The total time a request of one event may take, however its answer trickles in; a
+    // request of many events is given more in proportion (tests shorten it).
+    void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
     // When the flag is set, the request under way is aborted and no other is sent.
     void setCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
@@ -58,12 +71,17 @@ class CalDavClient final : public CalendarServer {
         int status = 0;
         QByteArray body;
         QByteArray etag;
-        QUrl location;
     };
 
   private:
     Reply send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-               const QList<std::pair<QByteArray, QByteArray>>& headers);
+               const QList<std::pair<QByteArray, QByteArray>>& headers,
+               const RequestOptions& options = {});
+    SyncError otherHost(const QUrl& url) const;
+    std::chrono::milliseconds deadlineFor(std::size_t events) const;
+    // The canonical href of a member of the calendar; nullopt (and counted) for one that
+    // is not.
+    std::optional<std::string> member(const QString& href);
     Reply propfind(const QUrl& url, int depth, const QByteArray& body);
     void expectMultistatus(const Reply& reply) const;
     RemoteChanges listByPropfind();
@@ -73,12 +91,22 @@ class CalDavClient final : public CalendarServer {
     Credentials credentials_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::chrono::milliseconds timeout_{30000};
+    std::chrono::milliseconds deadline_;
     const std::atomic<bool>* cancel_ = nullptr;
     int requests_ = 0;
+    int leftOut_ = 0;
 };
 
 // The canonical form of an href: its path with every byte but the unreserved ones and
 // "/" percent-encoded, so that two spellings of one path compare equal.
 std::string canonicalHref(const QUrl& base, const QString& href);
+
+// Same scheme, host and port (the port by default of the scheme when none is written).
+bool sameOrigin(const QUrl& a, const QUrl& b);
+
+// The canonical href of `href` resolved against `calendar` when it names a resource below
+// the calendar on its own origin: nullopt for another host, a path above or beside the
+// calendar's, the calendar itself, and paths with "." or ".." or empty segments.
+std::optional<std::string> memberHref(const QUrl& calendar, const QString& href);
 
 }  // namespace diary::sync

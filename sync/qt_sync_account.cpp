@@ -39,6 +39,10 @@ bool runJob(Job& job) {
 
 }  // namespace
 
+Account accountOf(const QUrl& address, const QString& user) {
+    return {address.adjusted(QUrl::RemoveUserInfo), user.isEmpty() ? address.userName() : user};
+}
+
 std::optional<Account> loadAccount(const fs::path& home) {
     if (!storage::filePresent(accountFile(home))) return std::nullopt;
     const QString text = QString::fromStdString(storage::readWholeFile(accountFile(home)));
@@ -48,14 +52,15 @@ std::optional<Account> loadAccount(const fs::path& home) {
         if (line.startsWith(QLatin1String("user="))) account.user = line.mid(5);
     }
     if (!account.calendar.isValid() || account.calendar.isEmpty()) return std::nullopt;
-    return account;
+    return accountOf(account.calendar, account.user);
 }
 
 bool hasAccount(const fs::path& home) {
     return storage::filePresent(accountFile(home));
 }
 
-void saveAccount(const fs::path& home, const Account& account) {
+void saveAccount(const fs::path& home, const Account& given) {
+    const Account account = accountOf(given.calendar, given.user);
     SyncState state = loadState(home);
     const std::string url = account.calendar.toString().toStdString();
     if (state.calendarUrl != url) {

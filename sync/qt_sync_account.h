@@ -15,6 +15,11 @@ struct Account {
     QString user;
 };
 
+// The account of an address as the user gave it: a user name written in the address
+// ("https://bob:secret@host/cal/") is the user when none is given, and the user info never
+// stays in the address, whose password would otherwise be kept in the clear.
+Account accountOf(const QUrl& address, const QString& user);
+
 std::optional<Account> loadAccount(const std::filesystem::path& home);
 // Also forgets the state of a previous calendar, whose events this one does not have.
 void saveAccount(const std::filesystem::path& home, const Account& account);

@@ -99,7 +99,15 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
 }
 
 void SyncSettingsDialog::findCalendars() {
-    const QUrl url = QUrl::fromUserInput(serverAddress->text().trimmed());
+    QUrl url = QUrl::fromUserInput(serverAddress->text().trimmed());
+    // A user and password written in the address go to their own boxes, and leave the
+    // address, which is kept in the clear.
+    if (!url.userInfo().isEmpty()) {
+        if (userName->text().isEmpty()) userName->setText(url.userName());
+        if (password->text().isEmpty()) password->setText(url.password());
+        url = url.adjusted(QUrl::RemoveUserInfo);
+        serverAddress->setText(url.toString());
+    }
     if (!CalDavClient::isAllowedUrl(url)) {
         message->setText(
             QStringLiteral("サーバーのアドレスは https で始まる必要があります（http "

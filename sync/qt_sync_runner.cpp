@@ -48,6 +48,7 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         options.nowUtc = QDateTime::currentSecsSinceEpoch();
         options.newUid = randomUid;
         run.report = synchronize(home, client, options);
+        run.hrefsLeftOut = client.hrefsLeftOut();
         run.ok = true;
     } catch (const SyncError& e) {
         run.kind = e.kind();
@@ -63,16 +64,30 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
     return run;
 }
 
+QString leftOutText(const SyncRun& run) {
+    if (run.hrefsLeftOut == 0) return {};
+    return QStringLiteral(
+               "サーバーが返した %1 件の予定は、アドレスがカレンダーの外を指していたため"
+               "使いませんでした。")
+        .arg(run.hrefsLeftOut);
+}
+
 int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
     const qsizetype accountAt = arguments.indexOf(QStringLiteral("--sync-account"));
     if (accountAt >= 0) {
-        if (accountAt + 2 >= arguments.size()) {
+        const QUrl address =
+            accountAt + 1 < arguments.size() ? QUrl(arguments[accountAt + 1]) : QUrl();
+        const QString user = accountAt + 2 < arguments.size() &&
+                                     !arguments[accountAt + 2].startsWith(QLatin1String("--"))
+                                 ? arguments[accountAt + 2]
+                                 : QString();
+        const Account account = accountOf(address, user);
+        if (address.isEmpty() || account.user.isEmpty()) {
             say(
                 QStringLiteral("使い方: rukanote --home DIR --sync-account URL USER "
                                "（パスワードは標準入力から）"));
             return 2;
         }
-        Account account{QUrl(arguments[accountAt + 1]), arguments[accountAt + 2]};
         if (!CalDavClient::isAllowedUrl(account.calendar)) {
             say(
                 QStringLiteral("同期先のアドレスは https で始まる必要があります（http "
@@ -82,7 +97,9 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
         std::string line;
         std::getline(std::cin, line);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const QString password = QString::fromStdString(line);
+        // A password written in the address serves when none is given, and is kept only
+        // where every password is.
+        const QString password = line.empty() ? address.password() : QString::fromStdString(line);
         if (password.isEmpty()) {
             say(QStringLiteral("パスワードを標準入力から渡してください。"));
             return 2;
@@ -144,6 +161,7 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
         return 1;
     }
     for (const std::string& line : run.report.conflicts) say(QString::fromStdString(line));
+    if (run.hrefsLeftOut > 0) say(leftOutText(run));
     const SyncReport& r = run.report;
     std::printf("%s\n", QStringLiteral("同期しました（サーバーへ %1 件、サーバーから削除 %2 "
                                        "件、日記へ %3 件、日記から削除 %4 件）")

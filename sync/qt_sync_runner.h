@@ -15,7 +15,13 @@ struct SyncRun {
     QString message;  // why it failed (Japanese), empty on success
     SyncError::Kind kind = SyncError::Kind::Network;
     SyncReport report;
+    // Events of the server's answers left out because their address is outside the
+    // calendar (another host, or beside the calendar's path).
+    int hrefsLeftOut = 0;
 };
+
+// The line that tells of the events left out, empty when there were none.
+QString leftOutText(const SyncRun& run);
 
 struct RunHooks {
     const std::atomic<bool>* cancel = nullptr;  // set: the sync stops at its next request

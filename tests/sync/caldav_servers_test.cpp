@@ -1,4 +1,5 @@
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 
 #include "platform/single_instance.h"
@@ -214,6 +215,31 @@ TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSy
     ASSERT_EQ(phone({QStringLiteral("delete-summary"), QStringLiteral("最初")}).status, 0);
     ASSERT_NO_FATAL_FAILURE(expectSynced());
     expectAgree(10);
+}
+
+// A user and password written in the address are used, and only the password store keeps
+// the password: the account file holds the address without them.
+TEST_F(CalDavServerTest, AUserAndPasswordInTheAddressAreNeverKeptInTheAccountFile) {
+    ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
+    fs::create_directories(home());
+    addEntries(home(), kMonday, {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "会議")});
+    QUrl address(calendar_);
+    address.setUserName(kUser);
+    address.setPassword(kPassword);
+    const Result set = rukanote({QStringLiteral("--sync-account"), address.toString()}, "\n");
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    const std::string account = readFileBytes(sync::accountFilePath(home()));
+    EXPECT_EQ(account.find(kPassword.toStdString()), std::string::npos) << account;
+    EXPECT_NE(account.find("calendar=" + calendar_.toStdString() + "\n"), std::string::npos)
+        << account;
+    EXPECT_NE(account.find("user=" + kUser.toStdString() + "\n"), std::string::npos) << account;
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(1);
+    for (const auto& f : fs::recursive_directory_iterator(home())) {
+        if (!f.is_regular_file()) continue;
+        EXPECT_EQ(readFileBytes(f.path()).find(kPassword.toStdString()), std::string::npos)
+            << f.path();
+    }
 }
 
 TEST_F(CalDavServerTest, ACertificateThatCannotBeCheckedIsRefusedNeverIgnored) {

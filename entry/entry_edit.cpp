@@ -3,6 +3,7 @@
 #include "base/diary_error.h"
 #include "base/line_breaks.h"
 #include "entry/entry_rules.h"
+#include "sync/change_journal.h"
 
 namespace diary {
 namespace {
@@ -41,7 +42,15 @@ StoredEntry changeEntry(const std::filesystem::path& home, const PickedEntry& pi
                         const EntryFields& fields) {
     requireStored(pick, true);
     StoredEntry result{wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
-    storage::replaceWeekRecord(weekFileOf(home, pick), *pick.record, result.record);
+    const auto file = weekFileOf(home, pick);
+    const auto records =
+        storage::readRecords(file, storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
+    storage::replaceWeekRecord(file, *pick.record, result.record);
+    // The sync keeps the entry the same event whatever the change was (text and times at
+    // once), by this note of which record became which.
+    if (*pick.record <= records.size())
+        sync::noteReplacement(home,
+                              {pick.monday, records[*pick.record - 1], result.record.encode()});
     return result;
 }
 

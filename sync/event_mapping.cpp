@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ical/libical_support.h"
+#include "ical/zone_names.h"
 #include "platform/cp932.h"
 #include "storage/week_file.h"
 #include "week/week_geometry.h"
@@ -180,14 +181,32 @@ icaltimetype utcOfLocal(const icaltimetype& local) {
     return icaltime_from_timet_with_zone(std::mktime(&tm), 0, icaltimezone_get_utc_timezone());
 }
 
-bool isZoned(icalproperty* p) {
-    return p && (icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) != nullptr ||
-                 icaltime_is_utc(icalproperty_get_dtstart(p)));
+// The zone a time property names by its TZID: the calendar's own definition, else the
+// system's database; nullptr for a floating or UTC time and for a zone not known.
+icaltimezone* zoneOf(icalcomponent* event, icalproperty* p) {
+    icalparameter* tzid = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    const char* name = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+    if (name == nullptr) return nullptr;
+    for (icalcomponent* c = icalcomponent_get_parent(event); c; c = icalcomponent_get_parent(c)) {
+        if (icaltimezone* zone = icalcomponent_get_timezone(c, name)) return zone;
+    }
+    return ical::detail::databaseZone(name);
 }
 
-void setTime(icalproperty* p, const icaltimetype& t, bool zoned, bool end) {
-    if (zoned) icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
-    const icaltimetype value = zoned ? utcOfLocal(t) : t;
+// Sets a start or end to the local wall-clock time `t`: in the property's own time zone
+// when it names one that is known (the TZID stays, as the phone shows it), in UTC when it
+// was UTC or its zone is not known, floating when it was floating.
+void setTime(icalcomponent* event, icalproperty* p, const icaltimetype& t, bool end) {
+    const bool hadTzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) != nullptr;
+    const bool utc =
+        !hadTzid && icaltime_is_utc(end ? icalproperty_get_dtend(p) : icalproperty_get_dtstart(p));
+    icaltimetype value = t;
+    if (icaltimezone* zone = hadTzid ? zoneOf(event, p) : nullptr) {
+        value = icaltime_convert_to_zone(utcOfLocal(t), zone);
+    } else if (hadTzid || utc) {
+        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+        value = utcOfLocal(t);
+    }
     end ? icalproperty_set_dtend(p, value) : icalproperty_set_dtstart(p, value);
 }
 
@@ -196,19 +215,21 @@ void setEntryTimes(icalcomponent* event, const storage::ScheduleRecord& r, Date 
     int end = minutesOfY(r.y2);
     if (end < start) std::swap(start, end);
     icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    const bool zoned = isZoned(dtstart);
     if (!dtstart) {
         dtstart = icalproperty_new_dtstart(icaltime_null_time());
         icalcomponent_add_property(event, dtstart);
     }
-    setTime(dtstart, ical::detail::floatingTime(day, start), zoned, false);
+    setTime(event, dtstart, ical::detail::floatingTime(day, start), false);
     removeAll(event, ICAL_DURATION_PROPERTY);
     icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
     if (!dtend) {
-        dtend = icalproperty_new_dtend(icaltime_null_time());
+        // A new end is in the start's form: its zone, or UTC, or floating.
+        dtend = icalproperty_new_dtend(icalproperty_get_dtstart(dtstart));
+        if (icalparameter* tzid = icalproperty_get_first_parameter(dtstart, ICAL_TZID_PARAMETER))
+            icalproperty_add_parameter(dtend, icalparameter_new_clone(tzid));
         icalcomponent_add_property(event, dtend);
     }
-    setTime(dtend, ical::detail::floatingTime(day, end), zoned, true);
+    setTime(event, dtend, ical::detail::floatingTime(day, end), true);
 }
 
 void setSummary(icalcomponent* event, const std::string& text) {

@@ -32,6 +32,30 @@ bool sameText(std::string_view a, std::string_view b) {
            b.substr(10, storage::ScheduleRecord::kTextBytes);
 }
 
+// The record each record of the week of `monday` became, by the notes of the program's
+// writes (a later note of the same record wins).
+std::map<std::string, std::string> successorsIn(const std::vector<Replacement>& replacements,
+                                                Date monday) {
+    std::map<std::string, std::string> out;
+    for (const Replacement& r : replacements) {
+        if (r.monday == monday && r.before != r.after) out[r.before] = r.after;
+    }
+    return out;
+}
+
+// Whether `record` is what `from` became through a chain of notes (edited twice between
+// two syncs); the chain is followed a bounded number of steps, as notes may run in a circle.
+bool becomes(const std::map<std::string, std::string>& successor, std::string from,
+             std::string_view record) {
+    for (int step = 0; step < 64; ++step) {
+        const auto it = successor.find(from);
+        if (it == successor.end()) return false;
+        if (it->second == record) return true;
+        from = it->second;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<LocalItem> diaryItems(const fs::path& home) {
@@ -63,7 +87,8 @@ std::vector<LocalItem> diaryItems(const fs::path& home) {
     return out;
 }
 
-LocalScan scanDiary(const fs::path& home, const SyncState& state) {
+LocalScan scanDiary(const fs::path& home, const SyncState& state,
+                    const std::vector<Replacement>& replacements) {
     LocalScan scan;
     scan.now.resize(state.events.size());
     std::map<Date, std::vector<ItemRef>> entriesByWeek;
@@ -99,30 +124,50 @@ LocalScan scanDiary(const fs::path& home, const SyncState& state) {
         auto it = entriesByWeek.find(monday);
         if (it != entriesByWeek.end()) {
             std::vector<ItemRef> open = it->second;
-            // Each pass pairs what is still open by a looser rule than the one before.
-            const auto passes = {
-                +[](std::string_view a, std::string_view b) { return a == b; },
-                +[](std::string_view a, std::string_view b) {
-                    return sameDay(a, b) && sameText(a, b);
-                },
-                +[](std::string_view a, std::string_view b) {
-                    return sameDay(a, b) && sameTimes(a, b);
-                },
+            auto take = [&](const ItemRef& ref, std::size_t k) {
+                taken[k] = true;
+                LocalItem now = records[k];
+                now.recurrenceId = known(ref).recurrenceId;
+                scan.now[ref.event][ref.item] = std::move(now);
             };
-            for (auto matches : passes) {
+            // Each pass pairs what is still open by a looser rule than the one before.
+            const auto byRule = [&](auto matches) {
                 std::vector<ItemRef> still;
                 for (const ItemRef& ref : open) {
                     bool found = false;
                     for (std::size_t k = 0; k < records.size() && !found; ++k) {
                         if (taken[k] || !matches(known(ref).bytes, records[k].bytes)) continue;
-                        taken[k] = found = true;
-                        LocalItem now = records[k];
-                        now.recurrenceId = known(ref).recurrenceId;
-                        scan.now[ref.event][ref.item] = std::move(now);
+                        take(ref, k);
+                        found = true;
                     }
                     if (!found) still.push_back(ref);
                 }
                 open = std::move(still);
+            };
+            byRule([](std::string_view a, std::string_view b) { return a == b; });
+            // The program's own writes say which record became which, whatever changed.
+            const std::map<std::string, std::string> successor = successorsIn(replacements, monday);
+            byRule([&](std::string_view a, std::string_view b) {
+                return becomes(successor, std::string(a), b);
+            });
+            byRule([](std::string_view a, std::string_view b) {
+                return sameDay(a, b) && sameText(a, b);
+            });
+            byRule([](std::string_view a, std::string_view b) {
+                return sameDay(a, b) && sameTimes(a, b);
+            });
+            // Changed outside the program (its text and its times at once): the one record
+            // of a day that is gone and the one that is new there are the same entry.
+            std::map<std::string, std::vector<ItemRef>> openByDay;
+            for (const ItemRef& ref : open) openByDay[known(ref).bytes.substr(0, 2)].push_back(ref);
+            std::map<std::string, std::vector<std::size_t>> newByDay;
+            for (std::size_t k = 0; k < records.size(); ++k) {
+                if (!taken[k]) newByDay[records[k].bytes.substr(0, 2)].push_back(k);
+            }
+            for (const auto& [day, refs] : openByDay) {
+                const auto fresh = newByDay.find(day);
+                if (refs.size() == 1 && fresh != newByDay.end() && fresh->second.size() == 1)
+                    take(refs.front(), fresh->second.front());
             }
             entriesByWeek.erase(it);
         }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "sync/change_journal.h"
 #include "sync/sync_state.h"
 
 // Which records of the diary changed since the last sync, found by comparing the week and
@@ -20,12 +21,14 @@ struct LocalScan {
     std::vector<LocalItem> fresh;
 };
 
-// An entry is the same record changed when it stays in its week and on its day and keeps
-// either its text or its start and end: other records of its week may have been added or
-// deleted around it. Identical records are paired first, then those with the same text,
-// then those with the same times. A memo is its day: its text now, or nothing when the
-// day's memo is empty.
-LocalScan scanDiary(const std::filesystem::path& home, const SyncState& state);
+// An entry is the same record changed when it stays in its week and on its day: other
+// records of its week may have been added or deleted around it. Identical records are
+// paired first, then those the program's notes of its writes (`replacements`) say one
+// became, then those with the same text, then those with the same times, and last the one
+// record of a day that is gone with the one new record of that day. A memo is its day: its
+// text now, or nothing when the day's memo is empty.
+LocalScan scanDiary(const std::filesystem::path& home, const SyncState& state,
+                    const std::vector<Replacement>& replacements = {});
 
 // The records of the diary's files as sync items (for the scan and the tests).
 std::vector<LocalItem> diaryItems(const std::filesystem::path& home);

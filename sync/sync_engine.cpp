@@ -14,6 +14,7 @@
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "sync/change_journal.h"
 #include "sync/event_mapping.h"
 #include "sync/local_scan.h"
 #include "sync/sync_state.h"
@@ -24,6 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using Kind = LocalItem::Kind;
+
+// How often a long upload saves its progress: a kill loses at most this much of it (those
+// events are recognised on the server at the next sync, not sent again).
+constexpr std::size_t kSaveEvery = 100;
+constexpr std::chrono::seconds kSaveAfter{10};
 
 // A record by what the diary shows: which occurrence of a series it is does not count.
 std::string itemKey(const LocalItem& item) {
@@ -149,7 +155,11 @@ class Run {
     void takeServer(const FetchedEvent& f, std::vector<LocalItem> serverItems,
                     const std::vector<LocalItem>& present) {
         Split s = split(present, serverItems);
-        for (LocalItem& item : s.onlyFrom) removeLocal_.push_back(std::move(item));
+        for (LocalItem& item : s.onlyFrom) {
+            // The memo the server's changed text replaces leaves its day free for it.
+            if (item.kind == Kind::Memo) memoDays_.erase(item.day);
+            removeLocal_.push_back(std::move(item));
+        }
         SyncedEvent e;
         e.href = f.href;
         e.etag = f.etag;
@@ -247,7 +257,11 @@ class Run {
             return false;
         }
         LocalScan scan;
-        withFiles([&] { scan = scanDiary(home_, state_); });
+        withFiles([&] {
+            const Journal journal = readJournal(home_);
+            journalBytes_ = journal.bytes;
+            scan = scanDiary(home_, state_, journal.replacements);
+        });
         memoDays_.clear();
         for (const auto& items : scan.now) {
             for (const auto& item : items) {
@@ -309,9 +323,31 @@ class Run {
         return upload();
     }
 
+    // Whether the server's copy is the diary's own upload that was stored while its answer
+    // was lost (a kill, a time-out, a dropped connection): the same UID, and the same
+    // records as the text that was sent.
+    bool isOwnUpload(const SyncedEvent& e, const FetchedEvent& f) {
+        try {
+            if (e.ics.empty() || uidOfEvent(f.ics) != e.uid) return false;
+            const Split s = split(itemsOf(f.ics), itemsOf(e.ics));
+            return s.onlyFrom.empty() && s.onlyTake.empty();
+        } catch (const ical::BadCalendar&) {
+            return false;
+        }
+    }
+
     // Consumes the event of the state (its text is moved on, not copied).
     void decide(SyncedEvent& e, const std::vector<std::optional<LocalItem>>& now, Remote remote,
                 const std::unordered_map<std::string, FetchedEvent>& fetched) {
+        if (remote == Remote::Changed && e.uploadPending && isOwnUpload(e, fetched.at(e.href))) {
+            // Its version is the one the diary's records stand for: what the diary changed
+            // since goes on from it, and nothing is taken for the server's change.
+            const FetchedEvent& f = fetched.at(e.href);
+            e.etag = f.etag;
+            e.ics = f.ics;
+            e.uploadPending = false;
+            remote = Remote::Same;
+        }
         std::vector<LocalItem> present;  // what the diary shows of the event now
         std::vector<LocalItem> toWrite;  // items of an interrupted write not yet in the files
         std::vector<ItemChange> delta;
@@ -410,6 +446,9 @@ class Run {
         next_.clear();
         state_.syncToken = token;
         saveState(home_, state_);
+        // The notes read by the scan are in the state now; those written since stay.
+        dropJournal(home_, journalBytes_);
+        journalBytes_ = 0;
         if (addLocal_.empty()) return;
         ical::ImportPlan plan;
         for (const LocalItem& item : addLocal_) {
@@ -463,6 +502,7 @@ class Run {
     bool upload() {
         if (uploads_.empty()) return false;
         auto lastSave = std::chrono::steady_clock::now();
+        std::size_t sinceSave = 0;
         std::vector<bool> drop(state_.events.size(), false);
         try {
             for (const Upload& u : uploads_) {
@@ -481,10 +521,13 @@ class Run {
                 e.etag = r.etag;
                 e.uploadPending = false;
                 ++report_.uploaded;
-                // Long first syncs keep their progress now and then, not at every event.
-                if (std::chrono::steady_clock::now() - lastSave > std::chrono::seconds(10)) {
+                // Long first syncs keep their progress now and then, not at every event:
+                // after kSaveEvery uploads or kSaveAfter, whichever comes first.
+                if (++sinceSave >= kSaveEvery ||
+                    std::chrono::steady_clock::now() - lastSave > kSaveAfter) {
                     saveState(home_, state_);
                     lastSave = std::chrono::steady_clock::now();
+                    sinceSave = 0;
                 }
             }
         } catch (...) {
@@ -526,6 +569,7 @@ class Run {
     std::vector<LocalItem> removeLocal_;
     std::vector<LocalItem> addLocal_;
     std::set<Date> memoDays_;
+    std::size_t journalBytes_ = 0;
 };
 
 }  // namespace

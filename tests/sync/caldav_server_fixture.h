@@ -159,6 +159,8 @@ class CalDavServerTest : public ::testing::Test {
             e.remove(QLatin1String(name));
         e.insert(QStringLiteral("HOME"), QString::fromStdString(userHome().string()));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The program and the phone read local times alike, whatever the machine's zone.
+        e.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         return e;
     }
     fs::path userHome() const { return root_.path() / "user"; }

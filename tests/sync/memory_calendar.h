@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ class MemoryCalendar final : public sync::CalendarServer {
     int fetches = 0;
     // The request after this many more fails as a dropped connection; -1: none fails.
     int failAfter = -1;
+    // Called before each request (a test looks at the diary's side there, as a kill would
+    // leave it).
+    std::function<void()> beforeRequest;
+    // The write after this many more is stored, and then its answer is lost; -1: none.
+    int loseAnswerAfter = -1;
 
     // The phone's side: writes that do not go through the diary.
     std::string add(const std::string& href, const std::string& ics) {
@@ -89,7 +95,9 @@ class MemoryCalendar final : public sync::CalendarServer {
             return {it == resources.end() ? sync::WriteOutcome::Gone : sync::WriteOutcome::Conflict,
                     {}};
         puts.push_back(href);
-        return {sync::WriteOutcome::Done, write(href, ics)};
+        const std::string etag = write(href, ics);
+        loseAnswer();
+        return {sync::WriteOutcome::Done, etag};
     }
 
     sync::WriteResult remove(const std::string& href, const std::string& ifMatch) override {
@@ -99,6 +107,7 @@ class MemoryCalendar final : public sync::CalendarServer {
         if (it->second.etag != ifMatch) return {sync::WriteOutcome::Conflict, {}};
         removes.push_back(href);
         erase(href);
+        loseAnswer();
         return {sync::WriteOutcome::Done, {}};
     }
 
@@ -109,9 +118,17 @@ class MemoryCalendar final : public sync::CalendarServer {
 
   private:
     void request() {
+        if (beforeRequest) beforeRequest();
         if (failAfter == 0)
             throw sync::SyncError(sync::SyncError::Kind::Network, "接続が切れました。");
         if (failAfter > 0) --failAfter;
+    }
+    void loseAnswer() {
+        if (loseAnswerAfter == 0) {
+            loseAnswerAfter = -1;
+            throw sync::SyncError(sync::SyncError::Kind::Network, "応答がありません。");
+        }
+        if (loseAnswerAfter > 0) --loseAnswerAfter;
     }
     std::string write(const std::string& href, const std::string& ics) {
         const std::string etag = "\"" + std::to_string(++version_) + "\"";

@@ -8,6 +8,8 @@ changes, deletes and lists the events of a calendar while the diary syncs with i
   phone.py CALENDAR USER PASSWORD set SUMMARY-OF OLD NEW  the summary of the event that has OLD
   phone.py CALENDAR USER PASSWORD delete-summary SUMMARY
   phone.py CALENDAR USER PASSWORD dump                   one line per event, sorted
+  phone.py CALENDAR USER PASSWORD put-raw ICS             saves the calendar text as it is
+  phone.py CALENDAR USER PASSWORD raw UID                 the event's URL, then its text
 
 START and END are local times YYYYMMDDTHHMMSS, or YYYYMMDD for an all-day event. A dump
 line is "START END SUMMARY COLOR" with the times in the same form.
@@ -80,6 +82,14 @@ def main(argv):
             if comps:
                 ev.data = parsed.to_ical().decode()
                 ev.save()
+        return 0
+    if command == "put-raw":
+        cal.save_event(args[0])
+        return 0
+    if command == "raw":
+        ev = cal.event_by_uid(args[0])
+        print(ev.url)
+        print(ev.data)
         return 0
     if command == "delete-summary":
         for ev, parsed in events_of(cal):

@@ -1,0 +1,74 @@
+#include "entry/entry_edit.h"
+#include "sync/caldav_server_fixture.h"
+
+// Edits of the diary against real servers: an entry changed in the change dialog stays the
+// phone's event with everything the diary cannot show.
+namespace diary::testing {
+namespace {
+
+class Edits : public CalDavServerTest, public ::testing::WithParamInterface<Server> {};
+
+QString tokyoEvent(const std::string& day) {
+    return QString::fromStdString(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//test//EN\r\nBEGIN:VEVENT\r\n"
+        "UID:dentist-1\r\nDTSTAMP:20260501T000000Z\r\n"
+        "DTSTART;TZID=Asia/Tokyo:" +
+        day +
+        "T220000\r\n"
+        "DTEND;TZID=Asia/Tokyo:" +
+        day +
+        "T230000\r\n"
+        "SUMMARY:歯医者\r\nLOCATION:駅前クリニック\r\nDESCRIPTION:保険証を持参\r\n"
+        "ATTENDEE;CN=Aki:mailto:aki@example.test\r\nX-PHONE-ONLY:kept\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:歯医者\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+TEST_P(Edits, AChangeOfTextAndTimesInTheChangeDialogKeepsTheEventItsAddressAndAllItCannotShow) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    setUpAccount();
+    // 22:00 in Tokyo is 13:00 here (UTC).
+    const std::string day = dayStamp(2, "");
+    ASSERT_EQ(phone({QStringLiteral("put-raw"), tokyoEvent(day)}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    const Result before = phone({QStringLiteral("raw"), QStringLiteral("dentist-1")});
+    ASSERT_EQ(before.status, 0) << before.err.toStdString();
+    const QString href = before.out.section(QLatin1Char('\n'), 0, 0);
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].encode(), entryOf(kMonday, 2, 13, 0, 14, 0, 0.0f, "歯医者").encode());
+
+    // 歯医者 13:00-14:00 becomes 歯科 10:00-11:00, as the change dialog writes it.
+    PickedEntry pick{kMonday,
+                     static_cast<double>(records[0].x),
+                     static_cast<double>(records[0].y1),
+                     records[0].y2,
+                     1,
+                     records[0].color,
+                     records[0].text};
+    changeEntry(home(), pick, {"10", "0", "11", "0", 0.0f, "歯科"});
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+
+    const Result after = phone({QStringLiteral("raw"), QStringLiteral("dentist-1")});
+    ASSERT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out.section(QLatin1Char('\n'), 0, 0), href);
+    const std::string ics = after.out.toStdString();
+    for (const std::string& kept :
+         {std::string("UID:dentist-1"), std::string("SUMMARY:歯科"),
+          std::string("LOCATION:駅前クリニック"), std::string("DESCRIPTION:保険証を持参"),
+          std::string("mailto:aki@example.test"), std::string("X-PHONE-ONLY:kept"),
+          std::string("TRIGGER:-PT30M"), "DTSTART;TZID=Asia/Tokyo:" + day + "T190000",
+          "DTEND;TZID=Asia/Tokyo:" + day + "T200000"})
+        EXPECT_NE(ics.find(kept), std::string::npos) << kept << "\n" << ics;
+    expectAgree(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Edits, ::testing::Values(Server::Radicale, Server::Xandikos),
+                         [](const ::testing::TestParamInfo<Server>& server) {
+                             return std::string(server.param == Server::Radicale ? "Radicale"
+                                                                                 : "Xandikos");
+                         });
+
+}  // namespace
+}  // namespace diary::testing

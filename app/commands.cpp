@@ -4,18 +4,18 @@
 #include <QLabel>
 #include <iterator>
 
+#include "context/qt_app_context.h"
 #include "datacopy/data_copy_dialog.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/tool_button_image.h"
 #include "entry/entry_dialog.h"
 #include "entry/form_entry_common.h"
 #include "gotodate/go_to_date_dialog.h"
 #include "help/qt_help.h"
 #include "holidays/holiday_editor.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_window_place.h"
-#include "platform/tool_button_image.h"
 #include "week/week_window.h"
+#include "widgets/qt_window_place.h"
 
 namespace diary {
 namespace {

@@ -7,9 +7,9 @@
 #include <QMenu>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
+#include "drawing/qt_display_scale.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_display_scale.h"
 #include "week/week_window.h"
 
 namespace diary {

@@ -2,8 +2,8 @@
 #include <QMenu>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
 #include "ical/qt_calendar_exchange.h"
-#include "platform/qt_app_context.h"
 #include "week/week_window.h"
 
 namespace diary {

@@ -5,8 +5,8 @@
 #include <QMenu>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
 #include "week/qt_koyomi_setting.h"
 #include "week/week_window.h"
 

@@ -5,15 +5,14 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_message_boxes.h"
+#include "drawing/qt_display_scale.h"
+#include "drawing/qt_fonts.h"
 #include "ical/qt_calendar_exchange.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_display_scale.h"
-#include "platform/qt_file_chooser.h"
-#include "platform/qt_fonts.h"
 #include "platform/qt_home.h"
 #include "platform/qt_instance_channel.h"
-#include "platform/qt_message_boxes.h"
 #include "platform/qt_modules.h"
 #include "platform/qt_program_launcher.h"
 #include "platform/qt_signals.h"
@@ -23,6 +22,7 @@
 #include "printing/qt_printer_loader.h"
 #include "sync/qt_sync_service.h"
 #include "week/week_window.h"
+#include "widgets/qt_file_chooser.h"
 
 // "--sync-account URL USER" and "--sync": one command of the sync, with no window and no
 // display, from the sync module.

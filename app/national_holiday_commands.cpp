@@ -5,9 +5,9 @@
 #include <QMenu>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
 #include "week/week_window.h"
 
 namespace diary {

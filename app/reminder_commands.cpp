@@ -14,11 +14,11 @@
 #include <functional>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
+#include "drawing/toolbar_pictures.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_message_boxes.h"
-#include "platform/toolbar_pictures.h"
 #include "reminders/qt_autostart.h"
 #include "reminders/qt_notice_delivery.h"
 #include "reminders/qt_reminder_service.h"

@@ -6,13 +6,13 @@
 #include <QMenu>
 
 #include "app/commands.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "memo/month_window.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_error_report.h"
 #include "search/search_dialog.h"
 #include "storage/holiday_file.h"
 #include "week/week_window.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/commands.h"
-#include "platform/qt_app_context.h"
+#include "context/qt_app_context.h"
 #include "sync/qt_sync_service.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"

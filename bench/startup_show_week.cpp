@@ -14,11 +14,11 @@
 
 #include "app/commands.h"
 #include "base/dates.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/qt_fonts.h"
 #include "generated_diary.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "memo/month_window.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_fonts.h"
 #include "storage/week_file.h"
 #include "support_qt/qt_fakes.h"
 #include "week/qt_koyomi_setting.h"

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_place.h"
+#include "drawing/qt_canvas.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {}  // namespace

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_message_boxes.h"
 #include "datacopy/copy_destination_dialog.h"
 #include "datacopy/data_copy.h"
 #include "datacopy/qt_directory_list.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_message_boxes.h"
+#include "drawing/qt_canvas.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {

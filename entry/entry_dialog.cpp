@@ -6,16 +6,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "entry/entry_rules.h"
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
 #include "entry/time_field_check.h"
-#include "platform/cp932.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_dialog_keys.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_field_guard.h"
-#include "platform/qt_field_text_limit.h"
+#include "text/cp932.h"
+#include "widgets/qt_dialog_keys.h"
+#include "widgets/qt_field_guard.h"
+#include "widgets/qt_field_text_limit.h"
 
 namespace diary {
 namespace {

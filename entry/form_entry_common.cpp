@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/qt_canvas_view.h"
+#include "drawing/qt_canvas_view.h"
 
 namespace diary {
 

@@ -8,9 +8,9 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_fonts.h"
+#include "drawing/qt_canvas.h"
+#include "drawing/qt_fonts.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {}  // namespace

@@ -5,7 +5,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "platform/qt_dialog_place.h"
+#include "widgets/qt_dialog_place.h"
 
 class QLabel;
 class QLineEdit;

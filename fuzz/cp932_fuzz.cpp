@@ -3,7 +3,7 @@
 // double-byte character, and cutting characters gives a prefix.
 
 #include "fuzz_support.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace {
 

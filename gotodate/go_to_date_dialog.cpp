@@ -8,14 +8,14 @@
 
 #include "base/diary_error.h"
 #include "base/numbers.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
+#include "drawing/qt_canvas.h"
 #include "gotodate/year_field.h"
 #include "holidays/qt_date_field_guard.h"
 #include "koyomi/era_year.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_message_boxes.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"
 

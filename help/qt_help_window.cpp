@@ -19,10 +19,10 @@
 #include <cmath>
 
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
 #include "help/help_command.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_message_boxes.h"
 #include "platform/qt_program_launcher.h"
 
 namespace diary {

@@ -10,14 +10,14 @@
 #include <algorithm>
 
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
+#include "drawing/qt_canvas.h"
 #include "holidays/qt_date_field_guard.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_message_boxes.h"
 #include "storage/holiday_file.h"
+#include "widgets/qt_dialog_place.h"
 
 namespace diary {
 namespace {

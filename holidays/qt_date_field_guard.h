@@ -1,7 +1,7 @@
 #pragma once
 
 #include "holidays/date_field_check.h"
-#include "platform/qt_field_guard.h"
+#include "widgets/qt_field_guard.h"
 
 class QWidget;
 

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "base/diary_error.h"
+#include "drawing/qt_palette.h"
 #include "holidays/national_holidays.h"
-#include "platform/qt_palette.h"
 #include "storage/holiday_file.h"
 
 namespace diary {

@@ -9,10 +9,10 @@
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
 #include "ical/stored_files.h"
-#include "platform/cp932.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::ical {

@@ -14,8 +14,8 @@
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
 #include "platform/clock.h"
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::ical {

@@ -1,8 +1,8 @@
 #include "ical/qt_calendar_exchange.h"
 
 #include "base/diary_error.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "platform/qt_modules.h"
 
 namespace diary {

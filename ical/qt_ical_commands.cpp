@@ -6,15 +6,15 @@
 #include <QSaveFile>
 #include <filesystem>
 
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
 #include "ical/icalendar.h"
 #include "ical/qt_ical_dialogs.h"
 #include "ical/qt_progress.h"
 #include "ical/refusal_text.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_file_chooser.h"
-#include "platform/qt_message_boxes.h"
+#include "widgets/qt_file_chooser.h"
 
 namespace diary::ical {
 

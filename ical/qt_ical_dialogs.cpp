@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "context/qt_app_context.h"
+#include "context/qt_message_boxes.h"
 #include "holidays/qt_holiday_calendar.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_progress.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_message_boxes.h"
 
 namespace diary::ical {
 

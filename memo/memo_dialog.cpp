@@ -4,15 +4,15 @@
 #include <QPushButton>
 
 #include "base/numbers.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas.h"
 #include "memo/month_window.h"
-#include "platform/cp932.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_dialog_keys.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_field_text_limit.h"
 #include "storage/memo_file.h"
+#include "text/cp932.h"
+#include "widgets/qt_dialog_keys.h"
+#include "widgets/qt_dialog_place.h"
+#include "widgets/qt_field_text_limit.h"
 
 namespace diary {
 namespace {

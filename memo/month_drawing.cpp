@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "memo/small_calendar.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace diary::memo {
 

@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "context/qt_app_context.h"
+#include "drawing/qt_key_cursor_mark.h"
 #include "memo/day_cursor.h"
 #include "memo/month_fill.h"
 #include "memo/month_window.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_key_cursor_mark.h"
 
 namespace diary {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "base/diary_error.h"
-#include "platform/qt_canvas.h"
+#include "drawing/qt_canvas.h"
 #include "platform/qt_command.h"
 
 namespace diary {

@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "base/diary_error.h"
-#include "platform/cp932.h"
 #include "search/stored_spellings.h"
 #include "search/text_fold.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "text/cp932.h"
 
 namespace diary::search {
 namespace fs = std::filesystem;

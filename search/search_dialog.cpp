@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt_app_context.h"
-#include "platform/qt_fonts.h"
+#include "context/qt_app_context.h"
+#include "drawing/qt_fonts.h"
 #include "search/hit_text.h"
 #include "search/text_fold.h"
 

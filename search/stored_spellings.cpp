@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/cp932.h"
 #include "search/text_fold.h"
+#include "text/cp932.h"
 
 namespace diary::search {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/diary_error.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace diary::storage {
 namespace fs = std::filesystem;

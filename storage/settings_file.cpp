@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/numbers.h"
-#include "platform/cp932.h"
 #include "storage/record_file.h"
+#include "text/cp932.h"
 
 namespace diary::storage {
 namespace fs = std::filesystem;

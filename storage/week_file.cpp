@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/diary_error.h"
-#include "platform/cp932.h"
 #include "storage/record_file.h"
+#include "text/cp932.h"
 
 namespace diary::storage {
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
-#include "platform/cp932.h"
 #include "storage/week_file.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::sync {

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "ical/stored_files.h"
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::sync {

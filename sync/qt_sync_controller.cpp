@@ -9,7 +9,7 @@
 #include <chrono>
 #include <future>
 
-#include "platform/qt_app_context.h"
+#include "context/qt_app_context.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"

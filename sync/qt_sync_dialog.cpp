@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "base/diary_error.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_message_boxes.h"
+#include "context/qt_app_context.h"
+#include "context/qt_message_boxes.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"

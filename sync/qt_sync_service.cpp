@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/diary_error.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "platform/qt_modules.h"
 #include "week/week_window.h"
 

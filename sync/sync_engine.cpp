@@ -10,7 +10,6 @@
 
 #include "base/diary_error.h"
 #include "ical/icalendar.h"
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
@@ -18,6 +17,7 @@
 #include "sync/event_mapping.h"
 #include "sync/local_scan.h"
 #include "sync/sync_state.h"
+#include "text/cp932.h"
 
 namespace diary::sync {
 namespace fs = std::filesystem;

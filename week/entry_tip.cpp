@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::week {

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "platform/qt_canvas.h"
-#include "platform/qt_palette.h"
+#include "drawing/qt_canvas.h"
+#include "drawing/qt_palette.h"
 
 namespace diary {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "week/span_pick.h"
 #include "week/week_geometry.h"
 

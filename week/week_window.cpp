@@ -16,20 +16,18 @@
 #include <memory>
 
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/qt_fonts.h"
+#include "drawing/qt_palette.h"
+#include "drawing/tool_button_image.h"
+#include "drawing/toolbar_pictures.h"
 #include "holidays/national_holidays.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "koyomi/era_year.h"
 #include "koyomi/lunisolar.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_dialog_place.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_fonts.h"
-#include "platform/qt_palette.h"
-#include "platform/qt_window_place.h"
-#include "platform/tool_button_image.h"
-#include "platform/toolbar_pictures.h"
 #include "storage/settings_file.h"
 #include "week/qt_area_painter.h"
 #include "week/qt_day_header.h"
@@ -39,6 +37,8 @@
 #include "week/week_area.h"
 #include "week/week_geometry.h"
 #include "week/window_size.h"
+#include "widgets/qt_dialog_place.h"
+#include "widgets/qt_window_place.h"
 
 namespace diary {
 namespace {

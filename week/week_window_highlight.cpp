@@ -1,8 +1,8 @@
 // The weekly window's pointer at one entry, for a search hit that was picked.
 #include <algorithm>
 
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_flash_mark.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/qt_flash_mark.h"
 #include "week/week_geometry.h"
 #include "week/week_window.h"
 

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/qt_key_cursor_mark.h"
 #include "platform/clock.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_key_cursor_mark.h"
 #include "storage/week_file.h"
 #include "week/key_cursor.h"
 #include "week/week_window.h"

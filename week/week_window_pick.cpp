@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_error_report.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas_view.h"
 #include "storage/week_file.h"
 #include "week/qt_area_painter.h"
 #include "week/span_pick.h"

@@ -2,9 +2,9 @@
 #include <QLabel>
 
 #include "base/diary_error.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_message_boxes.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
 #include "printing/print_layout.h"
 #include "printing/qt_printer.h"
 #include "storage/week_file.h"

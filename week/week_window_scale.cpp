@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/palette.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_display_scale.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_palette.h"
-#include "platform/qt_window_place.h"
+#include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/qt_display_scale.h"
+#include "drawing/qt_palette.h"
 #include "week/week_window.h"
+#include "widgets/qt_window_place.h"
 
 namespace diary {
 

@@ -4,7 +4,7 @@
 #include <QToolTip>
 
 #include "base/diary_error.h"
-#include "platform/qt_canvas_view.h"
+#include "drawing/qt_canvas_view.h"
 #include "storage/week_file.h"
 #include "week/entry_tip.h"
 #include "week/span_pick.h"

@@ -12,7 +12,7 @@
 
 #include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace diary::testing {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "app/commands.h"
 #include "base/dates.h"
+#include "drawing/qt_canvas_view.h"
 #include "entry/entry_dialog.h"
-#include "platform/qt_canvas_view.h"
 #include "storage/week_file.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"

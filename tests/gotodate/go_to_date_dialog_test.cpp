@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "base/diary_error.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_error_report.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas.h"
 #include "storage/holiday_file.h"
 #include "support/dates_errors.h"
 #include "support_qt/qt_app.h"

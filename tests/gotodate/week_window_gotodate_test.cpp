@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "drawing/qt_canvas.h"
 #include "gotodate/go_to_date_dialog.h"
 #include "holidays/holiday_editor.h"
-#include "platform/qt_canvas.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
 

@@ -20,10 +20,10 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
+#include "context/qt_error_report.h"
 #include "help/help_command.h"
 #include "help/qt_help_window.h"
 #include "memo/month_window.h"
-#include "platform/qt_error_report.h"
 #include "platform/qt_program_launcher.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"

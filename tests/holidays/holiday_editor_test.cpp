@@ -13,15 +13,15 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/cp932.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_error_report.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas.h"
 #include "storage/holiday_file.h"
 #include "support/write_protect.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_controls.h"
 #include "support_qt/qt_fakes.h"
 #include "support_qt/qt_input.h"
+#include "text/cp932.h"
 
 namespace diary {
 namespace {

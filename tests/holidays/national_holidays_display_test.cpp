@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "app/commands.h"
+#include "drawing/qt_canvas.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "memo/memo_world.h"
 #include "memo/month_window.h"
-#include "platform/qt_canvas.h"
 #include "printing/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "support_qt/pdf_tools.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "drawing/qt_canvas.h"
 #include "holidays/holiday_editor.h"
-#include "platform/qt_canvas.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
 

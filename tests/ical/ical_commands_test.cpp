@@ -10,14 +10,14 @@
 #include <QTimer>
 #include <deque>
 
+#include "context/qt_error_report.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_ical_dialogs.h"
 #include "ical_fixture.h"
-#include "platform/cp932.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_file_chooser.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
+#include "text/cp932.h"
+#include "widgets/qt_file_chooser.h"
 
 namespace diary::ical {
 namespace {

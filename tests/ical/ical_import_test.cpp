@@ -10,8 +10,8 @@
 #include "ical/icalendar.h"
 #include "ical/zone_names.h"
 #include "ical_fixture.h"
-#include "platform/cp932.h"
 #include "support/file_faults.h"
+#include "text/cp932.h"
 
 namespace diary::ical {
 namespace {

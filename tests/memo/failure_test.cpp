@@ -2,8 +2,8 @@
 // ran them, the handler stopped where it failed.
 #include <gtest/gtest.h>
 
+#include "context/qt_error_report.h"
 #include "memo_world.h"
-#include "platform/qt_error_report.h"
 
 namespace diary::testing {
 namespace {

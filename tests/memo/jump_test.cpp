@@ -3,9 +3,9 @@
 
 #include <QLineEdit>
 
+#include "drawing/qt_canvas_view.h"
 #include "entry/entry_dialog.h"
 #include "memo_world.h"
-#include "platform/qt_canvas_view.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QFontMetrics>
 
+#include "drawing/qt_canvas.h"
 #include "memo/memo_world.h"
-#include "platform/qt_canvas.h"
 #include "storage/memo_file.h"
 #include "week/qt_koyomi_setting.h"
 

@@ -2,8 +2,8 @@
 // "OK" leaves.
 #include <gtest/gtest.h>
 
+#include "context/qt_error_report.h"
 #include "memo_world.h"
-#include "platform/qt_error_report.h"
 #include "storage/memo_file.h"
 
 namespace diary::testing {

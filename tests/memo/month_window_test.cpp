@@ -9,12 +9,12 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include "drawing/qt_canvas.h"
+#include "drawing/qt_canvas_view.h"
+#include "drawing/tool_button_image.h"
 #include "memo_world.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_whole_text_label.h"
-#include "platform/tool_button_image.h"
 #include "storage/holiday_file.h"
+#include "widgets/qt_whole_text_label.h"
 
 namespace diary::testing {
 namespace {

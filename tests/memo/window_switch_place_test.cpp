@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "memo_world.h"
-#include "platform/qt_window_place.h"
+#include "widgets/qt_window_place.h"
 
 namespace diary::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt_fonts.h"
+#include "drawing/qt_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The production message box with its technical detail behind a 「詳細」 button.
-#include "platform/qt_message_boxes.h"
+#include "context/qt_message_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 
 #include "app/commands.h"
 #include "base/diary_error.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_canvas.h"
 #include "gotodate/go_to_date_dialog.h"
-#include "platform/qt_canvas.h"
-#include "platform/qt_error_report.h"
 #include "printing/print_layout.h"
 #include "printing/qt_printer.h"
 #include "storage/holiday_file.h"

@@ -18,8 +18,8 @@
 #include <set>
 
 #include "app/commands.h"
+#include "drawing/qt_canvas_view.h"
 #include "memo/month_window.h"
-#include "platform/qt_canvas_view.h"
 #include "reminders/qt_autostart.h"
 #include "reminders/qt_notice_delivery.h"
 #include "reminders/qt_reminder_service.h"

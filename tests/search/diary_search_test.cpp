@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "search/stored_spellings.h"
 #include "search/text_fold.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::search {

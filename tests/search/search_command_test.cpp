@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "drawing/qt_canvas_view.h"
 #include "memo/memo_world.h"
-#include "platform/qt_canvas_view.h"
 #include "search/search_dialog.h"
 #include "storage/memo_file.h"
 #include "support_qt/qt_input.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
@@ -21,6 +20,7 @@
 #include "support/dates_errors.h"
 #include "support/fakes.h"
 #include "support/file_faults.h"
+#include "text/cp932.h"
 
 namespace diary::storage {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+#include "text/cp932.h"
 
 namespace diary::storage {
 namespace {

@@ -21,9 +21,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
 #include "printing/print_layout.h"
 #include "storage/week_file.h"
+#include "text/cp932.h"
 
 namespace diary::testing {
 

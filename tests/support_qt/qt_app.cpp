@@ -2,12 +2,13 @@
 
 #include <QApplication>
 
-#include "platform/qt_fonts.h"
+#include "drawing/qt_fonts.h"
 
 namespace diary::testing {
 
 QApplication& qtApp() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "rukanote-test";

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "platform/qt_canvas.h"
+#include "drawing/qt_canvas.h"
 
 namespace diary::testing {
 

@@ -7,9 +7,9 @@
 #include <deque>
 #include <vector>
 
+#include "context/qt_app_context.h"
+#include "context/qt_message_boxes.h"
 #include "ical/qt_ical_commands.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_message_boxes.h"
 #include "support/fakes.h"
 
 namespace diary::testing {

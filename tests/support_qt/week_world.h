@@ -9,7 +9,7 @@
 
 #include "app/commands.h"
 #include "base/dates.h"
-#include "platform/qt_canvas_view.h"
+#include "drawing/qt_canvas_view.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "support/dates_errors.h"

@@ -21,12 +21,12 @@
 #include <fstream>
 
 #include "ical/ical_fixture.h"
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
 #include "sync/local_scan.h"
 #include "sync/sync_state.h"
+#include "text/cp932.h"
 #include "week/week_geometry.h"
 
 namespace diary::testing {

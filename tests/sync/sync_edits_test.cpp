@@ -2,12 +2,12 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
 #include "sync/change_journal.h"
 #include "sync/sync_engine_fixture.h"
 #include "sync/sync_paths.h"
 #include "sync/sync_state.h"
+#include "text/cp932.h"
 
 // Edits of the diary reach the server as changes of the events they came from: whatever
 // changed at once, after a sync whose answers were lost, and for memos.

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "ical/ical_fixture.h"
-#include "platform/cp932.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
@@ -13,6 +12,7 @@
 #include "sync/sync_engine_fixture.h"
 #include "sync/sync_paths.h"
 #include "sync/sync_state.h"
+#include "text/cp932.h"
 
 namespace diary::testing {
 namespace {

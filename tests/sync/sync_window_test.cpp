@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/qt_display_scale.h"
+#include "drawing/qt_display_scale.h"
 #include "support_qt/week_world.h"
 #include "sync/caldav_server_fixture.h"
 #include "sync/qt_sync_controller.h"

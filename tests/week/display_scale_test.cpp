@@ -8,10 +8,10 @@
 #include <QSettings>
 #include <QTest>
 
+#include "drawing/qt_display_scale.h"
+#include "drawing/tool_button_image.h"
 #include "memo/memo_world.h"
 #include "memo/month_window.h"
-#include "platform/qt_display_scale.h"
-#include "platform/tool_button_image.h"
 #include "storage/settings_file.h"
 #include "support_qt/week_world.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt_canvas.h"
-#include "platform/qt_palette.h"
+#include "drawing/qt_canvas.h"
+#include "drawing/qt_palette.h"
 #include "support_qt/qt_app.h"
 
 namespace diary {

@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "drawing/qt_canvas.h"
 #include "holidays/qt_national_holiday_setting.h"
-#include "platform/qt_canvas.h"
 #include "support_qt/week_world.h"
 
 namespace diary {

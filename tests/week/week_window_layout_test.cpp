@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/tool_button_image.h"
+#include "drawing/tool_button_image.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/week_world.h"
 #include "week/window_size.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "platform/tool_button_image.h"
+#include "drawing/tool_button_image.h"
 #include "support_qt/week_world.h"
 
 namespace diary::testing {

@@ -1,4 +1,4 @@
-#include "platform/qt_canvas.h"
+#include "drawing/qt_canvas.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

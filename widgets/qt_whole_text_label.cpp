@@ -1,4 +1,4 @@
-#include "platform/qt_whole_text_label.h"
+#include "widgets/qt_whole_text_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

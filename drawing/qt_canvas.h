@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/qt_display_scale.h"
+#include "drawing/qt_display_scale.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "platform/qt_window_place.h"
+#include "widgets/qt_window_place.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

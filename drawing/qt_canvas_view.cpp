@@ -1,4 +1,4 @@
-#include "platform/qt_canvas_view.h"
+#include "drawing/qt_canvas_view.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

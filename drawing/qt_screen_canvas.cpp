@@ -1,6 +1,6 @@
-#include "platform/qt_canvas.h"
-
 #include <QPainter>
+
+#include "drawing/qt_canvas.h"
 
 // The canvas of a window on the screen: an image at the display scale. Kept apart from the
 // rest of the canvas so that the printing module, which draws on pages only, has no part of

@@ -1,4 +1,4 @@
-#include "platform/qt_flash_mark.h"
+#include "drawing/qt_flash_mark.h"
 
 #include <QPainter>
 #include <QTimer>

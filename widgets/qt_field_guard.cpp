@@ -1,4 +1,4 @@
-#include "platform/qt_field_guard.h"
+#include "widgets/qt_field_guard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/qt_message_boxes.h"
+#include "context/qt_message_boxes.h"
 
 namespace diary {
 

@@ -1,7 +1,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/tool_button_image.h"
+#include "drawing/tool_button_image.h"
 
 namespace diary {
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include "platform/toolbar_pictures.h"
+#include "drawing/toolbar_pictures.h"
 
 namespace diary {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/qt_error_report.h"
+#include "context/qt_error_report.h"
 
 #include <QString>
 #include <QWidget>
 #include <exception>
 
 #include "base/diary_error.h"
-#include "platform/qt_message_boxes.h"
+#include "context/qt_message_boxes.h"
 
 namespace diary {
 namespace {

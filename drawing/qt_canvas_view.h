@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/qt_canvas.h"
+#include "drawing/qt_canvas.h"
 
 namespace diary {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/qt_canvas.h"
+#include "drawing/qt_canvas.h"
 
 // Placing dialogs' controls and windows by twips.
 namespace diary {

@@ -1,4 +1,4 @@
-#include "platform/qt_key_cursor_mark.h"
+#include "drawing/qt_key_cursor_mark.h"
 
 #include <QPainter>
 

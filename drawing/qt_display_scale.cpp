@@ -1,10 +1,10 @@
-#include "platform/qt_display_scale.h"
+#include "drawing/qt_display_scale.h"
 
 #include <QSettings>
 #include <algorithm>
 #include <iterator>
 
-#include "platform/qt_fonts.h"
+#include "drawing/qt_fonts.h"
 
 namespace diary {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/qt_dialog_place.h"
+#include "widgets/qt_dialog_place.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/beside_place.h"
+#include "widgets/beside_place.h"
 
 namespace diary {
 

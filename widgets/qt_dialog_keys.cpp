@@ -1,4 +1,4 @@
-#include "platform/qt_dialog_keys.h"
+#include "widgets/qt_dialog_keys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

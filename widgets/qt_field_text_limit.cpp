@@ -1,4 +1,4 @@
-#include "platform/qt_field_text_limit.h"
+#include "widgets/qt_field_text_limit.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -8,8 +8,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "platform/cp932.h"
-#include "platform/qt_message_boxes.h"
+#include "context/qt_message_boxes.h"
+#include "text/cp932.h"
 
 namespace diary {
 namespace {

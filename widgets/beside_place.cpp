@@ -1,4 +1,4 @@
-#include "platform/beside_place.h"
+#include "widgets/beside_place.h"
 
 #include <algorithm>
 

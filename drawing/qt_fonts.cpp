@@ -1,4 +1,4 @@
-#include "platform/qt_fonts.h"
+#include "drawing/qt_fonts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "platform/qt_display_scale.h"
+#include "drawing/qt_display_scale.h"
 
 namespace diary {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/diary_lock.h"
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
@@ -41,12 +42,17 @@ int syncCommandLine(int argc, char** argv) {
     // window may be about to write a record by its number (an entry dialog is open), so a
     // sync from outside would change what that number names: the running program syncs
     // the diary itself. The lock is held for the whole sync, so no window opens meanwhile.
-    diary::SingleInstance instance(home);
+    diary::SingleInstance instance(home, diary::SingleInstance::Holder::Sync);
     if (QCoreApplication::arguments().contains(QStringLiteral("--sync")) && !instance.acquire()) {
-        std::fputs(
-            "rukanote: この日記はルカノートのウィンドウで開かれています。"
-            "ウィンドウの「今すぐ同期」を使うか、ウィンドウを閉じてから同期してください。\n",
-            stderr);
+        const diary::SingleInstance::Refusal& refusal = instance.refusal();
+        std::string text = diary::refusalText(instance);
+        if (refusal.kind == diary::SingleInstance::Refusal::Kind::Held) {
+            text += refusal.holder == diary::SingleInstance::Holder::Sync
+                        ? "終わってから、もう一度同期してください。"
+                        : "ウィンドウの「今すぐ同期」を使うか、ウィンドウを閉じてから同期してくださ"
+                          "い。";
+        }
+        std::fprintf(stderr, "rukanote: %s\n", text.c_str());
         return 1;
     }
     diary::LoadedSyncService sync(diary::programModuleFolders());
@@ -79,10 +85,7 @@ int main(int argc, char** argv) {
     // A second start ends at once; the lock decides which process stays. The running one
     // is asked to bring its window to the front, unless this start was one at login.
     diary::SingleInstance instance(home);
-    if (!instance.acquire()) {
-        if (!background) diary::InstanceChannel::askToShow(home);
-        return 0;
-    }
+    if (int exitCode = 0; !diary::takeDiaryLock(instance, background, exitCode)) return exitCode;
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;

@@ -1,7 +1,6 @@
 #include "sync/qt_sync_runner.h"
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
@@ -9,6 +8,7 @@
 
 #include "base/diary_error.h"
 #include "platform/clock.h"
+#include "platform/single_instance.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/sync_paths.h"
 
@@ -34,10 +34,18 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         }
         std::error_code ec;
         fs::create_directories(syncFolder(home), ec);
-        QLockFile lock(QString::fromStdString((syncFolder(home) / "lock").string()));
-        // A lock of a process that died (killed during a sync) is taken over.
-        if (!lock.tryLock(0)) {
-            throw SyncError(SyncError::Kind::Refused, "同期はすでに実行中です。");
+        // The system lets go of the lock of a process that died (killed during a sync).
+        const std::unique_ptr<SingleInstance> lock =
+            SingleInstance::onFile(syncFolder(home) / "lock", SingleInstance::Holder::Sync);
+        if (!lock->acquire()) {
+            if (lock->refusal().kind != SingleInstance::Refusal::Kind::Held)
+                throw SyncError(SyncError::Kind::Refused, refusalText(*lock));
+            // Only a sync takes this lock: in this program or in a --sync.
+            const long pid = lock->refusal().pid;
+            throw SyncError(SyncError::Kind::Refused,
+                            "この日記の同期はすでに実行中です" +
+                                (pid > 0 ? "（プロセス番号 " + std::to_string(pid) + "）" : "") +
+                                "。");
         }
         CalDavClient client(account.calendar, {account.user, password});
         client.setCancel(hooks.cancel);

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "platform/single_instance.h"
 #include "support_qt/qt_fakes.h"
 
 #ifndef _WIN32
@@ -21,12 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QProcess* startProgram(const fs::path& home) {
+QProcess* startProgram(const fs::path& home,
+                       QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
     auto* p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->setProcessChannelMode(channels);
     p->start(QStringLiteral(RUKANOTE_EXE),
              {QStringLiteral("--home"), QString::fromStdString(home.string())});
     return p;
@@ -103,6 +106,53 @@ TEST(ProgramStartUp, SigintClosesTheWindowLikeTheCloseBox) {
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_NE(readFileBytes(home.path() / "RukaNote.ini"), defaults);
 }
+
+// While a sync from the command line holds the diary, a start says so and waits; the
+// window opens when the sync ends. A folder in the lock's place is named, and the start
+// ends with a failure rather than in silence.
+TEST(ProgramStartUp, AStartWhileASyncHoldsTheDiarySaysSoAndOpensWhenItEnds) {
+    TempHome home;
+    // What the start wrote to its standard error until it says `text`.
+    const auto untilSaid = [](QProcess& p, const char* text) {
+        QByteArray err;
+        waitFor(
+            [&] {
+                p.waitForReadyRead(20);
+                err += p.readAllStandardError();
+                return err.contains(text);
+            },
+            20);
+        return QString::fromUtf8(err);
+    };
+    std::optional<SingleInstance> sync(std::in_place, home.path(), SingleInstance::Holder::Sync);
+    ASSERT_TRUE(sync->acquire());
+    std::unique_ptr<QProcess> p(startProgram(home.path(), QProcess::SeparateChannels));
+    ASSERT_TRUE(p->waitForStarted(10000));
+    const QString said = untilSaid(*p, "rukanote --sync");
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("コマンドラインの同期（rukanote --sync、プロセス番号")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("同期が終わると、日記を開きます")));
+    EXPECT_FALSE(p->waitForFinished(1000)) << "the start gave up while the sync ran";
+    EXPECT_FALSE(fs::exists(home.path() / "Data")) << "the start ran beside the sync";
+    sync.reset();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home.path() / "Data"); }, 20));
+    ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(20000));
+    EXPECT_EQ(p->exitCode(), 0);
+
+    TempHome blocked;
+    fs::create_directory(blocked.path() / "RukaNote.lock");
+    std::unique_ptr<QProcess> refused(startProgram(blocked.path(), QProcess::SeparateChannels));
+    ASSERT_TRUE(refused->waitForStarted(10000));
+    const QString named = untilSaid(*refused, "RukaNote.lock");
+    EXPECT_TRUE(named.contains(QStringLiteral("ファイルでないもの（フォルダーなど）")))
+        << named.toStdString();
+    refused->kill();  // its message box waits for the user
+    refused->waitForFinished(20000);
+    EXPECT_FALSE(fs::exists(blocked.path() / "Data"));
+}
+
 #endif
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "support/fakes.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -46,6 +51,75 @@ TEST(SingleInstance, FolderThatCannotHoldTheFileRefuses) {
     TempHome home;
     SingleInstance missing(home.path() / "no such folder");
     EXPECT_FALSE(missing.acquire());
+}
+
+// A refused start says what holds the lock, as its holder wrote it, or what is in the way
+// of the file; none of them waits (a FIFO in the file's place would block an open).
+TEST(SingleInstance, ARefusalSaysWhatHoldsTheLockOrWhatIsInTheWay) {
+    using Holder = SingleInstance::Holder;
+    using Kind = SingleInstance::Refusal::Kind;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<SingleInstance>(const std::filesystem::path&)> prepare;
+        Kind kind;
+        Holder holder;
+        std::string text;  // in the message
+    };
+    const auto heldBy = [](Holder as) {
+        return [as](const std::filesystem::path& home) {
+            auto holder = std::make_unique<SingleInstance>(home, as);
+            EXPECT_TRUE(holder->acquire());
+            return holder;
+        };
+    };
+    const std::string pid = "プロセス番号 " + std::to_string(static_cast<long>(
+#ifdef _WIN32
+                                                  GetCurrentProcessId()
+#else
+                                                  ::getpid()
+#endif
+                                                      ));
+    std::vector<Case> cases = {
+        {"the window", heldBy(Holder::Window), Kind::Held, Holder::Window, "ウィンドウ（" + pid},
+        {"a sync", heldBy(Holder::Sync), Kind::Held, Holder::Sync, "rukanote --sync、" + pid},
+        {"a folder in its place",
+         [](const std::filesystem::path& home) {
+             std::filesystem::create_directory(home / "RukaNote.lock");
+             return std::unique_ptr<SingleInstance>();
+         },
+         Kind::NotAFile, Holder::Unknown,
+         "RukaNote.lock の場所に、ファイルでないもの（フォルダーなど）"},
+#ifndef _WIN32
+        {"a holder of an earlier release",
+         [&](const std::filesystem::path& home) {
+             auto holder = heldBy(Holder::Window)(home);
+             testing::writeFileBytes(home / "RukaNote.lock", "4321\n");
+             return holder;
+         },
+         Kind::Held, Holder::Unknown, "別のルカノート"},
+        {"a FIFO in its place",
+         [](const std::filesystem::path& home) {
+             EXPECT_EQ(::mkfifo((home / "RukaNote.lock").c_str(), 0600), 0);
+             return std::unique_ptr<SingleInstance>();
+         },
+         Kind::NotAFile, Holder::Unknown, "ファイルでないもの"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const auto holder = c.prepare(home.path());
+        SingleInstance refused(home.path());
+        ASSERT_FALSE(refused.acquire());
+        EXPECT_EQ(refused.refusal().kind, c.kind);
+        EXPECT_EQ(refused.refusal().holder, c.holder);
+        const std::string text = refusalText(refused);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    }
+    TempHome home;
+    SingleInstance missing(home.path() / "no such folder");
+    ASSERT_FALSE(missing.acquire());
+    EXPECT_EQ(missing.refusal().kind, Kind::CannotOpen);
 }
 
 #ifndef _WIN32

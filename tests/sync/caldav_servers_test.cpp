@@ -1,6 +1,7 @@
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <optional>
 
 #include "platform/single_instance.h"
 #include "sync/caldav_server_fixture.h"
@@ -123,19 +124,58 @@ TEST_F(Failures, AWrongPasswordIsRefusedWithAMessageAndChangesNothing) {
     EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
 }
 
-TEST_F(Failures, ASyncFromTheCommandLineLeavesADiaryOpenInTheProgramAlone) {
+// While the program's window has the diary open, or another sync runs, a sync from the
+// command line changes nothing, and says which of them holds the diary; a folder in the
+// place of a lock file is named rather than taken for a holder.
+TEST_F(Failures, ASyncFromTheCommandLineLeavesADiaryHeldByAnotherAloneAndSaysWhatHoldsIt) {
     addDiaryEntries(1);
     const auto files = dataFiles(home());
     const std::string state = readFileBytes(sync::stateFilePath(home()));
-    {
-        SingleInstance running(home());  // the program, with this diary open
-        ASSERT_TRUE(running.acquire());
+    using Holder = SingleInstance::Holder;
+    struct Case {
+        const char* name;
+        std::optional<Holder> holder;
+        fs::path folder;  // made in the place of a lock file
+        QString says;
+        QString never;
+    };
+    const std::vector<Case> cases = {
+        {"the window",
+         Holder::Window,
+         {},
+         QStringLiteral("ルカノートのウィンドウ（プロセス番号"),
+         QStringLiteral("コマンドラインの同期")},
+        {"another sync",
+         Holder::Sync,
+         {},
+         QStringLiteral("コマンドラインの同期（rukanote --sync"),
+         QStringLiteral("ウィンドウ")},
+        {"a folder as the diary's lock",
+         {},
+         home() / "RukaNote.lock",
+         QStringLiteral("RukaNote.lock の場所に、ファイルでないもの"),
+         QStringLiteral("ウィンドウ")},
+        {"a folder as the sync's lock",
+         {},
+         sync::syncFolder(home()) / "lock",
+         QStringLiteral("lock の場所に、ファイルでないもの"),
+         QStringLiteral("実行中")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SingleInstance> running;
+        if (c.holder) {
+            running.emplace(home(), *c.holder);
+            ASSERT_TRUE(running->acquire());
+        }
+        if (!c.folder.empty()) fs::create_directory(c.folder);
         const Result r = sync();
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("ウィンドウで開かれています")))
-            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(c.never)) << r.err.toStdString();
         EXPECT_EQ(dataFiles(home()), files);
         EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
+        if (!c.folder.empty()) fs::remove(c.folder);
     }
     ASSERT_NO_FATAL_FAILURE(expectSynced());
     expectAgree(2);

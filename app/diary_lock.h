@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/single_instance.h"
+
+namespace diary {
+
+// The diary's lock for a start of the program with its window. While another window has
+// the diary, that one is asked to come to the front and this start ends (false, with
+// `exitCode` 0). While a sync from the command line holds the diary, the start says so
+// and waits for the sync to end (a dialog with 「開くのをやめる」; at login, without one).
+// A lock file that cannot be one (a folder in its place) is reported, and the start ends
+// with `exitCode` 1.
+bool takeDiaryLock(SingleInstance& lock, bool background, int& exitCode);
+
+}  // namespace diary

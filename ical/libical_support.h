@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,5 +44,14 @@ icaltimetype floatingTime(Date day, int minutesFromMidnight);
 icaltimetype dateValue(Date day);
 
 Date dateOf(const icaltimetype& t);
+
+// The floating DATE-TIME of a record's height on its day (the time it was typed, within
+// the day), and the height of a time's hour and minute: y = 1050 + 300 * (h - 7) + 5 * m.
+icaltimetype floatingTimeOfY(Date day, std::int16_t y);
+std::int16_t yOfTimeOfDay(const icaltimetype& t);
+
+// The palette code of an RFC 7986 COLOR named as cssNameOfPaletteCode names it; 0 (black)
+// for any other name.
+float colourCodeOfCssName(std::string_view css);
 
 }  // namespace diary::ical::detail

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <set>
 
+#include "base/hex_text.h"
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
 #include "storage/week_file.h"
@@ -413,18 +414,6 @@ std::optional<int> leadOf(icalcomponent* alarm, const LocalItem& item, bool seri
 
 constexpr std::string_view kAlarmBegin = "BEGIN:VALARM";
 
-std::string hexOf(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string alarmsText(const SyncState& state) {
@@ -451,7 +440,7 @@ std::string alarmsText(const SyncState& state) {
                               static_cast<int>(monthOf(item.day)),
                               static_cast<int>(dayOf(item.day)));
                 out +=
-                    std::string(day) + ' ' + hexOf(item.bytes) + ' ' + std::to_string(*lead) + '\n';
+                    std::string(day) + ' ' + toHex(item.bytes) + ' ' + std::to_string(*lead) + '\n';
             }
         }
     }

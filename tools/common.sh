@@ -6,7 +6,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3
-    python3-icalendar radicale xandikos python3-caldav calcurse openssl python3-dbusmock
+    python3-icalendar python3-dateutil radicale xandikos python3-caldav calcurse openssl python3-dbusmock
     dbus-daemon dbus-bin libfaketime)
 
 # What tools/windows-check.sh needs: the Windows compilers, Wine and GoogleTest's sources.

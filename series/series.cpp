@@ -1,0 +1,170 @@
+#include "series/series.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <random>
+
+#include "base/hex_text.h"
+#include "text/cp932.h"
+#include "week/week_geometry.h"
+
+namespace diary::series {
+
+namespace fs = std::filesystem;
+
+std::string ymdText(Date day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", yearOf(day), monthOf(day), dayOf(day));
+    return text;
+}
+
+std::optional<Date> dateOfYmd(std::string_view text) {
+    if (text.size() < 8) return std::nullopt;
+    int y = 0, m = 0, d = 0;
+    const auto field = [&](std::size_t at, std::size_t n, int& out) {
+        const char* first = text.data() + at;
+        const auto [end, ec] = std::from_chars(first, first + n, out);
+        return ec == std::errc{} && end == first + n;
+    };
+    if (!field(0, 4, y) || !field(4, 2, m) || !field(6, 2, d)) return std::nullopt;
+    if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
+    return makeDate(y, m, d);
+}
+
+const Exception* Series::exceptionOf(Date original) const {
+    for (const Exception& e : exceptions) {
+        if (e.original == original) return &e;
+    }
+    return nullptr;
+}
+
+bool Series::excluded(Date original) const {
+    return std::find(exdates.begin(), exdates.end(), original) != exdates.end();
+}
+
+Series* SeriesSet::find(const std::string& uid) {
+    for (Series& s : series) {
+        if (s.uid == uid) return &s;
+    }
+    return nullptr;
+}
+
+const Series* SeriesSet::find(const std::string& uid) const {
+    return const_cast<SeriesSet*>(this)->find(uid);
+}
+
+std::string newUid() {
+    std::random_device device;
+    std::string bits;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t word = device();
+        bits.append(reinterpret_cast<const char*>(&word), sizeof word);
+    }
+    return toHex(bits) + "@rukanote";
+}
+
+storage::ScheduleRecord entryRecordOf(const EntryValues& values, Date day) {
+    storage::ScheduleRecord r;
+    // Column d: 1 = Monday .. 7 = Sunday.
+    const int column = (weekdaySunday1(day) + 5) % 7 + 1;
+    r.x = static_cast<std::int16_t>(week::columnX(column));
+    r.y1 = values.y1;
+    r.y2 = values.y2;
+    r.color = values.color;
+    r.text = values.text;
+    r.date = toOleDate(day);
+    return r;
+}
+
+storage::MemoRecord memoRecordOf(const std::string& text, Date day) {
+    return storage::MemoRecord{static_cast<std::int16_t>(dayOf(day)), text};
+}
+
+EntryValues entryValuesOf(const storage::ScheduleRecord& record) {
+    // The blanks that pad the field are not part of the text: the record is the same.
+    return EntryValues{record.y1, record.y2, record.color, cp932::trimRight(record.text)};
+}
+
+std::string occurrenceBytes(const Series& s, Date original, Date* day) {
+    const Exception* e = s.exceptionOf(original);
+    const Date at = e ? e->day : original;
+    if (day) *day = at;
+    if (s.kind == Kind::Memo) return memoRecordOf(e ? e->memoText : s.memoText, at).encode();
+    return entryRecordOf(e ? e->entry : s.entry, at).encode();
+}
+
+std::size_t findRecord(const std::vector<std::string>& records, const std::string& bytes,
+                       std::size_t place) {
+    if (place >= 1 && place <= records.size() && records[place - 1] == bytes) return place;
+    const auto it = std::find(records.begin(), records.end(), bytes);
+    return it == records.end() ? 0 : static_cast<std::size_t>(it - records.begin()) + 1;
+}
+
+std::vector<std::string> seriesOfWeekRecords(const SeriesSet& set, Date monday,
+                                             const std::vector<storage::ScheduleRecord>& records) {
+    std::vector<std::string> bytes;
+    bytes.reserve(records.size());
+    for (const auto& r : records) bytes.push_back(r.encode());
+    std::vector<std::string> owners(records.size());
+    const Date sunday = addDays(monday, 6);
+    for (const Series& s : set.series) {
+        if (s.kind != Kind::Entry) continue;
+        for (const Written& w : s.written) {
+            if (w.day < monday || w.day > sunday || w.pending == Written::Pending::Delete) continue;
+            // Two equal records of one week are told apart by taking each once.
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (owners[i].empty() && bytes[i] == w.bytes) {
+                    owners[i] = s.uid;
+                    break;
+                }
+            }
+        }
+    }
+    return owners;
+}
+
+namespace {
+
+std::vector<std::string> recordsOfFile(const fs::path& file, std::size_t size) {
+    return storage::readRecords(file, size, storage::IfMissing::ReadEmpty);
+}
+
+}  // namespace
+
+std::size_t applyToFiles(const fs::path& home, const RecordChange& change) {
+    using Op = RecordChange::Op;
+    const bool entry = change.kind == Kind::Entry;
+    const Date monday = mondayOf(change.day);
+    const fs::path file =
+        entry ? storage::weekFilePath(home, monday)
+              : storage::memoFilePath(home, yearOf(change.day), monthOf(change.day));
+    const std::size_t size = entry ? storage::ScheduleRecord::kSize : storage::MemoRecord::kSize;
+    if (change.op == Op::Append) {
+        if (entry) {
+            storage::makeWeekFolders(home, monday);
+        } else {
+            storage::makeMemoFolders(home, yearOf(change.day));
+        }
+        const std::size_t n = storage::recordCount(file, size) + 1;
+        storage::appendRecord(file, change.after);
+        return n;
+    }
+    if (!storage::filePresent(file)) return 0;
+    const std::size_t n = findRecord(recordsOfFile(file, size), change.before);
+    if (n == 0) return 0;
+    if (change.op == Op::Replace) {
+        storage::replaceRecord(file, n, change.after);
+    } else if (entry) {
+        storage::deleteWeekRecord(file, n);
+    } else {
+        // The memo files have no delete of their own; the record layer's delete removes the
+        // series' own record through a temporary file beside it.
+        fs::path temp = file;
+        temp.replace_extension(".dat2");
+        storage::deleteRecord(file, temp, size, n);
+    }
+    return n;
+}
+
+}  // namespace diary::series

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dates.h"
+#include "storage/memo_file.h"
+#include "storage/week_file.h"
+
+// Repeating entries and yearly memos, kept as series: a start, an RFC 5545 rule and the
+// values each occurrence takes. Every occurrence also stands as an ordinary record in its
+// week file (or memo file) up to a horizon, so that every reader of the record files sees
+// it; the series knows which records it wrote, by their day and bytes.
+namespace diary::series {
+
+enum class Kind { Entry, Memo };
+
+// A day as "yyyymmdd" (the form of iCalendar dates), and back; nullopt for text that is
+// no such day.
+std::string ymdText(Date day);
+std::optional<Date> dateOfYmd(std::string_view text);
+
+// What one occurrence of an entry series holds; its column and date come from its day.
+struct EntryValues {
+    std::int16_t y1 = 0;
+    std::int16_t y2 = 0;
+    float color = 0;
+    // UTF-8, without the blanks that pad the field (cut to 40 bytes when written)
+    std::string text;
+    bool operator==(const EntryValues&) const = default;
+};
+
+// One occurrence changed by itself: the occurrence of `original` (its day by the rule)
+// now stands on `day` with other values.
+struct Exception {
+    Date original;
+    Date day;
+    EntryValues entry;     // Entry
+    std::string memoText;  // Memo
+    bool operator==(const Exception&) const = default;
+};
+
+// A record the series wrote. A write in progress is marked, so that a crash between the
+// series file and the record file is finished at the next start instead of being taken
+// for a change made outside the program.
+struct Written {
+    enum class Pending { None, Append, Replace, Delete };
+    Date original;          // the occurrence's day by the rule
+    Date day;               // the record's day (its week file or month file)
+    std::string bytes;      // the whole record as it stands (Delete: as it stood)
+    std::size_t place = 0;  // its record number when last seen (from 1), a hint only
+    Pending pending = Pending::None;
+    std::string before;  // Replace: the bytes it is replacing
+    bool operator==(const Written&) const = default;
+};
+
+struct Series {
+    std::string uid;
+    Kind kind = Kind::Entry;
+    Date start{};      // the first occurrence's day
+    std::string rule;  // the RRULE value
+    EntryValues entry;
+    std::string memoText;
+    std::vector<Date> exdates;  // occurrences deleted by themselves
+    std::vector<Exception> exceptions;
+    std::vector<Written> written;
+    std::optional<Date> writtenThrough;  // occurrences up to this day have been written
+    // Deleted as a whole: kept until its records are gone, so that a crash in between
+    // finishes the delete at the next start.
+    bool deleting = false;
+    bool operator==(const Series&) const = default;
+
+    const Exception* exceptionOf(Date original) const;
+    bool excluded(Date original) const;
+};
+
+struct SeriesSet {
+    std::vector<Series> series;
+    bool operator==(const SeriesSet&) const = default;
+
+    Series* find(const std::string& uid);
+    const Series* find(const std::string& uid) const;
+};
+
+// A new series' UID, unique in the world: 128 random bits in hex, "@rukanote".
+std::string newUid();
+
+// The record of an occurrence on `day`: the day's column, the values, the day's date;
+// byte for byte what the entry dialog writes for the same entry.
+storage::ScheduleRecord entryRecordOf(const EntryValues& values, Date day);
+storage::MemoRecord memoRecordOf(const std::string& text, Date day);
+// The values a record holds.
+EntryValues entryValuesOf(const storage::ScheduleRecord& record);
+
+// The bytes of the occurrence of `original` as the series writes it now (its exception's
+// values when it has one).
+std::string occurrenceBytes(const Series& s, Date original, Date* day = nullptr);
+
+// One record to write for a series: appended to the file of `day`, or the record that
+// holds `before` replaced by `after`, or deleted.
+struct RecordChange {
+    enum class Op { Append, Replace, Delete };
+    Op op = Op::Append;
+    Kind kind = Kind::Entry;
+    Date day{};
+    std::string before;  // Replace, Delete
+    std::string after;   // Append, Replace
+    bool operator==(const RecordChange&) const = default;
+};
+
+// The number (from 1) of the record holding `bytes` in a file's records, preferring
+// `place`; 0 when none does.
+std::size_t findRecord(const std::vector<std::string>& records, const std::string& bytes,
+                       std::size_t place = 0);
+
+// The week's records that a series wrote, for the weekly window's repeat mark and
+// tooltip: the uid of the series of each record of the week file (in file order, ""
+// for a record no series wrote).
+std::vector<std::string> seriesOfWeekRecords(const SeriesSet& set, Date monday,
+                                             const std::vector<storage::ScheduleRecord>& records);
+
+}  // namespace diary::series
+
+namespace diary::series {
+
+// Carries out one change on the record files at `home` (folders made for an append, as a
+// new entry makes them). A Replace or Delete whose record is no longer there does nothing.
+// Returns the record number the change wrote or removed (0 when none).
+std::size_t applyToFiles(const std::filesystem::path& home, const RecordChange& change);
+
+}  // namespace diary::series

@@ -20,6 +20,7 @@
 #include "platform/qt_startup_overlap.h"
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
+#include "printing/qt_pdf_command.h"
 #include "printing/qt_printer_loader.h"
 #include "sync/qt_sync_service.h"
 #include "week/week_window.h"
@@ -61,6 +62,8 @@ int syncCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (diary::isSyncCommandLine(argc, argv)) return syncCommandLine(argc, argv);
+    if (diary::printing::isPdfCommandLine(argc, argv))
+        return diary::printing::pdfCommandLine(argc, argv);
     // Loads while the application object is made; the fonts below wait for it.
     std::jthread fontConfiguration = diary::startLoadingFontConfiguration();
     QApplication app(argc, argv);

@@ -56,6 +56,16 @@ class Canvas {
     // top-left corner.
     void cls();
 
+    // A painter surface whose user units are drawn larger or smaller than the twips of its
+    // layout (a page scaled to the paper it is printed on): its font sizes and line widths
+    // are the ones asked for times `zoom`, so the page keeps its proportions.
+    void setPageZoom(double zoom) {
+        if (!painter_) return;
+        screenScale_ = zoom;
+        metrics_.reset();
+        rawFont_.reset();
+    }
+
     // In pixels at the display scale of 100 %: an image surface draws them at its scale.
     void setDrawWidth(int devicePixels) { drawWidth_ = devicePixels < 1 ? 1 : devicePixels; }
     int drawWidth() const { return drawWidth_; }

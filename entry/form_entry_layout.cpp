@@ -11,6 +11,7 @@
 #include "drawing/qt_canvas.h"
 #include "drawing/qt_fonts.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_number_field.h"
 
 namespace diary {
 namespace {}  // namespace
@@ -32,6 +33,7 @@ QLineEdit* timeField(QWidget* parent, const char* name, int x, int y, int w, int
     e->setObjectName(QLatin1String(name));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setGeometry(twipsRect(x, y, w, h));
+    makeNumberField(*e);
     return e;
 }
 

@@ -16,6 +16,7 @@
 #include "holidays/qt_date_field_guard.h"
 #include "koyomi/era_year.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_number_field.h"
 
 namespace diary {
 namespace {
@@ -56,6 +57,9 @@ GoToDateDialog::GoToDateDialog(AppContext& context, ShowWeekFn showWeek, QWidget
     Label3 = placeControl(new QLabel(QStringLiteral("日"), this), "Label3", 1740, 456, 192, 276);
     for (QLineEdit* box : {Text1, Text2, Text3})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeNumberField(*Text1, NumberInput::WithLetters);  // also an era year, "令和9"
+    makeNumberField(*Text2);
+    makeNumberField(*Text3);
     Command1 = placeControl(new QPushButton(QStringLiteral("移動"), this), "Command1", 1992, 72,
                             1068, 372);
     Command2 = placeControl(new QPushButton(QStringLiteral("キャンセル"), this), "Command2", 1968,

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "storage/holiday_file.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_number_field.h"
 
 namespace diary {
 namespace {
@@ -45,6 +46,8 @@ HolidayEditor::HolidayEditor(AppContext& context, QWidget* parent)
     Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2 = placeControl(new QLabel(QStringLiteral("日"), this), "Label2", 1824, 180, 336, 240);
     Text3 = placeControl(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
+    makeNumberField(*Text1);
+    makeNumberField(*Text2);
     List1 = placeControl(new QListWidget(this), "List1", 252, 864, 1584, 768);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every entry shows whole (fitListFont): no sideways scrolling, nothing elided.

@@ -16,6 +16,7 @@
 #include "holidays/qt_national_holiday_setting.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_progress.h"
+#include "widgets/qt_number_field.h"
 
 namespace diary::ical {
 
@@ -36,6 +37,7 @@ QDateEdit* dateBox(AppContext& context, const char* name, Date value, QWidget* p
     box->setObjectName(QLatin1String(name));
     box->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     box->setCalendarPopup(true);
+    makeNumberField(*box);
     box->setDateRange(QDate(1900, 1, 1), QDate(9998, 12, 31));
     showAsDiaryCalendar(*box->calendarWidget(), context.home,
                         nationalHolidaysShownSetting(context.userSettings));

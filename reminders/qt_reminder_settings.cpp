@@ -9,6 +9,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "widgets/qt_number_field.h"
+
 namespace diary::reminders {
 namespace {
 
@@ -84,6 +86,7 @@ ReminderSettingsDialog::ReminderSettingsDialog(QSettings* settings, QWidget* par
     morningTime = new QTimeEdit(morningTimeOf(settings), this);
     morningTime->setObjectName(QStringLiteral("morningTime"));
     morningTime->setDisplayFormat(QStringLiteral("H:mm"));
+    makeNumberField(*morningTime);
     keepRunning = new QCheckBox(QStringLiteral("ウィンドウを閉じても通知を続ける"), this);
     keepRunning->setObjectName(QStringLiteral("keepRunning"));
     keepRunning->setChecked(keepRunningWhenClosed(settings));

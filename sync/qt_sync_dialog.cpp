@@ -18,6 +18,7 @@
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
 #include "sync/sync_engine.h"
+#include "widgets/qt_number_field.h"
 
 namespace diary::sync {
 
@@ -61,6 +62,7 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     interval->setObjectName(QStringLiteral("Interval"));
     interval->setRange(1, 24 * 60);
     interval->setValue(SyncController::intervalMinutes(context));
+    makeNumberField(*interval);
     conflictList = new QListWidget(this);
     conflictList->setObjectName(QStringLiteral("Conflicts"));
     message = new QLabel(this);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
 #include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
+#include "support_qt/qt_input.h"
 #include "text/cp932.h"
 
 namespace diary::testing {
@@ -27,13 +27,6 @@ QString fullWidth(int n) {
     QString s;
     for (int i = 0; i < n; ++i) s += QChar(0x3042 + 2 * (i % 40));  // あいうえお...
     return s;
-}
-
-// Text committed by an input method, as a Japanese word reaches the box.
-void commit(QWidget* box, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
 }
 
 TEST(EntryTextField, StoredTextShowsWithoutPaddingAndWhatIsTypedAtItsEndIsStored) {
@@ -60,7 +53,7 @@ TEST(EntryTextField, StoredTextShowsWithoutPaddingAndWhatIsTypedAtItsEndIsStored
             shown = f->text->toPlainText();
             f->text->moveCursor(QTextCursor::Start);
             c.toEnd(f->text);
-            commit(f->text, QStringLiteral("準備"));
+            commitText(f->text, QStringLiteral("準備"));
             QTest::mouseClick(f->storeButton, Qt::LeftButton);
         }));
         EXPECT_EQ(shown, QStringLiteral("会議"));
@@ -91,7 +84,7 @@ TEST(EntryTextField, TypingStopsAtFortyBytesWithLineBreaksAsTwo) {
                 if (ch == '\n')
                     QTest::keyClick(f->text, Qt::Key_Return);
                 else
-                    commit(f->text, QString(ch));
+                    commitText(f->text, QString(ch));
             }
             held = f->text->toPlainText();
             QTest::keyClick(f->text, Qt::Key_Return, Qt::ControlModifier);

@@ -39,7 +39,8 @@ const Case kCases[] = {
     {"hourLetters", Hour, "abc", "abc", kHourRange},
     {"hourEmpty", Hour, "", "", kHourRange},
     {"hourSpaces", Hour, "   ", "   ", kHourRange},
-    {"hourFullWidth", Hour, "１２", "１２", kHourRange},
+    {"hourFullWidth", Hour, "１２", "12", nullptr},
+    {"hourFullWidthOut", Hour, "２２", "22", kHourOut},
     {"hourMinus1", Hour, "-1", "-1", kHourOut},
     {"hour99999", Hour, "99999", "99999", kHourRange},
     {"minute0", Minute, "0", "00", nullptr},
@@ -51,7 +52,8 @@ const Case kCases[] = {
     {"minuteLetters", Minute, "xy", "xy", kMinuteRange},
     {"minuteEmpty", Minute, "", "", kMinuteRange},
     {"minuteSpaces", Minute, "  ", "  ", kMinuteRange},
-    {"minuteFullWidth", Minute, "３０", "３０", kMinuteRange},
+    {"minuteFullWidth", Minute, "３０", "30", nullptr},
+    {"minuteFullWidthLeadZero", Minute, "５", "05", nullptr},
     {"minute99999", Minute, "99999", "99999", kMinuteRange},
 };
 

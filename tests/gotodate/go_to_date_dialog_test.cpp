@@ -165,7 +165,7 @@ TEST_F(GoToDateDialogTest, EmptyOrNonNumberBox_MessageAndNothingChanges) {
         const char* day;
     };
     for (const Case& c : {Case{"99", "12", ""}, Case{"", "12", "26"}, Case{"99", "", "26"},
-                          Case{"99", "ab", "26"}, Case{"99", "12", "２６"}}) {
+                          Case{"99", "ab", "26"}, Case{"99", "12", "あ"}}) {
         SCOPED_TRACE(std::string(c.year) + "/" + c.month + "/" + c.day);
         world.boxes.shown.clear();
         fill(c.year, c.month, QString::fromUtf8(c.day));
@@ -297,6 +297,36 @@ TEST_F(GoToDateDialogTest, FourDigitAndEraYears_ShowTheirWeek) {
     }
 }
 
+// With a Japanese input method left on, the boxes get full-width digits: each is read as
+// its digits, typed key by key or committed as a converted word.
+TEST_F(GoToDateDialogTest, FullWidthDigitsAreReadInEveryBox) {
+    struct Case {
+        const char* name;
+        void (*enter)(QWidget*, const QString&);
+    } ways[] = {{"typed", &testing::typeText}, {"committed", &testing::commitText}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        open();
+        for (QLineEdit* box : {form->Text1, form->Text2, form->Text3})
+            EXPECT_TRUE(box->inputMethodHints().testFlag(Qt::ImhPreferNumbers));
+        const QString typed[] = {QStringLiteral("令和９"), QStringLiteral("１"),
+                                 QStringLiteral("１２")};
+        QLineEdit* boxes[] = {form->Text1, form->Text2, form->Text3};
+        for (int i = 0; i < 3; ++i) {
+            boxes[i]->setFocus();
+            way.enter(boxes[i], typed[i]);
+            QTest::keyClick(boxes[i], Qt::Key_Tab);
+        }
+        EXPECT_TRUE(world.boxes.shown.empty());
+        EXPECT_EQ(form->Text2->text(), "01");
+        shown.clear();
+        form->Command1->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].monday, ymd(2027, 1, 11)) << "Tuesday 12 January 2027";
+    }
+    EXPECT_TRUE(form->Text2->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
+}
+
 // Enter presses 移動 from wherever the focus is, except from キャンセル, which it presses
 // instead; the box Enter was pressed in is checked first, as leaving it would be.
 TEST_F(GoToDateDialogTest, EnterPressesGo_AfterCheckingTheBoxItWasPressedIn) {
@@ -368,9 +398,9 @@ TEST_F(GoToDateDialogTest, BadInputTable_YearMonthAndDayBoxes) {
         const char* after;
     };
     const Input inputs[] = {
-        {"", 1, ""},       {"ab", -1000, ""},   {"0", 0, "0"},        {"13", 13, "13"},
-        {"32", 32, "32"},  {"-1", -1, ""},      {"99999", -1000, ""}, {"5.5", 6, "05.5"},
-        {"５", -1000, ""}, {"１３", -1000, ""},
+        {"", 1, ""},      {"ab", -1000, ""},  {"0", 0, "0"},        {"13", 13, "13"},
+        {"32", 32, "32"}, {"-1", -1, ""},     {"99999", -1000, ""}, {"5.5", 6, "05.5"},
+        {"５", 5, "05"},  {"１３", 13, "13"},
     };
     for (const auto& b : boxes) {
         for (const auto& in : inputs) {

@@ -160,10 +160,10 @@ TEST_F(HolidayEditorTest, BadInputTable_MonthAndDayBoxes) {
         const char* after;  // the text after an accepted check
     };
     const Input inputs[] = {
-        {"", false, false, ""},     {"ab", true, false, ""},       {"0", true, false, ""},
-        {"13", false, true, "13"},  {"32", true, false, ""},       {"-1", true, false, ""},
-        {"99999", true, false, ""}, {"5.5", false, false, "05.5"}, {"５", true, false, ""},
-        {"７", true, false, ""},
+        {"", false, false, ""},      {"ab", true, false, ""},       {"0", true, false, ""},
+        {"13", false, true, "13"},   {"32", true, false, ""},       {"-1", true, false, ""},
+        {"99999", true, false, ""},  {"5.5", false, false, "05.5"}, {"５", false, false, "05"},
+        {"１３", false, true, "13"},
     };
     for (const auto& b : boxes) {
         for (const auto& in : inputs) {
@@ -208,6 +208,22 @@ TEST_F(HolidayEditorTest, Add_ListsKeyAndPaddedName_EmptiesBoxes_WritesTheRecord
     EXPECT_EQ(fileBytes(), hexBytes("00000000006ee240 4b656e706f 2020202020"
                                     "000000000085e240 95b689bb82cc93fa 2020"));
     EXPECT_EQ(listTexts(), (QStringList{"05/03Kenpo     ", "11/03文化の日      "}));
+}
+
+// Full-width digits, as a Japanese input method left on types them, are read as digits.
+TEST_F(HolidayEditorTest, FullWidthMonthAndDay_AddTheHoliday) {
+    open();
+    for (QLineEdit* box : {form->Text1, form->Text2})
+        EXPECT_TRUE(box->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
+    form->Text1->setFocus();
+    testing::commitText(form->Text1, QStringLiteral("５"));
+    QTest::keyClick(form->Text1, Qt::Key_Tab);
+    testing::typeAndTab(form->Text2, QStringLiteral("１２"));
+    EXPECT_TRUE(world.boxes.shown.empty());
+    EXPECT_EQ(form->Text1->text(), "05");
+    form->Text3->setText("Kenpo");
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    EXPECT_EQ(listTexts(), QStringList{"05/12Kenpo     "});
 }
 
 TEST_F(HolidayEditorTest, AddWithAnEmptyBox_ShowsTheEmptyFieldMessage_WritesNothing) {

@@ -129,7 +129,11 @@ TEST(IcalCommands, ExportWritesTheChosenDaysToTheChosenFile) {
                 QColor(255, 0, 0))
                 << "the user's holiday";
         }
-        d.DateTo->setDate(QDate(2026, 5, 13));
+        // The day typed in full-width digits, as an input method left on types them.
+        d.DateTo->setFocus();
+        d.DateTo->setSelectedSection(QDateTimeEdit::DaySection);
+        testing::commitText(d.DateTo, QStringLiteral("１３"));
+        EXPECT_EQ(d.DateTo->date(), QDate(2026, 5, 13));
         d.CheckMemo->setChecked(true);
         d.CommandOk->click();
     });

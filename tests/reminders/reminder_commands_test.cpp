@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimeEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -115,6 +116,11 @@ TEST_F(ReminderCommandsTest, TheChoicesGoToTheUsersSettingsAndStartAtLoginToTheA
         EXPECT_FALSE(d.morning->isChecked());
         EXPECT_TRUE(d.keepRunning->isChecked());
         EXPECT_FALSE(d.atLogin->isChecked());
+        // The morning time takes full-width digits, as an input method left on types them.
+        d.morningTime->setFocus();
+        d.morningTime->setSelectedSection(QDateTimeEdit::HourSection);
+        testing::commitText(d.morningTime, QStringLiteral("６"));
+        EXPECT_EQ(d.morningTime->time().hour(), 6);
     });
     settingsItem(*w.form)->trigger();
 

@@ -1,5 +1,6 @@
 #include "support_qt/qt_input.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +18,12 @@ void typeText(QWidget* box, const QString& text) {
             QApplication::sendEvent(box, &press);
         }
     }
+}
+
+void commitText(QWidget* box, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }
 
 void typeAndTab(QLineEdit* box, const QString& text) {
@@ -38,7 +45,8 @@ void expectLeaveCheck(ScriptedBoxes& boxes, QLineEdit* box, const char* typed, b
                   QStringLiteral("時間が範囲外です。\r") + QString::fromUtf8(rangeText));
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("入力数字を確認して下さい。"));
         EXPECT_TRUE(box->hasFocus());
-        EXPECT_EQ(box->text(), QString::fromUtf8(typed));
+        // As typed, full-width digits read as the digits they are.
+        EXPECT_EQ(box->text(), QString::fromUtf8(typed).normalized(QString::NormalizationForm_KC));
     } else {
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_FALSE(box->hasFocus());

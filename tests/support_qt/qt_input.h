@@ -21,6 +21,10 @@ class ScriptedBoxes;
 // input method delivers them, such as full-width digits or kana).
 void typeText(QWidget* box, const QString& text);
 
+// Hands `text` to `box` as an input method commits a converted word (a QInputMethodEvent
+// with no preedit left).
+void commitText(QWidget* box, const QString& text);
+
 // Gives `box` the focus, replaces its text by `text` typed key by key (characters outside
 // ASCII arrive as an input method delivers them, such as full-width digits) and leaves the
 // box with Tab, so that its leave check runs. An empty `text` empties the box.
@@ -28,8 +32,8 @@ void typeAndTab(QLineEdit* box, const QString& text);
 
 // Types `typed` (UTF-8) into the number box `box` and leaves it, expecting its leave check to
 // refuse it or not. Refused: one box "時間が範囲外です。" with `rangeText` opens, and the focus
-// stays in `box` with the text as typed. Accepted: no box opens, the focus moves on and `box`
-// shows `after`. Forgets the boxes shown before.
+// stays in `box` with the text as typed (full-width digits as digits). Accepted: no box opens, the
+// focus moves on and `box` shows `after`. Forgets the boxes shown before.
 void expectLeaveCheck(ScriptedBoxes& boxes, QLineEdit* box, const char* typed, bool refused,
                       const char* rangeText, const char* after);
 

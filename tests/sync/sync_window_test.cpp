@@ -6,10 +6,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include "drawing/qt_display_scale.h"
+#include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
 #include "sync/caldav_server_fixture.h"
 #include "sync/qt_sync_controller.h"
@@ -51,6 +53,18 @@ TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
     EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->quitAction));
     // A diary that is not synced has no schedule: nothing was loaded or started.
     EXPECT_EQ(window_.form->findChild<sync::SyncController*>(), nullptr);
+}
+
+// The interval box takes full-width digits, as a Japanese input method left on types them.
+TEST_F(SyncWindowTest, TheIntervalTakesFullWidthDigits) {
+    WeekWindow& form = window_.start();
+    sync::SyncSettingsDialog dialog(window_.world.context, &form);
+    EXPECT_TRUE(dialog.interval->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
+    dialog.show();
+    dialog.interval->setFocus();
+    dialog.interval->selectAll();
+    commitText(dialog.interval, QStringLiteral("１２"));
+    EXPECT_EQ(dialog.interval->value(), 12);
 }
 
 // The status stays beside the time hint, showing what it showed, when the weekly window is

@@ -1,4 +1,5 @@
-// The yardstick of the start-up measurement: a bare Qt main window with one menu.
+// The yardstick of the start-up measurement: a bare Qt main window with one menu. With
+// --hidden it is made but never shown: the floor of a program idle in the background.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -11,6 +12,6 @@ int main(int argc, char** argv) {
         ->addMenu(QStringLiteral("File"))
         ->addAction(QStringLiteral("Quit"), &app, &QApplication::quit);
     window.resize(478, 398);
-    window.show();
+    if (!app.arguments().contains(QStringLiteral("--hidden"))) window.show();
     return app.exec();
 }

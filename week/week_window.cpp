@@ -157,7 +157,22 @@ WeekWindow::WeekWindow(AppContext& context, QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &WeekWindow::tick);
-    Timer1->start();
+    // The clock runs while the window is shown (showEvent, hideEvent): a program left in the
+    // background for its reminders wakes for nothing but them.
+}
+
+void WeekWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!Timer1->isActive()) {
+        tick();
+        Timer1->start();
+    }
+}
+
+void WeekWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // A minimised window is still shown; only one that is really hidden stops its clock.
+    if (!isVisible()) Timer1->stop();
 }
 
 WeekWindow::~WeekWindow() = default;

@@ -51,13 +51,28 @@ TEST(StatusClock, ShowsMonthDayHourMinuteFromTheStartAndAtEachTick) {
     WeekWindow& f = w.start();
     ASSERT_NE(f.Timer1, nullptr);
     EXPECT_EQ(f.Timer1->interval(), 1000);
-    EXPECT_TRUE(f.Timer1->isActive());
     // Filled by the start-up itself, before the timer's first tick.
     EXPECT_EQ(f.Label2->text(), QStringLiteral("12月31日23時59分"));
     EXPECT_TRUE(f.Label2->alignment() & Qt::AlignRight);
-    // The timer runs also while the window is hidden (it never was shown here).
+    // A window never shown (a start in the background) has no clock running.
+    EXPECT_FALSE(f.Timer1->isActive());
+    f.show();
+    EXPECT_TRUE(f.Timer1->isActive());
     w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 0, 0, 0};
     QTRY_COMPARE_WITH_TIMEOUT(f.Label2->text(), QStringLiteral("1月1日0時0分"), 3000);
+}
+
+TEST(StatusClock, StopsWhileTheWindowIsHidden_AndShowsTheTimeAtOnceWhenShownAgain) {
+    WeekWorld w(2003, 12, 31, 23, 59);
+    WeekWindow& f = w.start();
+    f.show();
+    ASSERT_TRUE(f.Timer1->isActive());
+    f.hide();
+    EXPECT_FALSE(f.Timer1->isActive()) << "a hidden window's clock wakes the program each second";
+    w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 9, 5, 0};
+    f.show();
+    EXPECT_EQ(f.Label2->text(), QStringLiteral("1月1日9時5分")) << "shown again before a tick";
+    EXPECT_TRUE(f.Timer1->isActive());
 }
 
 }  // namespace

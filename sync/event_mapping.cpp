@@ -9,7 +9,9 @@
 #include "base/hex_text.h"
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
+#include "storage/memo_file.h"
 #include "storage/week_file.h"
+#include "sync/text_projection.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
 
@@ -276,18 +278,37 @@ void setMemo(icalcomponent* event, const std::string& text) {
     }
 }
 
+std::string textOf(const char* text) {
+    return text ? text : "";
+}
+
+// A memo edit: the text the memo was read from (the DESCRIPTION of a memo the diary wrote
+// out whole, else the SUMMARY) is edited as the user edited the memo; the other stays.
+void editMemo(icalcomponent* event, const std::string& before, const std::string& after) {
+    const std::string summary = textOf(icalcomponent_get_summary(event));
+    const std::string description = textOf(icalcomponent_get_description(event));
+    if (description.empty() || description.rfind(summary, 0) != 0) {
+        setSummary(event, editedText(summary, before, after, storage::MemoRecord::kTextBytes,
+                                     Breaks::Memo));
+        return;
+    }
+    setMemo(event,
+            editedText(description, before, after, storage::MemoRecord::kTextBytes, Breaks::Memo));
+}
+
 // Writes into `event` what the diary changed from `before` to `after`, nothing else.
 void applyItem(icalcomponent* event, const LocalItem& before, const LocalItem& after) {
     if (after.kind == LocalItem::Kind::Memo) {
-        if (after.bytes != before.bytes) setMemo(event, after.bytes);
+        if (after.bytes != before.bytes) editMemo(event, before.bytes, after.bytes);
         return;
     }
     const auto a = storage::ScheduleRecord::decode(before.bytes);
     const auto b = storage::ScheduleRecord::decode(after.bytes);
     if (a.y1 != b.y1 || a.y2 != b.y2 || before.day != after.day) setEntryTimes(event, b, after.day);
     if (a.text != b.text) {
-        // A SUMMARY longer than the record holds stays whole while its cut is unchanged.
-        setSummary(event, cp932::trimRight(b.text));
+        setSummary(event, editedText(textOf(icalcomponent_get_summary(event)),
+                                     cp932::trimRight(a.text), cp932::trimRight(b.text),
+                                     storage::ScheduleRecord::kTextBytes, Breaks::Entry));
     }
     if (a.color != b.color) setColour(event, b.color);
 }

@@ -64,6 +64,28 @@ TEST_P(Edits, AChangeOfTextAndTimesInTheChangeDialogKeepsTheEventItsAddressAndAl
     expectAgree(1);
 }
 
+TEST_P(Edits, ATextTheDiaryHoldsInPartIsEditedOnTheServerAsTheUserEditedIt) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    setUpAccount();
+    const QString summary = QStringLiteral("🎉𠮷野家①♥髙橋한국어");
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(3, "T100000")),
+                     QString::fromStdString(dayStamp(3, "T110000")), summary})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    records[0].text = cp932::trimRight(records[0].text) + "!";
+    storage::replaceWeekRecord(week(), 1, records[0]);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    const Result after = phone({QStringLiteral("raw"), QStringLiteral("p1")});
+    EXPECT_TRUE(after.out.contains(QStringLiteral("SUMMARY:") + summary + QStringLiteral("!")))
+        << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("DESCRIPTION:from the phone")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, Edits, ::testing::Values(Server::Radicale, Server::Xandikos),
                          [](const ::testing::TestParamInfo<Server>& server) {
                              return std::string(server.param == Server::Radicale ? "Radicale"

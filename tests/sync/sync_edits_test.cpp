@@ -263,6 +263,44 @@ TEST_F(SyncEditsTest, AMemoChangedOnThePhoneIsChangedInTheDiary) {
     EXPECT_TRUE(server_.puts.empty());
 }
 
+// The diary's text of an event is a projection of the event's; the event gets the edit.
+TEST_F(SyncEditsTest, AnEditOfTextTheDiaryHoldsInPartChangesOnlyWhatTheUserChanged) {
+    const std::string longSummary = "長い件名の予定" + std::string(60, 'x');
+    server_.add("/cal/a.ics",
+                phoneEvent("a", "20260512T090000", "20260512T100000", "🎉𠮷野家①♥髙橋한국어"));
+    server_.add("/cal/b.ics", phoneEvent("b", "20260513T090000", "20260513T100000", longSummary));
+    server_.add("/cal/m.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:m\r\n"
+                "DTSTART;VALUE=DATE:20260514\r\nDTEND;VALUE=DATE:20260515\r\n"
+                "SUMMARY:旅行\r\nDESCRIPTION:持ち物は別紙\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    syncNow();
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(cp932::trimRight(records[0].text), "??野家①?髙橋???");
+    records[0].text =
+        "??野家①?髙橋???"
+        "!";
+    storage::replaceWeekRecord(week(), 1, records[0]);
+    records[1].text.replace(0, std::string("長い").size(), "短い");
+    storage::replaceWeekRecord(week(), 2, records[1]);
+    const auto memoFile = storage::memoFilePath(home_.path(), 2026, 5);
+    storage::rewriteMemo(memoFile, 1, {14, "旅行（京都）"});
+    syncNow();
+    const auto summaryOf = [&](const std::string& href) {
+        std::string ics = server_.resources.at(href).ics;
+        for (std::size_t fold; (fold = ics.find("\r\n ")) != std::string::npos;)
+            ics.erase(fold, 3);  // long lines unfolded
+        const std::size_t at = ics.find("SUMMARY:") + 8;
+        return ics.substr(at, ics.find("\r\n", at) - at);
+    };
+    EXPECT_EQ(summaryOf("/cal/a.ics"), "🎉𠮷野家①♥髙橋한국어!");
+    EXPECT_EQ(summaryOf("/cal/b.ics"), "短い件名の予定" + std::string(60, 'x'));
+    EXPECT_EQ(summaryOf("/cal/m.ics"), "旅行（京都）");
+    EXPECT_NE(server_.resources.at("/cal/m.ics").ics.find("DESCRIPTION:持ち物は別紙"),
+              std::string::npos);
+    expectAgree();
+}
+
 // The program's notes of its writes, as the file keeps them.
 TEST(ChangeJournal, KeepsTheNotesOfASyncedDiaryAndDropsOnlyThoseTaken) {
     TempHome home;

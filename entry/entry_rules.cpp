@@ -10,7 +10,9 @@
 namespace diary {
 
 TimeTexts timeTextsOfY(double y) {
-    const week::TimeOfDay t = week::timeOfY(y);
+    // As typed, also before 7:00 (an imported early event), where the division's truncation
+    // would give a negative minute.
+    const week::TimeOfDay t = week::typedTime(y);
     return {std::to_string(t.hour), t.minute == 0 ? std::string("00") : std::to_string(t.minute)};
 }
 

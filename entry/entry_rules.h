@@ -10,7 +10,8 @@
 namespace diary {
 
 // The two texts a time field pair starts with for a height y (view units): the hour as
-// a plain number ("7", "13"), the minute as a plain number except that 0 is "00".
+// a plain number ("7", "13"), the minute as a plain number except that 0 is "00"; a y
+// above 7:00 gives its time as it is ("6", "30").
 struct TimeTexts {
     std::string hour;
     std::string minute;

@@ -9,8 +9,9 @@
 namespace diary::week {
 namespace {
 
+// Shown as typed, also before 7:00 (an imported early event).
 std::string clockOf(double y) {
-    const TimeOfDay t = timeOfY(y);
+    const TimeOfDay t = typedTime(y);
     char out[24];
     std::snprintf(out, sizeof out, "%d:%02d", t.hour, t.minute);
     return out;

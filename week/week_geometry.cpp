@@ -19,7 +19,7 @@ TimeOfDay timeOfY(double y) {
     return {static_cast<int>(t / 60 + 7), static_cast<int>(t % 60)};
 }
 
-TimeOfDay typedTime(std::int16_t y) {
+TimeOfDay typedTime(double y) {
     const int minutes = 7 * 60 + static_cast<int>(std::floor((y - 1050) / 5.0));
     const int hour = static_cast<int>(std::floor(minutes / 60.0));
     return {hour, minutes - 60 * hour};

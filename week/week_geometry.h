@@ -31,10 +31,10 @@ double yOfTimeValues(double hour, double minute);
 // The time of a y: t = (y - 1050) / 5 with the fraction dropped, minute = t mod 60,
 // hour = t div 60 + 7 (division truncating toward zero).
 TimeOfDay timeOfY(double y);
-// The time that was typed for a stored y: the exact inverse of y = 1050 + 300 * (h - 7) +
-// 5 * m, rounding down, so 6:30 (y = 900) reads 6:30 and not the 7:-30 that truncation
-// gives.
-TimeOfDay typedTime(std::int16_t y);
+// The time that was typed for a y: the exact inverse of y = 1050 + 300 * (h - 7) + 5 * m,
+// rounding down, so 6:30 (y = 900) reads 6:30 and not the 7:-30 that truncation gives;
+// the same as timeOfY from 7:00 (y = 1050) on.
+TimeOfDay typedTime(double y);
 
 // x of column d's entry blocks: 330 + 1000 * (d - 1).
 int columnX(int d);

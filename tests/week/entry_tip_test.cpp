@@ -23,6 +23,8 @@ TEST(EntryTip, TimesThenTheWholeTextWithoutItsPadding) {
          "8:00〜8:00\n一行目\n二行目"},
         {"an empty text keeps the times", yOfTime(20, 50), yOfTime(21, 0), "    ",
          "20:50〜21:00\n"},
+        {"before 7:00, as it is", yOfTime(6, 30), yOfTime(7, 30), "早朝", "6:30〜7:30\n早朝"},
+        {"before midnight's grid", yOfTime(0, 5), yOfTime(6, 0), "夜", "0:05〜6:00\n夜"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

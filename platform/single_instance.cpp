@@ -113,7 +113,7 @@ bool SingleInstance::acquire() {
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Without blocking: a FIFO in its place would wait for a writer in open().
         const int fd =
-            ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+            ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) {
             refusal_.kind = errno == EISDIR || errno == ELOOP || errno == ENXIO
                                 ? Refusal::Kind::NotAFile
@@ -137,6 +137,9 @@ bool SingleInstance::acquire() {
         }, named{};
         if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            // Owner-only, as every file of the diary; a file left by an earlier release
+            // was made readable by all.
+            [[maybe_unused]] const int owner = ::fchmod(fd, 0600);
             // For a start that is refused: the lock holds without it.
             const std::string pid = holderLine(as_, static_cast<long>(::getpid()));
             if (::ftruncate(fd, 0) == 0) {

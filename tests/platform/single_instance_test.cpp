@@ -39,6 +39,12 @@ TEST(SingleInstance, ReleasedWithItsHolderAndTheFileRemoved) {
         SingleInstance first(home.path());
         ASSERT_TRUE(first.acquire());
         EXPECT_TRUE(std::filesystem::exists(home.path() / "RukaNote.lock"));
+#ifndef _WIN32
+        // Owner-only, as every file the diary makes.
+        EXPECT_EQ(std::filesystem::status(home.path() / "RukaNote.lock").permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
         SingleInstance refused(home.path());
         EXPECT_FALSE(refused.acquire());
     }  // the refused one leaves the holder's file alone

@@ -428,16 +428,14 @@ void MonthWindow::showKoyomi() {
         }
         Label1[at]->setToolTip(tip);
         label.setText(QString::fromStdString(name));
-        // Only where the memo's shown characters end a few pixels short of it.
-        const QLabel& line = *Label5[at];
-        // The stored memo is padded with blanks, which leave the room free.
-        const QString shown =
-            WholeTextLabel::wholeCharacters(line.text(), line.font(), line.width()).trimmed();
-        const int memoEnd = line.x() + QFontMetrics(line.font()).horizontalAdvance(shown);
+        // Both stand in the row: a memo that would reach the 六曜 shows its whole characters
+        // up to a few pixels short of it (the whole memo is in its dialog).
+        QLabel& line = *Label5[at];
         const int nameStart = label.geometry().right() + 1 -
                               QFontMetrics(label.font()).horizontalAdvance(label.text());
-        label.setVisible(!name.empty() &&
-                         (shown.isEmpty() || memoEnd + twipsToPixels(90) <= nameStart));
+        const int room = line.geometry().right() + 1 - nameStart + twipsToPixels(90);
+        line.setContentsMargins(0, 0, name.empty() ? 0 : room, 0);
+        label.setVisible(!name.empty());
     }
     const std::string era = eraYearShown_ ? eraYearText(firstOfMonth()) : std::string();
     Wareki->setText(QString::fromStdString(era));
@@ -483,6 +481,8 @@ void MonthWindow::jumpToWeek(int d) {
     reportErrors(this, context().boxes, [&] {
         const auto holidays = storage::readHolidays(context().home);
         showWeek_(mondayOf(*date), holidays);
+        // The user sees the week at once: the weekly window comes back in this one's place.
+        backToWeek();
     });
 }
 

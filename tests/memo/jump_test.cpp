@@ -49,6 +49,7 @@ TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
         MemoWorld w(c.y, c.m, 15);
         MonthWindow& f = w.openMonth();
         ASSERT_EQ(f.Label4->text(), QString::number(c.m));
+        f.move(70, 90);
         clickDay(f, c.d);
         const WeekWindow& week = *w.weekWindow;
         EXPECT_EQ(week.LblDate[1]->text(), QString::fromUtf8(c.monday));
@@ -57,9 +58,11 @@ TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
         EXPECT_EQ(week.Label9->text(), QString::fromUtf8(c.monthLabel));
         const Date monday = parseShortDate(c.monday);
         EXPECT_EQ(week.currentWeekFile(), storage::weekFilePath(w.home(), monday));
-        // No window is shown or hidden; the month window keeps its month.
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_FALSE(week.isVisible());
+        // The weekly window shows the week at once, in the month window's place; the
+        // month window keeps its month for the way back.
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(week.isVisible());
+        EXPECT_EQ(week.pos(), QPoint(70, 90));
         EXPECT_EQ(f.Label4->text(), QString::number(c.m));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("月間メモ"));
     }

@@ -10,6 +10,7 @@
 #include "memo/memo_world.h"
 #include "storage/memo_file.h"
 #include "week/qt_koyomi_setting.h"
+#include "widgets/qt_whole_text_label.h"
 
 namespace diary {
 namespace {
@@ -45,9 +46,23 @@ TEST(MonthKoyomi, RokuyouEndsTheRowsTheMemoLeavesRoomIn) {
               line->x() + QFontMetrics(line->font()).horizontalAdvance(QStringLiteral("金環日食")));
     EXPECT_EQ(month.Label1[21]->toolTip(), QStringLiteral("旧暦 4月1日 仏滅"));
 
-    // A full line leaves no room: the 六曜 is in the day number's tooltip only.
-    EXPECT_TRUE(month.Rokuyou[22]->isHidden());
+    // A full line shows both: its memo ends in whole characters short of the 六曜.
+    QLabel* full = month.Rokuyou[22];
+    EXPECT_FALSE(full->isHidden());
+    EXPECT_EQ(full->text(), QStringLiteral("大安"));
+    const QLabel* fullLine = month.Label5[22];
+    const int memoEnd = fullLine->x() + QFontMetrics(fullLine->font())
+                                            .horizontalAdvance(WholeTextLabel::wholeCharacters(
+                                                fullLine->text(), fullLine->font(),
+                                                fullLine->contentsRect().width()));
+    const int nameStart =
+        full->geometry().right() + 1 - QFontMetrics(full->font()).horizontalAdvance(full->text());
+    EXPECT_LE(memoEnd + twipsToPixels(90), nameStart);
+    EXPECT_GT(memoEnd, nameStart - twipsToPixels(400)) << "the memo keeps the rest of its line";
     EXPECT_EQ(month.Label1[22]->toolTip(), QStringLiteral("旧暦 4月2日 大安"));
+    month.setRokuyoShown(false);
+    EXPECT_EQ(fullLine->contentsRect().width(), fullLine->width()) << "no 六曜: the whole line";
+    month.setRokuyoShown(true);
     // The month's last day exists; the rows past it have none.
     EXPECT_FALSE(month.Rokuyou[31]->isHidden());
     month.nextMonth();  // June: 30 days

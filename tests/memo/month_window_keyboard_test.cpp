@@ -65,7 +65,8 @@ TEST_F(MonthWindowKeyboardTest, ArrowsMoveFromDayToDay_EnterOpensTheDaysMemo) {
     QApplication::setActiveWindow(month);
     press(Qt::Key_Space);
     EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/14"));
-    EXPECT_TRUE(month->isVisible());
+    EXPECT_FALSE(month->isVisible());
+    EXPECT_TRUE(w.weekWindow->isVisible()) << "the week is shown at once";
 }
 
 TEST_F(MonthWindowKeyboardTest, TheCursorKeepsToTheMonthShown_AndTheMouseTakesItAway) {

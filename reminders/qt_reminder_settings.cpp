@@ -27,7 +27,7 @@ struct LeadChoice {
     const char* caption;
     int minutes;
 };
-constexpr LeadChoice kLeads[] = {{"なし", 0},     {"5 分前", 5},   {"10 分前", 10},
+constexpr LeadChoice kLeads[] = {{"開始時刻", 0}, {"5 分前", 5},   {"10 分前", 10},
                                  {"15 分前", 15}, {"30 分前", 30}, {"1 時間前", 60}};
 
 QTime morningTimeOf(const QSettings* s) {
@@ -86,11 +86,12 @@ ReminderSettingsDialog::ReminderSettingsDialog(QSettings* settings, QWidget* par
     morningTime = new QTimeEdit(morningTimeOf(settings), this);
     morningTime->setObjectName(QStringLiteral("morningTime"));
     morningTime->setDisplayFormat(QStringLiteral("H:mm"));
+    morningTime->setAccessibleName(QStringLiteral("朝の通知の時刻"));
     makeNumberField(*morningTime);
-    keepRunning = new QCheckBox(QStringLiteral("ウィンドウを閉じても通知を続ける"), this);
+    keepRunning = new QCheckBox(QStringLiteral("ウィンドウを閉じても通知を続ける(&K)"), this);
     keepRunning->setObjectName(QStringLiteral("keepRunning"));
     keepRunning->setChecked(keepRunningWhenClosed(settings));
-    atLogin = new QCheckBox(QStringLiteral("ログイン時に起動する"), this);
+    atLogin = new QCheckBox(QStringLiteral("ログイン時に起動する(&L)"), this);
     atLogin->setObjectName(QStringLiteral("atLogin"));
     atLogin->setChecked(startAtLogin(settings));
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QSet>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -116,6 +117,16 @@ TEST_F(ReminderCommandsTest, TheChoicesGoToTheUsersSettingsAndStartAtLoginToTheA
         EXPECT_FALSE(d.morning->isChecked());
         EXPECT_TRUE(d.keepRunning->isChecked());
         EXPECT_FALSE(d.atLogin->isChecked());
+        EXPECT_EQ(d.lead->itemText(0), QStringLiteral("開始時刻")) << "a lead of none is the start";
+        // Every checkbox has an access key of its own.
+        QSet<QChar> keys;
+        for (QCheckBox* box : {d.enabled, d.morning, d.keepRunning, d.atLogin}) {
+            const QString text = box->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(at, 0) << text.toStdString();
+            EXPECT_FALSE(keys.contains(text[at + 1].toUpper())) << text.toStdString();
+            keys.insert(text[at + 1].toUpper());
+        }
         // The morning time takes full-width digits, as an input method left on types them.
         d.morningTime->setFocus();
         d.morningTime->setSelectedSection(QDateTimeEdit::HourSection);
@@ -133,7 +144,7 @@ TEST_F(ReminderCommandsTest, TheChoicesGoToTheUsersSettingsAndStartAtLoginToTheA
               std::string::npos)
         << text;
 
-    choose(0, false);  // なし, not at login
+    choose(0, false);  // 開始時刻, not at login
     EXPECT_EQ(reminders::readReminderSettings(&w.world.userSettings).leadMinutes, 0);
     EXPECT_FALSE(fs::exists(entry.toStdString()));
     EXPECT_EQ(filesUnder(w.home()), diaryBefore) << "the choices went into the diary's folder";

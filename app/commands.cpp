@@ -26,6 +26,8 @@ struct Feature {
     void (*month)(Commands&, MonthWindow&) = nullptr;
 };
 constexpr Feature kFeatures[] = {
+    {static_cast<void (*)(Commands&)>(addUndoCommands),
+     static_cast<void (*)(Commands&, MonthWindow&)>(addUndoCommands)},
     {addIcalCommands, nullptr},
     {addSyncCommands, nullptr},
     {static_cast<void (*)(Commands&)>(addSearchCommands),
@@ -89,7 +91,7 @@ void Commands::wireWeekly() {
         connect(&dialog, &EntryDialog::stored, &weekly_, &WeekWindow::showStored);
         connect(&dialog, &EntryDialog::wiped, &weekly_, &WeekWindow::wipe);
         placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
-        dialog.exec();
+        execEntryDialogAsStep(context(), pick, dialog);
     });
 }
 

@@ -29,6 +29,8 @@ namespace diary {
 struct AppContext;
 class WeekWindow;
 class MonthWindow;
+class EntryDialog;
+struct PickedEntry;
 
 class Commands : public QObject {
     Q_OBJECT
@@ -87,6 +89,14 @@ void openSearch(Commands& commands, QWidget& window);
 // ファイル: 「同期の設定(&S)...」 and 「今すぐ同期(&Y)」 before 終了 (app/sync_commands.cpp);
 // a diary that is synced starts its syncs after the start-up.
 void addSyncCommands(Commands& commands);
+
+// 「編集(&E)」 with 元に戻す and やり直し in both windows, over the program's one history
+// (app/undo_commands.cpp); the weekly window draws what a step put back into its week.
+void addUndoCommands(Commands& commands);
+void addUndoCommands(Commands& commands, MonthWindow& month);
+// Shows the entry dialog of `pick` modally; what it wrote to the pick's week becomes one
+// step of the history (a new entry, a change or a delete).
+void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDialog& dialog);
 
 // 「表示の大きさ(&Z)」 in both windows (app/display_scale_commands.cpp).
 void addDisplayScaleCommands(Commands& commands);

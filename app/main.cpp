@@ -22,6 +22,8 @@
 #include "platform/single_instance.h"
 #include "printing/qt_pdf_command.h"
 #include "printing/qt_printer_loader.h"
+#include "store/qt_undo_history.h"
+#include "store/undo_step.h"
 #include "sync/qt_sync_service.h"
 #include "week/week_window.h"
 #include "widgets/qt_file_chooser.h"
@@ -107,6 +109,10 @@ int main(int argc, char** argv) {
     // The sync with a calendar server; its module is loaded at the first sync.
     diary::LoadedSyncService sync(diary::programModuleFolders());
     context.sync = &sync;
+    // The one history of the user's changes, for both windows, while the program runs.
+    diary::DiskStepFiles stepFiles;
+    diary::UndoHistory history(stepFiles);
+    context.history = &history;
 
     // The windows are built at the display scale the user chose last.
     diary::setDisplayScalePercent(diary::displayScaleSetting(&userSettings));

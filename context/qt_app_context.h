@@ -13,11 +13,13 @@ class MessageBoxes;
 class PrinterProvider;
 class ProgramLauncher;
 class SyncService;
+class UndoHistory;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
 // (where every file lives), the clock, the message boxes, the printer, the launcher
 // of other programs, the file dialogs, the exchange with other calendars and the sync
-// with a calendar server. Production fills it in main(); tests pin each part.
+// with a calendar server, the history of the user's changes. Production fills it in main(); tests
+// pin each part.
 struct AppContext {
     std::filesystem::path home;
     Clock& clock;
@@ -27,6 +29,7 @@ struct AppContext {
     FileChooser* files = nullptr;           // null: no file can be chosen
     CalendarExchange* calendars = nullptr;  // null: no iCalendar commands
     SyncService* sync = nullptr;            // null: no sync with a calendar server
+    UndoHistory* history = nullptr;         // null: the user's changes are not recorded
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

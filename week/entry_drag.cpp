@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/diary_error.h"
+#include "storage/record_file.h"
 #include "week/span_pick.h"
 
 namespace diary::week {
@@ -152,6 +154,21 @@ storage::ScheduleRecord nudgedRecord(const storage::ScheduleRecord& record, Entr
         }
     }
     return record;
+}
+
+std::string movedRecordBytes(std::string_view stored, const storage::ScheduleRecord& moved) {
+    if (stored.size() != storage::ScheduleRecord::kSize) throw DiaryError(err::InvalidArgument);
+    // Bytes 0-5 hold x, y1 and y2; bytes 50-57 the date (week_file.h).
+    std::string head;
+    storage::putI16(head, moved.x);
+    storage::putI16(head, moved.y1);
+    storage::putI16(head, moved.y2);
+    std::string date;
+    storage::putF64(date, moved.date);
+    std::string bytes(stored);
+    bytes.replace(0, head.size(), head);
+    bytes.replace(storage::ScheduleRecord::kSize - date.size(), date.size(), date);
+    return bytes;
 }
 
 std::string dragTimesText(double y1, double y2) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/dates.h"
@@ -51,6 +52,10 @@ double snapDragY(double y);
 // the other line are kept as stored.
 storage::ScheduleRecord draggedRecord(const storage::ScheduleRecord& record, DragHandle handle,
                                       double pressY, double pointerX, double pointerY, Date monday);
+
+// The stored record's 58 bytes with the column, the two lines and the date of `moved` put
+// in: the colour and the text stay byte for byte as they were, whatever they hold.
+std::string movedRecordBytes(std::string_view stored, const storage::ScheduleRecord& moved);
 
 // The keyboard's steps on an entry: ten minutes earlier or later, a day before or after
 // in the shown week, its end ten minutes earlier or later. The time rule bounds them as a

@@ -338,8 +338,7 @@ void WeekWindow::buildControls() {
     area.setForeColor(Qt::black);
     // The entry labels are the area's only text.
     area.setFont(faceFont(kPGothic, 7));
-    connect(Picture1, &CanvasView::mousePressed, this,
-            [this](Qt::MouseButton button, QPointF p) { picture1MouseDown(button, p); });
+    connect(Picture1, &CanvasView::mousePressed, this, &WeekWindow::entryAreaPress);
     connect(Picture1, &CanvasView::mouseMoved, this, &WeekWindow::showTimeHint);
     Picture1->installEventFilter(this);
 
@@ -382,6 +381,7 @@ void WeekWindow::buildControls() {
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     followWidth();
     setUpKeyboard();
+    setUpDrag();
 }
 
 // Only the toolbar and the status bar follow the window's width; nothing else moves.
@@ -741,6 +741,8 @@ void WeekWindow::tick() {
 }
 
 void WeekWindow::showTimeHint(QPointF view) {
+    // While an entry is dragged the status bar shows its times instead.
+    if (draggingEntry()) return;
     Label1->setText(QString::fromStdString(week::timeHintText(view.y())));
 }
 

@@ -12,6 +12,7 @@
 #include "printing/print_layout.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "week/entry_drag.h"
 #include "week/key_cursor.h"
 #include "week/picked_entry.h"
 
@@ -28,6 +29,7 @@ class CanvasView;
 class ToolButtonImage;
 class FlashMark;
 class KeyCursorMark;
+class DragOutline;
 
 // The weekly schedule window: seven day columns over 8:00-21:00, the start-up window.
 class WeekWindow : public QMainWindow {
@@ -133,6 +135,12 @@ class WeekWindow : public QMainWindow {
     // kDisplayScalePercents), showing the week, the hint and the clock it showed, its client
     // area the same size in twips. Sets the program's scale.
     void setDisplayScale(int percent);
+
+    // Draws the shown week's entries again from its file (after a change made elsewhere,
+    // such as a step of the history taken back), under the common error report.
+    void redrawEntries();
+    // Whether an entry is being dragged (pressed and moved beyond the drag distance).
+    bool draggingEntry() const { return drag_ && drag_->moving; }
 
     // Prints the shown week on the default printer after asking.
     void printWeek(PrintLayout layout);
@@ -248,6 +256,36 @@ class WeekWindow : public QMainWindow {
     };
     std::optional<TabPlace> tabPlace_;
     QPointF lastMouse_{-1, -1};
+
+    // Moving and resizing entries with the mouse and the keyboard (week/week_window_drag.cpp).
+    void setUpDrag();
+    // A press in the entry area: a left press on an entry waits to see whether it becomes a
+    // drag; any other press is picking or the hit test at once.
+    void entryAreaPress(Qt::MouseButton button, QPointF view);
+    void entryAreaMove(QPointF view);
+    void entryAreaRelease(Qt::MouseButton button, QPointF view);
+    // Ends a drag without storing it (Esc): the week shows as it was.
+    void cancelDrag();
+    void endDrag();
+    void showDragOutline(const storage::ScheduleRecord& outline);
+    // Alt with an arrow on the entry Tab reached: moves it or its end (week::EntryNudge).
+    bool nudgeEntryAtKeySlot(int key, Qt::KeyboardModifiers modifiers);
+    // Writes record n of the shown week, whose bytes were `from`, at the place and day of
+    // `to`, when the file still holds `from` there, as one step of the history; the week is
+    // drawn again. Nothing is written when the place and the day are those stored.
+    void storeEntryChange(std::size_t n, const std::string& from, const storage::ScheduleRecord& to,
+                          bool resized);
+    struct Drag {
+        week::DragGrab grab;
+        storage::ScheduleRecord record;  // as read when pressed
+        std::string stored;              // its bytes
+        Date monday;
+        QPointF press;        // view units
+        QPoint pressPixel;    // Picture1's pixels
+        bool moving = false;  // beyond the drag distance
+    };
+    std::optional<Drag> drag_;
+    DragOutline* dragOutline_ = nullptr;
 };
 
 }  // namespace diary

@@ -86,6 +86,13 @@ std::optional<week::KeySlot> WeekWindow::keySlot() const {
 
 bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Escape && drag_) {
+        cancelDrag();
+        return true;
+    }
+    if ((mods & ~Qt::ShiftModifier) == Qt::AltModifier && nudgeEntryAtKeySlot(key, mods)) {
+        return true;
+    }
     const bool shown = keySlot().has_value();
     if (const auto move = slotMove(key); move && mods == Qt::NoModifier) {
         // The first key shows the cursor where it stands; the next ones move it.

@@ -42,6 +42,8 @@ void WeekWindow::setDisplayScale(int percent) {
     old->deleteLater();
     entryMark_ = nullptr;
     keyCursor_ = nullptr;
+    dragOutline_ = nullptr;
+    drag_.reset();
     startMarked = false;
     buildControls();
     appliedClientWidth_ = {widthTw, twipsToPixels(widthTw)};

@@ -66,6 +66,8 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         {"ファイル(&F)", "mnuOokisa", "表示の大きさ(&Z)", ""},
         {"ファイル(&F)", "mnuFileTuuti", "通知の設定(&N)...", ""},
         {"ファイル(&F)", "mnuFiletojiru", "閉じる(&X)", ""},
+        {"編集(&E)", "undoAction", "元に戻す(&U)", "Ctrl+Z"},
+        {"編集(&E)", "redoAction", "やり直し(&R)", "Ctrl+Y"},
         {"移動(&M)", "munIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
         {"移動(&M)", "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B"},
         {"移動(&M)", "", "", ""},  // a separator before the search
@@ -73,7 +75,7 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         {"ヘルプ(&H)", "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C"},
     };
     const auto menus = f.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     std::size_t next = 0;
     for (QAction* menuAction : menus) {
         for (QAction* a : menuAction->menu()->actions()) {

@@ -26,6 +26,7 @@ TestWorld::TestWorld(int y, int m, int d, int hour, int minute)
       context{home.path(), clock, boxes} {
     context.userSettings = &userSettings;
     context.calendars = &calendars;
+    context.history = &history;
     keepNationalHolidaysShown(&userSettings, false);
 }
 

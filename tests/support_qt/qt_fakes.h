@@ -10,6 +10,8 @@
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
 #include "ical/qt_ical_commands.h"
+#include "store/qt_undo_history.h"
+#include "store/undo_step.h"
 #include "support/fakes.h"
 
 namespace diary::testing {
@@ -35,7 +37,7 @@ class ScriptedBoxes final : public MessageBoxes {
 };
 
 // Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes, the
-// iCalendar commands linked in.
+// iCalendar commands linked in, the history of the user's changes.
 // The user's settings live in a folder of their own, apart from the diary's home. The
 // national holidays start hidden there, so tests of the user's own holiday list see that
 // list alone; tests of the national holidays switch them on.
@@ -47,6 +49,8 @@ struct TestWorld {
     ScriptedBoxes boxes;
     QSettings userSettings;
     ical::LinkedCalendarExchange calendars;
+    DiskStepFiles stepFiles;
+    UndoHistory history{stepFiles};
     AppContext context;
 };
 

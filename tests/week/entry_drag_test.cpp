@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/diary_error.h"
+#include "support/fakes.h"
 #include "week/area_entry.h"
 
 namespace diary::week {
@@ -197,6 +199,28 @@ TEST(EntryDrag, StatusTextOfTheDraggedTimes) {
     EXPECT_EQ(dragTimesText(yOfTime(14, 10), yOfTime(15, 40)), "14:10～15:40");
     EXPECT_EQ(dragTimesText(yOfTime(9, 5), yOfTime(10, 0)), "9:05～10:00");
     EXPECT_EQ(dragTimesText(yOfTime(21, 55), yOfTime(21, 55)), "21:55～21:55");
+}
+
+// Colour and text bytes that no decode gives back (a damaged float, bytes of no character)
+// are kept as they were; only the place and the day are written.
+TEST(EntryDrag, MovedBytesKeepTheColourAndTheTextAsStored) {
+    const std::string stored = diary::testing::hexBytes(
+        "4A 01 46 05 72 06"  // Monday 8:00-9:00
+        "FF FF FF 7F"        // colour: a NaN
+        "81 FF 82 A0"        // a lead byte without its pair, then あ
+        "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
+        "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
+        "00 00 00 00 00 8C E2 40");
+    const ScheduleRecord moved = entry(3, 9, 0, 10, 0);
+    const std::string bytes = movedRecordBytes(stored, moved);
+    ASSERT_EQ(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(6, 44), stored.substr(6, 44));
+    const ScheduleRecord read = ScheduleRecord::decode(bytes);
+    EXPECT_EQ(read.x, moved.x);
+    EXPECT_EQ(read.y1, moved.y1);
+    EXPECT_EQ(read.y2, moved.y2);
+    EXPECT_EQ(read.date, moved.date);
+    EXPECT_THROW(movedRecordBytes(stored.substr(1), moved), DiaryError);
 }
 
 }  // namespace

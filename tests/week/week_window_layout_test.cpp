@@ -92,12 +92,15 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     WeekWorld w;
     WeekWindow& f = w.start();
     const QList<QAction*> bar = f.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 4);
+    ASSERT_EQ(bar.size(), 5);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(bar[1], f.printAction);
-    EXPECT_EQ(bar[1]->text(), QStringLiteral("印刷(&P)"));
-    EXPECT_EQ(bar[2]->text(), QStringLiteral("移動(&M)"));
-    EXPECT_EQ(bar[3]->text(), QStringLiteral("ヘルプ(&H)"));
+    EXPECT_EQ(bar[1]->text(), QStringLiteral("編集(&E)"));
+    EXPECT_EQ(bar[2], f.printAction);
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("印刷(&P)"));
+    EXPECT_EQ(bar[3]->text(), QStringLiteral("移動(&M)"));
+    EXPECT_EQ(bar[4]->text(), QStringLiteral("ヘルプ(&H)"));
+    QMenu* editMenu = bar[1]->menu();
+    ASSERT_NE(editMenu, nullptr);
 
     struct Item {
         QMenu* menu;
@@ -117,6 +120,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.fileMenu, "mnuOokisa", "表示の大きさ(&Z)", ""},
         {f.fileMenu, "mnuFileTuuti", "通知の設定(&N)...", ""},
         {f.fileMenu, "mnuFileShyuuryou", "終了(&X)", ""},
+        {editMenu, "undoAction", "元に戻す(&U)", "Ctrl+Z"},
+        {editMenu, "redoAction", "やり直し(&R)", "Ctrl+Y"},
         {f.moveMenu, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
         {f.moveMenu, "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},
         {f.moveMenu, "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
@@ -137,6 +142,10 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         EXPECT_EQ(actions[i]->shortcut(), QKeySequence(QLatin1String(item.shortcut)));
     }
     for (auto [menu, count] : next) EXPECT_EQ(menu->actions().size(), count);
+    // Redo has a second key, as on other desktops; both items are greyed with no step.
+    EXPECT_EQ(editMenu->actions()[1]->shortcuts().value(1),
+              QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    for (QAction* a : editMenu->actions()) EXPECT_FALSE(a->isEnabled());
     EXPECT_FALSE(f.dataCopyAction->isVisible());
     EXPECT_FALSE(f.dataCopyAction->isEnabled());
 }

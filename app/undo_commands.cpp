@@ -1,0 +1,130 @@
+// 「編集(&E)」 in both windows: 「元に戻す(&U)」 (Ctrl+Z) and 「やり直し(&R)」 (Ctrl+Y,
+// Ctrl+Shift+Z) over the program's one history of the user's changes, each naming the step it would
+// take back or do again and greyed when there is none.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+#include "app/commands.h"
+#include "entry/entry_dialog.h"
+#include "memo/month_window.h"
+#include "platform/qt_app_context.h"
+#include "platform/qt_error_report.h"
+#include "platform/qt_message_boxes.h"
+#include "storage/week_file.h"
+#include "store/qt_undo_history.h"
+#include "week/week_window.h"
+
+namespace diary {
+namespace {
+
+// The caption of an item with the step it names: 「元に戻す(&U)：予定「歯医者」の削除」.
+QString caption(const char* item, const QString& step) {
+    const QString base = QString::fromUtf8(item);
+    return step.isEmpty() ? base : base + QStringLiteral("：") + step;
+}
+
+// The step's name as a tip, without the access key: 「元に戻す：予定「歯医者」の削除」.
+QString tip(const char* item, const QString& step) {
+    QString base = QString::fromUtf8(item);
+    base.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    return step.isEmpty() ? base : base + QStringLiteral("：") + step;
+}
+
+void follow(QAction* undo, QAction* redo, const UndoHistory& history) {
+    undo->setEnabled(history.canUndo());
+    undo->setText(caption("元に戻す(&U)", history.canUndo() ? history.undoName() : QString()));
+    undo->setToolTip(tip("元に戻す(&U)", history.canUndo() ? history.undoName() : QString()));
+    redo->setEnabled(history.canRedo());
+    redo->setText(caption("やり直し(&R)", history.canRedo() ? history.redoName() : QString()));
+    redo->setToolTip(tip("やり直し(&R)", history.canRedo() ? history.redoName() : QString()));
+}
+
+// Takes a step in the history from `window`: a refusal is shown there, a failed write
+// goes to the common error report.
+void takeStep(QWidget& window, AppContext& context, bool undo) {
+    reportErrors(&window, context.boxes, [&] {
+        const std::optional<QString> refusal =
+            undo ? context.history->undo() : context.history->redo();
+        if (refusal) {
+            context.boxes.show(&window, *refusal, QString(), MsgIcon::Exclamation, MsgButtons::Ok);
+        }
+    });
+}
+
+// The Edit menu of `window` before `before` on its menu bar.
+void addEditMenu(QMainWindow& window, QAction* before, AppContext& context) {
+    UndoHistory& history = *context.history;
+    QMenu* menu = new QMenu(QStringLiteral("編集(&E)"), &window);
+    menu->setObjectName(QStringLiteral("editMenu"));
+    window.menuBar()->insertMenu(before, menu);
+    QAction* undo = menu->addAction(QString());
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = menu->addAction(QString());
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    follow(undo, redo, history);
+    QObject::connect(&history, &UndoHistory::changed, menu,
+                     [undo, redo, &history] { follow(undo, redo, history); });
+    QObject::connect(undo, &QAction::triggered, menu,
+                     [&window, &context] { takeStep(window, context, true); });
+    QObject::connect(redo, &QAction::triggered, menu,
+                     [&window, &context] { takeStep(window, context, false); });
+}
+
+}  // namespace
+
+void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDialog& dialog) {
+    std::optional<FileChange> change;
+    if (context.history) {
+        reportErrors(&dialog, context.boxes, [&] {
+            const std::filesystem::path file = storage::weekFilePath(context.home, pick.monday);
+            change = FileChange{DiaryFileKind::Week, pick.monday, file, currentContent(file), {}};
+        });
+    }
+    // The text the step is named by: the one stored, or for a delete the entry's own.
+    std::string text = pick.text;
+    bool stored = false;
+    QObject::connect(&dialog, &EntryDialog::stored, &dialog, [&](const StoredEntry& s) {
+        text = s.record.text;
+        stored = true;
+    });
+    dialog.exec();
+    if (!change) return;
+    reportErrors(dialog.parentWidget(), context.boxes, [&] {
+        change->after = currentContent(change->file);
+        const EntryStep step = !pick.isStored() ? EntryStep::Added
+                               : stored         ? EntryStep::Changed
+                                                : EntryStep::Deleted;
+        context.history->record(QString::fromStdString(entryStepName(text, step)), {*change});
+    });
+}
+
+void addUndoCommands(Commands& commands) {
+    AppContext& context = commands.context();
+    if (!context.history) return;
+    WeekWindow& weekly = commands.weekly();
+    addEditMenu(weekly, weekly.printAction, context);
+    // The week shown draws what a step put back into its file.
+    QObject::connect(context.history, &UndoHistory::filesPut, &weekly,
+                     [&weekly](const std::vector<FileChange>& changes) {
+                         for (const FileChange& c : changes) {
+                             if (c.file == weekly.currentWeekFile()) {
+                                 weekly.redrawEntries();
+                                 return;
+                             }
+                         }
+                     });
+}
+
+void addUndoCommands(Commands& commands, MonthWindow& month) {
+    AppContext& context = commands.context();
+    if (!context.history) return;
+    addEditMenu(month, month.moveMenu->menuAction(), context);
+}
+
+}  // namespace diary

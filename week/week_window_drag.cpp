@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "platform/cp932.h"
-#include "platform/qt_app_context.h"
-#include "platform/qt_canvas_view.h"
-#include "platform/qt_error_report.h"
-#include "platform/qt_palette.h"
+#include "text/cp932.h"
+#include "context/qt_app_context.h"
+#include "drawing/qt_canvas_view.h"
+#include "context/qt_error_report.h"
+#include "drawing/qt_palette.h"
 #include "storage/record_file.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"

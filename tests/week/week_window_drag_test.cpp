@@ -215,6 +215,48 @@ TEST_F(WeekWindowDragTest, NewEntryAndDeleteFromTheDialogsAreSteps) {
     EXPECT_EQ(stored().size(), 4u);
 }
 
+// Alt with the arrows on the entry Tab reached: each key one step, the keyboard's cursor
+// going with the entry.
+TEST_F(WeekWindowDragTest, AltArrowsMoveTheEntryTabReached) {
+    const std::string before = w.fileBytes();
+    const auto press = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(w.form->Picture1, k, mods);
+    };
+    press(Qt::Key_Tab, Qt::NoModifier);  // Monday's 朝会
+    press(Qt::Key_Tab, Qt::NoModifier);  // Wednesday's 歯医者
+    struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        ScheduleRecord expected;
+    } steps[] = {
+        {Qt::Key_Down, Qt::AltModifier, EntryWorld::record(3, 9, 10, 10, 10, kRed, "歯医者")},
+        {Qt::Key_Right, Qt::AltModifier, EntryWorld::record(4, 9, 10, 10, 10, kRed, "歯医者")},
+        {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier,
+         EntryWorld::record(4, 9, 10, 10, 20, kRed, "歯医者")},
+        {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier,
+         EntryWorld::record(4, 9, 10, 10, 10, kRed, "歯医者")},
+        {Qt::Key_Up, Qt::AltModifier, EntryWorld::record(4, 9, 0, 10, 0, kRed, "歯医者")},
+        {Qt::Key_Left, Qt::AltModifier, EntryWorld::record(3, 9, 0, 10, 0, kRed, "歯医者")},
+        {Qt::Key_Left, Qt::AltModifier, EntryWorld::record(2, 9, 0, 10, 0, kRed, "歯医者")},
+    };
+    for (const auto& step : steps) {
+        press(step.key, step.mods);
+        ASSERT_EQ(stored().size(), 3u);
+        EXPECT_EQ(stored()[1], asStored(step.expected)) << step.key << " " << step.mods;
+        EXPECT_EQ(w.form->keySlot(), week::entrySlot(step.expected));
+    }
+    EXPECT_EQ(action(*w.form, "undoAction")->text(),
+              QStringLiteral("元に戻す(&U)：予定「歯医者」の移動"));
+    for (std::size_t i = 0; i < std::size(steps); ++i) key(Qt::Key_Z);
+    EXPECT_EQ(w.fileBytes(), before);
+    EXPECT_FALSE(action(*w.form, "undoAction")->isEnabled());
+
+    // Once the cursor went elsewhere by the arrows, Alt moves nothing.
+    press(Qt::Key_Down, Qt::NoModifier);
+    press(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(w.fileBytes(), before);
+}
+
 // One history for both windows: the month window's Edit menu takes back what was done in
 // the weekly one.
 TEST_F(WeekWindowDragTest, TheMonthWindowSharesTheHistory) {

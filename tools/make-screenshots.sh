@@ -2,13 +2,13 @@
 # Remakes the manual's pictures (help/images/*.png) from the real windows: a sample diary
 # for the current week and month in a temporary home, the program on a virtual display with
 # a window manager, each window captured as it is shown.
-# Needs: Xvfb, openbox, xdotool, ImageMagick (import), python3; and build/rukanote (./run or
+# Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick (import), python3; and build/rukanote (./run or
 # ./test builds it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PROGRAM="${PROGRAM:-$ROOT/build/rukanote}"
 OUT="${OUT:-$ROOT/help/images}"
-for tool in Xvfb openbox xdotool import python3; do
+for tool in Xvfb openbox xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "make-screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$PROGRAM" ] || { echo "make-screenshots: build the program first ($PROGRAM)" >&2; exit 1; }
@@ -64,6 +64,23 @@ search=$(xdotool search --onlyvisible --name '^検索$' | head -n1)
 xdotool windowfocus --sync "$search"; xdotool type --delay 100 '会'; sleep 1
 import -window "$search" "$OUT/search.png"
 xdotool key Escape; sleep 0.5
+
+# A drag: Tuesday's 歯医者 (10:00-12:00) taken at 11:00 and held over Wednesday two hours
+# later, its outline and times shown; let go, the Edit menu names the step; then taken back.
+xdotool windowfocus --sync "$weekly"
+xdotool mousemove --window "$weekly" 111 172 mousedown 1; sleep 0.3
+xdotool mousemove --window "$weekly" 111 182; sleep 0.2
+xdotool mousemove --window "$weekly" 178 212; sleep 0.8
+import -window "$weekly" "$OUT/drag.png"
+xdotool mouseup 1; sleep 0.5
+# The menu is a window of its own over the weekly one: the screen is taken where the
+# weekly window's inside lies.
+read -r X Y WIDTH HEIGHT < <(xwininfo -id "$weekly" | awk '/Absolute upper-left X/ {x = $4}
+    /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+xdotool key alt+e; sleep 1
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/undo.png"
+xdotool key Escape; sleep 0.3
+xdotool key ctrl+z; sleep 0.5
 
 # A new entry: two clicks in Thursday's column, at 14:00 and at 16:00.
 xdotool mousemove --window "$weekly" 245 232 click 1; sleep 0.3

@@ -65,6 +65,36 @@ Split split(const std::vector<LocalItem>& from, const std::vector<LocalItem>& ta
     return out;
 }
 
+// The record of the server's version that stands where `base` stood: the same occurrence
+// (and, for the memos of an event of several days, the same day).
+const LocalItem* counterpart(const std::vector<LocalItem>& items, const LocalItem& base) {
+    for (const LocalItem& item : items) {
+        if (item.kind == base.kind && item.recurrenceId == base.recurrenceId &&
+            (item.kind == Kind::Entry || item.day == base.day))
+            return &item;
+    }
+    return nullptr;
+}
+
+// The parts of a record that one side may change without the other: an entry's day and
+// times, its colour, its text; a memo's text.
+std::vector<std::string> partsOf(const LocalItem& item) {
+    if (item.kind == Kind::Memo) return {item.bytes};
+    const std::string_view b = item.bytes;
+    return {shortDateText(item.day) + std::string(b.substr(2, 4)), std::string(b.substr(6, 4)),
+            std::string(b.substr(10, storage::ScheduleRecord::kTextBytes))};
+}
+
+// Whether the diary (`base` to `mine`) and the server (`base` to `theirs`) changed one part
+// of a record to different values.
+bool clashes(const LocalItem& base, const LocalItem& mine, const LocalItem& theirs) {
+    const auto b = partsOf(base), m = partsOf(mine), t = partsOf(theirs);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (m[i] != b[i] && t[i] != b[i] && m[i] != t[i]) return true;
+    }
+    return false;
+}
+
 std::string describe(const LocalItem& item) {
     std::string text = item.bytes;
     if (item.kind == Kind::Entry)
@@ -323,6 +353,53 @@ class Run {
         return upload();
     }
 
+    // The diary's and the server's changes of one event since their last common version,
+    // merged: each change of the diary goes onto the server's version unless the server
+    // changed the same part (times, text or colour) of the same occurrence otherwise.
+    // Then both are kept: the server's in the event, the diary's as an event of its own,
+    // and listed. A change made on the server outlives a delete in the diary.
+    void mergeWithServer(const FetchedEvent& f, std::vector<LocalItem> serverItems,
+                         const std::vector<ItemChange>& delta,
+                         const std::vector<LocalItem>& present) {
+        std::vector<ItemChange> merged;
+        std::vector<LocalItem> changedBoth;
+        std::vector<LocalItem> removedThere;
+        for (const ItemChange& c : delta) {
+            const LocalItem* theirs = counterpart(serverItems, c.before);
+            if (!c.after) {
+                if (theirs && *theirs == c.before) merged.push_back(c);
+            } else if (!theirs) {
+                removedThere.push_back(*c.after);
+            } else if (clashes(c.before, *c.after, *theirs)) {
+                changedBoth.push_back(*c.after);
+            } else {
+                merged.push_back(c);
+            }
+        }
+        conflict(changedBoth, "：サーバーとこのパソコンの両方で変更されたため、両方を残しました。");
+        conflict(removedThere,
+                 "：サーバーで削除されましたが、このパソコンで変更されていたため残しました。");
+        keepAsNew(changedBoth);
+        keepAsNew(removedThere);
+        std::vector<LocalItem> rest =
+            split(split(present, changedBoth).onlyFrom, removedThere).onlyFrom;
+        if (merged.empty()) {
+            takeServer(f, std::move(serverItems), rest);
+            return;
+        }
+        FetchedEvent result{f.href, f.etag, changedEventText(f.ics, merged, options_.nowUtc)};
+        std::vector<LocalItem> items;
+        try {
+            items = itemsOf(result.ics);
+        } catch (const ical::BadCalendar&) {
+            takeServer(f, std::move(serverItems), rest);
+            return;
+        }
+        takeServer(result, std::move(items), rest);
+        next_.back().uploadPending = true;
+        uploads_.push_back({next_.size() - 1});
+    }
+
     // Whether the server's copy is the diary's own upload that was stored while its answer
     // was lost (a kill, a time-out, a dropped connection): the same UID, and the same
     // records as the text that was sent.
@@ -385,8 +462,13 @@ class Run {
                 takeServer(f, std::move(serverItems), present);
                 return;
             }
-            // Both sides changed it: the server's version stays, the diary's records that
-            // the server's does not have become events of their own beside it.
+            if (!e.uploadPending && !delta.empty()) {
+                mergeWithServer(f, std::move(serverItems), delta, present);
+                return;
+            }
+            // Both sides changed it, and the last common version is not known (the diary's
+            // change was still being sent): the server's version stays, the diary's records
+            // that the server's does not have become events of their own beside it.
             const Split mine = split(changed, serverItems);
             conflict(mine.onlyFrom,
                      "：サーバーとこのパソコンの両方で変更されたため、両方を残しました。");

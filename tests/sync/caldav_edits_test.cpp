@@ -86,6 +86,34 @@ TEST_P(Edits, ATextTheDiaryHoldsInPartIsEditedOnTheServerAsTheUserEditedIt) {
     EXPECT_TRUE(after.out.contains(QStringLiteral("DESCRIPTION:from the phone")));
 }
 
+TEST_P(Edits, TheDiarysTextAndThePhonesPlaceChangedAtOnceAreMergedIntoOneEvent) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    setUpAccount();
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(4, "T100000")),
+                     QString::fromStdString(dayStamp(4, "T110000")), QStringLiteral("打合せ")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    auto records = storage::readWeek(week(), storage::IfMissing::ReadEmpty);
+    ASSERT_EQ(records.size(), 1u);
+    records[0].text = "打合せ（会議室Ａ）";
+    storage::replaceWeekRecord(week(), 1, records[0]);
+    ASSERT_EQ(phone({QStringLiteral("set"), QStringLiteral("p1"), QStringLiteral("LOCATION"),
+                     QStringLiteral("本社")})
+                  .status,
+              0);
+    const Result r = sync();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("両方を残しました"))) << r.err.toStdString();
+    const Result after = phone({QStringLiteral("raw"), QStringLiteral("p1")});
+    EXPECT_TRUE(after.out.contains(QStringLiteral("SUMMARY:打合せ（会議室Ａ）")))
+        << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("LOCATION:本社"))) << after.out.toStdString();
+    expectAgree(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, Edits, ::testing::Values(Server::Radicale, Server::Xandikos),
                          [](const ::testing::TestParamInfo<Server>& server) {
                              return std::string(server.param == Server::Radicale ? "Radicale"

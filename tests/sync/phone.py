@@ -67,7 +67,8 @@ def main(argv):
         ev = cal.event_by_uid(uid)
         parsed = icalendar.Calendar.from_ical(ev.data)
         for comp in parsed.walk("VEVENT"):
-            del comp[name]
+            if name in comp:
+                del comp[name]
             comp.add(name, value) if name not in ("DTSTART", "DTEND") else comp.add(
                 name, icalendar.vDDDTypes.from_ical(value))
         ev.data = parsed.to_ical().decode()

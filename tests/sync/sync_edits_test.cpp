@@ -301,6 +301,101 @@ TEST_F(SyncEditsTest, AnEditOfTextTheDiaryHoldsInPartChangesOnlyWhatTheUserChang
     expectAgree();
 }
 
+// Changes of different parts of one event, on the two sides, are merged against the last
+// common version; only a part both changed to different values is kept twice.
+TEST_F(SyncEditsTest, ChangesOfDifferentPartsOfOneEventAreMergedNotDoubled) {
+    struct Case {
+        const char* name;
+        std::string phoneFrom, phoneTo;  // the phone's edit of the event's text
+        std::string diaryText;           // the diary's new text of the entry
+        std::vector<std::string> expectedOnServer;
+        bool conflict;
+    };
+    const std::string base =
+        phoneEvent("a", "20260512T090000", "20260512T100000", "歯医者", "LOCATION:駅前\r\n");
+    const Case cases[] = {
+        {"the phone changes a place",
+         "LOCATION:駅前",
+         "LOCATION:本町",
+         "歯科",
+         {"SUMMARY:歯科", "LOCATION:本町", "DTSTART:20260512T090000"},
+         false},
+        {"the phone acknowledges an alarm",
+         "LOCATION:駅前",
+         "LOCATION:駅前\r\nX-MOZ-LASTACK:20260512T085000Z",
+         "歯科",
+         {"SUMMARY:歯科", "X-MOZ-LASTACK:20260512T085000Z"},
+         false},
+        {"the phone moves it, the diary renames it",
+         "DTSTART:20260512T090000\r\nDTEND:20260512T100000",
+         "DTSTART:20260512T140000\r\nDTEND:20260512T150000",
+         "歯科",
+         {"SUMMARY:歯科", "DTSTART:20260512T140000", "LOCATION:駅前"},
+         false},
+        {"both rename it alike, the phone moves it too",
+         "DTSTART:20260512T090000\r\nDTEND:20260512T100000\r\nSUMMARY:歯医者",
+         "DTSTART:20260512T140000\r\nDTEND:20260512T150000\r\nSUMMARY:歯科",
+         "歯科",
+         {"SUMMARY:歯科", "DTSTART:20260512T140000"},
+         false},
+        {"both change its text", "SUMMARY:歯医者", "SUMMARY:眼科", "歯科", {"SUMMARY:眼科"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        MemoryCalendar server;
+        const sync::SyncOptions options{"https://example.test/cal/",
+                                        kToday,
+                                        1778500000,
+                                        [] { return std::string("uid-new"); },
+                                        {}};
+        server.add("/cal/a.ics", base);
+        sync::synchronize(home.path(), server, options);
+        std::string phone = base;
+        phone.replace(phone.find(c.phoneFrom), c.phoneFrom.size(), c.phoneTo);
+        server.change("/cal/a.ics", phone);
+        const auto week = storage::weekFilePath(home.path(), kMonday);
+        auto records = storage::readWeek(week, storage::IfMissing::ReadEmpty);
+        ASSERT_EQ(records.size(), 1u);
+        records[0].text = c.diaryText;
+        storage::replaceWeekRecord(week, 1, records[0]);
+        const sync::SyncReport report = sync::synchronize(home.path(), server, options);
+        EXPECT_EQ(report.conflicts.size(), c.conflict ? 1u : 0u);
+        EXPECT_EQ(server.resources.size(), c.conflict ? 2u : 1u);
+        const std::string ics = server.resources.at("/cal/a.ics").ics;
+        for (const std::string& part : c.expectedOnServer)
+            EXPECT_NE(ics.find(part), std::string::npos) << part << "\n" << ics;
+        EXPECT_EQ(storage::readWeek(week, storage::IfMissing::ReadEmpty).size(),
+                  c.conflict ? 2u : 1u);
+        // Converged: nothing more to send.
+        server.puts.clear();
+        sync::synchronize(home.path(), server, options);
+        EXPECT_TRUE(server.puts.empty());
+    }
+}
+
+TEST_F(SyncEditsTest, AnOccurrenceDeletedInTheDiaryStaysDeletedWhenThePhoneChangedAnother) {
+    server_.add("/cal/s.ics", phoneEvent("s", "20260511T080000", "20260511T083000", "朝会",
+                                         "RRULE:FREQ=DAILY;COUNT=5\r\n"));
+    syncNow();
+    // The diary deletes Tuesday's; the phone moves Thursday's to 9:00.
+    storage::deleteWeekRecord(week(), 2);
+    std::string phone = server_.resources.at("/cal/s.ics").ics;
+    phone.replace(phone.find("END:VCALENDAR"), std::string("END:VCALENDAR").size(),
+                  "BEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260501T000000Z\r\n"
+                  "RECURRENCE-ID:20260514T080000\r\nDTSTART:20260514T090000\r\n"
+                  "DTEND:20260514T093000\r\nSUMMARY:朝会\r\nEND:VEVENT\r\nEND:VCALENDAR");
+    server_.change("/cal/s.ics", phone);
+    const sync::SyncReport report = syncNow();
+    EXPECT_TRUE(report.conflicts.empty());
+    ASSERT_EQ(server_.resources.size(), 1u);
+    const std::string ics = server_.resources.at("/cal/s.ics").ics;
+    EXPECT_NE(ics.find("EXDATE:20260512T080000"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTART:20260514T090000"), std::string::npos) << ics;
+    expectAgree();
+    EXPECT_EQ(diaryView().size(), 4u);
+}
+
 // The program's notes of its writes, as the file keeps them.
 TEST(ChangeJournal, KeepsTheNotesOfASyncedDiaryAndDropsOnlyThoseTaken) {
     TempHome home;

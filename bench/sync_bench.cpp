@@ -1,9 +1,12 @@
 // The sync of a diary of twenty years with a calendar in memory: the first sync (every
 // entry and memo sent) and an incremental one after one change, which must send the
-// change alone beside the listing. The server's own time is not in these figures.
+// change alone beside the listing, and write in proportion to the change. The server's own
+// time is not in these figures.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "generated_diary.h"
 #include "storage/week_file.h"
@@ -21,6 +24,17 @@ sync::SyncOptions options() {
             1778500000,
             [] { return "uid-" + std::to_string(++uid); },
             {}};
+}
+
+// The bytes this process has written so far (Linux's /proc/self/io; 0 elsewhere).
+double bytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return 0;
 }
 
 GeneratedDiary& diary() {
@@ -52,17 +66,22 @@ void BM_IncrementalSyncWithOneChange(benchmark::State& state) {
     int round = 0;
     std::size_t writes = 0;
     int listings = 0;
+    double written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         record.text = "変更 " + std::to_string(++round);
         storage::replaceWeekRecord(week, 1, record);
         const int listingsBefore = server.listings;
+        const double writtenBefore = bytesWritten();
         state.ResumeTiming();
         writes = sync::synchronize(diary().home(), server, o).requests;
         listings = server.listings - listingsBefore;
+        written = bytesWritten() - writtenBefore;
     }
     state.counters["writes"] = static_cast<double>(writes);
     state.counters["listings"] = listings;
+    // What the sync wrote to files (its state, the diary's records, the alarms).
+    state.counters["bytesWritten"] = written;
 }
 BENCHMARK(BM_IncrementalSyncWithOneChange)->Unit(benchmark::kMillisecond)->Iterations(5);
 

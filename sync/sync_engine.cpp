@@ -584,7 +584,7 @@ class Run {
     bool upload() {
         if (uploads_.empty()) return false;
         auto lastSave = std::chrono::steady_clock::now();
-        std::size_t sinceSave = 0;
+        std::vector<std::size_t> sent;  // since the last save
         std::vector<bool> drop(state_.events.size(), false);
         try {
             for (const Upload& u : uploads_) {
@@ -605,11 +605,12 @@ class Run {
                 ++report_.uploaded;
                 // Long first syncs keep their progress now and then, not at every event:
                 // after kSaveEvery uploads or kSaveAfter, whichever comes first.
-                if (++sinceSave >= kSaveEvery ||
+                sent.push_back(u.event);
+                if (sent.size() >= kSaveEvery ||
                     std::chrono::steady_clock::now() - lastSave > kSaveAfter) {
-                    saveState(home_, state_);
+                    saveEvents(home_, state_, sent);
                     lastSave = std::chrono::steady_clock::now();
-                    sinceSave = 0;
+                    sent.clear();
                 }
             }
         } catch (...) {

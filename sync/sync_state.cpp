@@ -1,7 +1,11 @@
 #include "sync/sync_state.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
+#include <cstdint>
 #include <system_error>
+#include <unordered_map>
 
 #include "base/diary_error.h"
 #include "storage/record_file.h"
@@ -113,10 +117,6 @@ LocalItem decodeItem(std::string_view s) {
 
 }  // namespace
 
-fs::path stateFilePath(const fs::path& home) {
-    return syncFolder(home) / "state";
-}
-
 std::string encodeState(const SyncState& state) {
     std::string out;
     std::size_t size = 64 + state.calendarUrl.size() + state.syncToken.size();
@@ -178,49 +178,352 @@ SyncState decodeState(std::string_view text) {
     return state;
 }
 
+// The state lives in an SQLite database in WAL mode: a save writes the events that changed
+// since the last one (each row carries a digest of its content, so the save compares the
+// digests and rewrites only rows that differ), in one transaction that a kill or a failed
+// write leaves undone as a whole. The text form above is the state of earlier versions:
+// read once, and its files removed after the first save to the database.
 namespace {
 
-fs::path tokenFilePath(const fs::path& home) {
+constexpr std::string_view kSchema =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS events(href TEXT PRIMARY KEY, etag TEXT NOT NULL,"
+    " uid TEXT NOT NULL, ics BLOB NOT NULL, pending TEXT NOT NULL, items BLOB NOT NULL,"
+    " digest INTEGER NOT NULL);";
+constexpr std::string_view kFormat = "rukanote-sync-db 1";
+
+fs::path legacyStatePath(const fs::path& home) {
+    return syncFolder(home) / "state";
+}
+fs::path legacyTokenPath(const fs::path& home) {
     return syncFolder(home) / "token";
+}
+
+std::string pendingText(const SyncedEvent& e) {
+    return std::string(e.uploadPending ? "U" : "") + (e.applyPending ? "A" : "");
+}
+
+std::string itemsText(const SyncedEvent& e) {
+    std::string out;
+    for (const LocalItem& item : e.items) put(out, "item", encodeItem(item));
+    return out;
+}
+
+// FNV-1a over the fields of a row, each with its length, so that no two rows share the
+// digest by moving bytes from one field to the next.
+std::int64_t digestOf(const SyncedEvent& e, const std::string& items) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto add = [&](std::string_view s) {
+        const std::uint64_t n = s.size();
+        for (int i = 0; i < 8; ++i) {
+            h ^= (n >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+        for (const char c : s) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+    };
+    add(e.etag);
+    add(e.uid);
+    add(e.ics);
+    add(pendingText(e));
+    add(items);
+    return static_cast<std::int64_t>(h);
+}
+
+class Database {
+  public:
+    // Opens the state database; `create` makes it when missing.
+    Database(const fs::path& file, bool create) : file_(file) {
+        const std::u8string name = file.u8string();
+        const int flags =
+            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW;
+        if (sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, flags, nullptr) !=
+            SQLITE_OK)
+            fail();
+        sqlite3_busy_timeout(db_, 5000);
+        // The state must be on disk before the diary's files are written to match it.
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    }
+    ~Database() { sqlite3_close(db_); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void rollback() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+    void exec(std::string_view sql) {
+        if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+    }
+
+    class Statement {
+      public:
+        Statement(Database& db, std::string_view sql) : db_(db) {
+            if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &s_,
+                                   nullptr) != SQLITE_OK)
+                db.fail();
+        }
+        ~Statement() { sqlite3_finalize(s_); }
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        Statement& bind(int at, std::string_view text) {
+            if (sqlite3_bind_blob64(s_, at, text.data(), text.size(), SQLITE_STATIC) != SQLITE_OK)
+                db_.fail();
+            return *this;
+        }
+        Statement& bind(int at, std::int64_t value) {
+            if (sqlite3_bind_int64(s_, at, value) != SQLITE_OK) db_.fail();
+            return *this;
+        }
+        // True while there is a row.
+        bool step() {
+            const int rc = sqlite3_step(s_);
+            if (rc == SQLITE_ROW) return true;
+            if (rc != SQLITE_DONE) db_.fail();
+            return false;
+        }
+        void run() {
+            step();
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+        }
+        std::string text(int column) {
+            const void* data = sqlite3_column_blob(s_, column);
+            const int n = sqlite3_column_bytes(s_, column);
+            return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(n))
+                        : std::string();
+        }
+        std::int64_t number(int column) { return sqlite3_column_int64(s_, column); }
+
+      private:
+        Database& db_;
+        sqlite3_stmt* s_ = nullptr;
+    };
+
+    // A failure of the database: damage (not a database, a malformed one) is the damaged
+    // state; anything else is a failure of the file (a full disk, no access).
+    [[noreturn]] void fail() {
+        const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+        // A file that is no database of ours (another file, one cut short, tables missing)
+        // is damage, not a failure of the disk.
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR ||
+            code == SQLITE_MISMATCH || code == SQLITE_SCHEMA)
+            damaged();
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        const int number =
+            code == SQLITE_FULL ? err::DiskFull
+            : code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_CANTOPEN
+                ? err::PermissionDenied
+                : err::DeviceIo;
+        throw DiaryError(number, describeError(number) + "（" + file_.string() + "：" + why + "）");
+    }
+
+  private:
+    fs::path file_;
+    sqlite3* db_ = nullptr;
+};
+
+// Writes of one save: all of them or, after a failure or a kill, none.
+class Transaction {
+  public:
+    explicit Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) db_.rollback();
+    }
+    void commit() {
+        db_.exec("COMMIT");
+        done_ = true;
+    }
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Writes one event's row.
+class EventWriter {
+  public:
+    explicit EventWriter(Database& db)
+        : write_(db,
+                 "INSERT OR REPLACE INTO events(href, etag, uid, ics, pending, items, digest) "
+                 "VALUES(?, ?, ?, ?, ?, ?, ?)") {}
+    void operator()(const SyncedEvent& e, const std::string& items, std::int64_t digest) {
+        write_.bind(1, e.href).bind(2, e.etag).bind(3, e.uid).bind(4, e.ics);
+        write_.bind(5, pendingText(e)).bind(6, items).bind(7, digest).run();
+    }
+
+  private:
+    Database::Statement write_;
+};
+
+// The sync folder, made when missing; its owner's alone (its files name the server and
+// the user's events).
+void prepareFolder(const fs::path& folder) {
+    if (!storage::filePresent(folder)) storage::makeFolder(folder);
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+}
+
+// The state file, when it is there, must be a file: a FIFO or a folder in its place would
+// hang or fail the open in ways that say nothing.
+bool statePresent(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status s = fs::symlink_status(file, ec);
+    if (ec || s.type() == fs::file_type::not_found) return false;
+    if (s.type() != fs::file_type::regular) damaged();
+    return true;
+}
+
+SyncState readDatabase(const fs::path& file) {
+    // An empty file would be an empty database to SQLite, and then the first sync again.
+    std::error_code ec;
+    if (fs::file_size(file, ec) == 0 || ec) damaged();
+    Database db(file, false);
+    SyncState state;
+    {
+        Database::Statement meta(db, "SELECT key, value FROM meta");
+        bool format = false;
+        while (meta.step()) {
+            const std::string key = meta.text(0);
+            if (key == "format") format = meta.text(1) == kFormat;
+            if (key == "calendar") state.calendarUrl = meta.text(1);
+            if (key == "token") state.syncToken = meta.text(1);
+        }
+        if (!format) damaged();
+        Database::Statement rows(
+            db, "SELECT href, etag, uid, ics, pending, items, digest FROM events ORDER BY href");
+        while (rows.step()) {
+            SyncedEvent e;
+            e.href = rows.text(0);
+            e.etag = rows.text(1);
+            e.uid = rows.text(2);
+            e.ics = rows.text(3);
+            const std::string pending = rows.text(4);
+            e.uploadPending = pending.find('U') != std::string::npos;
+            e.applyPending = pending.find('A') != std::string::npos;
+            const std::string items = rows.text(5);
+            Reader in(items);
+            while (!in.atEnd()) {
+                const auto [key, value] = in.next();
+                if (key != "item") damaged();
+                e.items.push_back(decodeItem(value));
+            }
+            if (digestOf(e, items) != rows.number(6)) damaged();
+            state.events.push_back(std::move(e));
+        }
+    }
+    return state;
 }
 
 }  // namespace
 
+fs::path stateFilePath(const fs::path& home) {
+    return syncFolder(home) / "state.db";
+}
+
 void writeSyncFile(const fs::path& file, std::string_view bytes) {
     const fs::path folder = file.parent_path();
-    if (!storage::filePresent(folder)) storage::makeFolder(folder);
-    // The folder is its owner's alone: the files in it name the server and the user's events.
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    prepareFolder(folder);
     fs::path temp = file;
     temp += ".tmp";
     storage::replaceWholeFile(file, temp, bytes, storage::WhenMissing::Create);
+    std::error_code ec;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
                     ec);
 }
 
 SyncState loadState(const fs::path& home) {
     const fs::path file = stateFilePath(home);
-    if (!storage::filePresent(file)) return {};
-    SyncState state = decodeState(storage::readWholeFile(file));
-    if (storage::filePresent(tokenFilePath(home))) {
-        const SyncState token = decodeState(storage::readWholeFile(tokenFilePath(home)));
+    if (statePresent(file)) return readDatabase(file);
+    // The state of an earlier version, in its text files.
+    if (!storage::filePresent(legacyStatePath(home))) return {};
+    SyncState state = decodeState(storage::readWholeFile(legacyStatePath(home)));
+    if (storage::filePresent(legacyTokenPath(home))) {
+        const SyncState token = decodeState(storage::readWholeFile(legacyTokenPath(home)));
         // The token of another calendar (the account changed after it) does not count.
         if (token.calendarUrl == state.calendarUrl) state.syncToken = token.syncToken;
     }
     return state;
 }
 
-void saveToken(const fs::path& home, const SyncState& state) {
-    SyncState only;
-    only.calendarUrl = state.calendarUrl;
-    only.syncToken = state.syncToken;
-    writeSyncFile(tokenFilePath(home), encodeState(only));
+void saveState(const fs::path& home, const SyncState& state) {
+    const fs::path file = stateFilePath(home);
+    prepareFolder(file.parent_path());
+    statePresent(file);
+    {
+        Database db(file, true);
+        std::error_code ec;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+        db.exec(kSchema);
+        Transaction transaction(db);
+        Database::Statement meta(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        meta.bind(1, "format").bind(2, kFormat).run();
+        meta.bind(1, "calendar").bind(2, state.calendarUrl).run();
+        meta.bind(1, "token").bind(2, state.syncToken).run();
+        // Only the rows whose digest changed are written.
+        std::unordered_map<std::string, std::int64_t> stored;
+        {
+            Database::Statement rows(db, "SELECT href, digest FROM events");
+            while (rows.step()) stored.emplace(rows.text(0), rows.number(1));
+        }
+        EventWriter write(db);
+        for (const SyncedEvent& e : state.events) {
+            const std::string items = itemsText(e);
+            const std::int64_t digest = digestOf(e, items);
+            const auto it = stored.find(e.href);
+            const bool same = it != stored.end() && it->second == digest;
+            if (it != stored.end()) stored.erase(it);
+            if (!same) write(e, items, digest);
+        }
+        Database::Statement remove(db, "DELETE FROM events WHERE href = ?");
+        for (const auto& [href, digest] : stored) remove.bind(1, href).run();
+        transaction.commit();
+    }
+    // The first save to the database ends the text files of an earlier version.
+    std::error_code ec;
+    fs::remove(legacyStatePath(home), ec);
+    fs::remove(legacyTokenPath(home), ec);
 }
 
-void saveState(const fs::path& home, const SyncState& state) {
-    writeSyncFile(stateFilePath(home), encodeState(state));
-    saveToken(home, state);
+namespace {
+
+// Runs `writes` in one transaction on the state saved before; saves the whole state when
+// none is saved yet.
+template <class Writes>
+void updateSaved(const fs::path& home, const SyncState& state, Writes writes) {
+    const fs::path file = stateFilePath(home);
+    if (!statePresent(file)) {
+        saveState(home, state);
+        return;
+    }
+    Database db(file, false);
+    Transaction transaction(db);
+    writes(db);
+    transaction.commit();
+}
+
+}  // namespace
+
+void saveEvents(const fs::path& home, const SyncState& state,
+                const std::vector<std::size_t>& events) {
+    updateSaved(home, state, [&](Database& db) {
+        EventWriter write(db);
+        for (const std::size_t i : events) {
+            const SyncedEvent& e = state.events.at(i);
+            const std::string items = itemsText(e);
+            write(e, items, digestOf(e, items));
+        }
+    });
+}
+
+void saveToken(const fs::path& home, const SyncState& state) {
+    updateSaved(home, state, [&](Database& db) {
+        Database::Statement meta(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        meta.bind(1, "token").bind(2, state.syncToken).run();
+    });
 }
 
 }  // namespace diary::sync

@@ -47,25 +47,31 @@ struct SyncState {
     bool operator==(const SyncState&) const = default;
 };
 
+// The state's database (SQLite, in WAL mode, with its -wal and -shm files beside it while
+// it is in use).
 std::filesystem::path stateFilePath(const std::filesystem::path& home);
 
-// An empty state when there is no state file. A damaged file throws DiaryError (error 13)
-// rather than be taken for an empty state, which would upload every entry again.
+// An empty state when there is none; the events in the order of their hrefs. A damaged state throws
+// DiaryError (error 13) rather than be taken for an empty state, which would upload every entry
+// again. The state that earlier versions kept in text files is read when there is no database yet.
 SyncState loadState(const std::filesystem::path& home);
-// Replaces the state file in one step (temporary file, flush, rename over), so a crash
-// leaves either the old state or the new one.
+// Saves the state in one transaction, writing only the events that differ from those
+// saved (a sync writes in proportion to what changed), so a kill or a failed write leaves
+// either the old state or the new one.
 void saveState(const std::filesystem::path& home, const SyncState& state);
-// Keeps the state's sync token alone, in a small file of its own beside the state (read
-// back by loadState), so a sync that only moved the token does not write the whole state
-// again. A crash between the two leaves the older token, which only lists some changes
-// twice.
+// Saves these events of the state alone (the progress of a long upload), the rest as
+// saved before; the whole state when none is saved yet.
+void saveEvents(const std::filesystem::path& home, const SyncState& state,
+                const std::vector<std::size_t>& events);
+// Saves the state's sync token alone, for a sync that only moved the token.
 void saveToken(const std::filesystem::path& home, const SyncState& state);
 
 // Replaces a file of the sync folder in one step, readable by its owner only (the folder
 // too: its files name the server and the user's events).
 void writeSyncFile(const std::filesystem::path& file, std::string_view bytes);
 
-// The state file's text, and back (exposed for the tests of damaged files).
+// The text form of the state that earlier versions kept, and back (exposed for the tests
+// of damaged files).
 std::string encodeState(const SyncState& state);
 SyncState decodeState(std::string_view text);
 

@@ -2,7 +2,7 @@
 # Sourced, not run; expects ROOT to be the project's root.
 
 # What the program itself needs to build and run.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libical-dev libicu-dev libfontconfig-dev tzdata qtkeychain-qt6-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libical-dev libicu-dev libfontconfig-dev tzdata qtkeychain-qt6-dev libsqlite3-dev
     fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3

@@ -174,6 +174,14 @@ class CalDavServerTest : public ::testing::Test {
         return results_.back();
     }
     Result sync() { return rukanote({QStringLiteral("--sync")}); }
+    // Starts a sync that the test may kill.
+    void startSync(QProcess& p) const {
+        p.setProcessEnvironment(env());
+        p.start(QStringLiteral(RUKANOTE_EXE),
+                {QStringLiteral("--home"), QString::fromStdString(home().string()),
+                 QStringLiteral("--sync")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
     Result phone(const QStringList& args) {
         return run(kPython, QStringList{script("phone.py"), calendar_, kUser, kPassword} + args,
                    env());

@@ -234,11 +234,7 @@ TEST_F(Failures, ASlowServerAndADiaryKilledInTheMiddleOfASyncConvergeAtTheNextSy
     addDiaryEntries(10);
     startProxy(0.25, -1);
     QProcess p;
-    p.setProcessEnvironment(env());
-    p.start(QStringLiteral(RUKANOTE_EXE),
-            {QStringLiteral("--home"), QString::fromStdString(home().string()),
-             QStringLiteral("--sync")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_NO_FATAL_FAILURE(startSync(p));
     QThread::msleep(1500);  // the listing and a few uploads
     ASSERT_EQ(p.state(), QProcess::Running);
     // The running sync's arguments do not hold the password.

@@ -10,6 +10,8 @@ changes, deletes and lists the events of a calendar while the diary syncs with i
   phone.py CALENDAR USER PASSWORD dump                   one line per event, sorted
   phone.py CALENDAR USER PASSWORD put-raw ICS             saves the calendar text as it is
   phone.py CALENDAR USER PASSWORD raw UID                 the event's URL, then its text
+  phone.py CALENDAR USER PASSWORD session                 the commands above from standard
+                                                          input, a line each, tab-separated
 
 START and END are local times YYYYMMDDTHHMMSS, or YYYYMMDD for an all-day event. A dump
 line is "START END SUMMARY COLOR" with the times in the same form.
@@ -48,6 +50,21 @@ def main(argv):
         print(cal.url)
         return 0
     cal = calendar_of(url, user, password)
+    if command == "session":
+        # One command a line, its words separated by tabs; "ok" or "failed" for each.
+        for line in sys.stdin:
+            words = line.rstrip("\n").split("\t")
+            try:
+                status = perform(cal, words[0], words[1:])
+            except Exception as e:  # the test sees the failure in its answer
+                print("failed", e, file=sys.stderr)
+                status = 1
+            print("ok" if status == 0 else "failed", flush=True)
+        return 0
+    return perform(cal, command, args)
+
+
+def perform(cal, command, args):
     if command == "add":
         uid, start, end, summary = args[:4]
         lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//phone//test//EN", "BEGIN:VEVENT",

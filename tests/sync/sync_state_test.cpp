@@ -1,8 +1,12 @@
 #include "sync/sync_state.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "ical/ical_fixture.h"
 #include "sync/local_scan.h"
@@ -68,6 +72,117 @@ TEST(SyncState, ADamagedFileIsRefusedNotTakenForAnEmptyState) {
         SCOPED_TRACE(name);
         EXPECT_EQ(errorNumberOf([&] { sync::decodeState(text); }), err::TypeMismatch);
     }
+}
+
+// The bytes this process has written so far (Linux), to see what a save writes.
+std::optional<long long> bytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return std::nullopt;
+}
+
+// The state as loadState gives it: its events in the order of their hrefs.
+sync::SyncState byHref(sync::SyncState s) {
+    std::sort(
+        s.events.begin(), s.events.end(),
+        [](const sync::SyncedEvent& a, const sync::SyncedEvent& b) { return a.href < b.href; });
+    return s;
+}
+
+sync::SyncState bigState(int events) {
+    sync::SyncState s = sampleState();
+    s.events.clear();
+    for (int i = 0; i < events; ++i) {
+        sync::SyncedEvent e;
+        e.href = "/cal/" + std::to_string(i) + ".ics";
+        e.etag = "\"" + std::to_string(i) + "\"";
+        e.uid = std::to_string(i);
+        e.ics = "BEGIN:VCALENDAR\r\n" + std::string(500, 'x') + "\r\nEND:VCALENDAR\r\n";
+        e.items = {entryItem(entryOf(kMonday, 1 + i % 7, 9, 0, 10, 0, 0.0f, std::to_string(i)))};
+        s.events.push_back(std::move(e));
+    }
+    return s;
+}
+
+TEST(SyncState, ASaveWritesWhatChangedNotTheWholeState) {
+    TempHome home;
+    sync::SyncState state = bigState(2000);  // about 1.2 MB
+    sync::saveState(home.path(), state);
+    const auto before = bytesWritten();
+    if (!before) GTEST_SKIP() << "no /proc/self/io here";
+    state.events[700].etag = "\"changed\"";
+    state.events[700].ics += "X";
+    state.events.erase(state.events.begin() + 5);
+    sync::saveState(home.path(), state);
+    const long long written = *bytesWritten() - *before;
+    EXPECT_LT(written, 100 * 1024) << written;
+    EXPECT_EQ(sync::loadState(home.path()), byHref(state));
+    // The token alone.
+    const auto beforeToken = *bytesWritten();
+    state.syncToken = "next";
+    sync::saveToken(home.path(), state);
+    EXPECT_LT(*bytesWritten() - beforeToken, 40 * 1024);
+    EXPECT_EQ(sync::loadState(home.path()), byHref(state));
+}
+
+TEST(SyncState, TheTextStateOfAnEarlierVersionIsReadAndReplacedByTheFirstSave) {
+    TempHome home;
+    const sync::SyncState state = sampleState();
+    const fs::path folder = sync::syncFolder(home.path());
+    fs::create_directories(folder);
+    sync::writeSyncFile(folder / "state", sync::encodeState(state));
+    sync::SyncState token;
+    token.calendarUrl = state.calendarUrl;
+    token.syncToken = "later";
+    sync::writeSyncFile(folder / "token", sync::encodeState(token));
+    sync::SyncState expected = state;
+    expected.syncToken = "later";
+    EXPECT_EQ(sync::loadState(home.path()), expected);
+    sync::saveState(home.path(), expected);
+    EXPECT_FALSE(fs::exists(folder / "state"));
+    EXPECT_FALSE(fs::exists(folder / "token"));
+    EXPECT_EQ(sync::loadState(home.path()), expected);
+}
+
+TEST(SyncState, ADamagedDatabaseIsRefusedNotTakenForAnEmptyState) {
+    TempHome saved;
+    sync::saveState(saved.path(), sampleState());
+    const std::string good = readFileBytes(sync::stateFilePath(saved.path()));
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"not a database", "rukanote-sync 1:1\nend 0:\n"},
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"another database", "SQLite format 3"},  // completed below
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempHome home;
+        fs::create_directories(sync::syncFolder(home.path()));
+        const fs::path file = sync::stateFilePath(home.path());
+        if (std::string(name) == "another database") {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        } else {
+            std::ofstream(file, std::ios::binary) << bytes;
+        }
+        EXPECT_EQ(errorNumberOf([&] { sync::loadState(home.path()); }), err::TypeMismatch);
+    }
+    // A row whose content no longer matches its digest.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sync::stateFilePath(saved.path()).string().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "UPDATE events SET etag = 'x'", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(errorNumberOf([&] { sync::loadState(saved.path()); }), err::TypeMismatch);
+    // A folder in its place.
+    TempHome folder;
+    fs::create_directories(sync::stateFilePath(folder.path()));
+    EXPECT_EQ(errorNumberOf([&] { sync::loadState(folder.path()); }), err::TypeMismatch);
 }
 
 // The diary's files changed outside the program, compared with what the state says.

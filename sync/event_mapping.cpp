@@ -531,3 +531,37 @@ std::string changedEventText(std::string_view ics, const std::vector<ItemChange>
 }
 
 }  // namespace diary::sync
+
+namespace diary::sync {
+
+std::optional<std::pair<Date, Date>> multiDaySpan(std::string_view ics) {
+    const Component root = parseEvent(ics);
+    icalcomponent* master = masterOf(root.get());
+    if (isSeries(master) || isOverride(master)) return std::nullopt;
+    const icaltimetype start = icalcomponent_get_dtstart(master);
+    if (!start.is_date || icaltime_is_null_time(start)) return std::nullopt;
+    const icaltimetype end = icalcomponent_get_dtend(master);
+    const Date first = ical::detail::dateOf(start);
+    const Date last = icaltime_is_null_time(end) ? first : addDays(ical::detail::dateOf(end), -1);
+    if (last <= first) return std::nullopt;
+    return std::pair{first, last};
+}
+
+std::string daysOfEventText(std::string_view ics, Date first, Date last, const std::string& uid,
+                            const std::string& before, const std::string& after,
+                            std::int64_t stampUtc) {
+    const Component root = parseEvent(ics);
+    icalcomponent* master = masterOf(root.get());
+    removeAll(master, ICAL_DTSTART_PROPERTY);
+    removeAll(master, ICAL_DTEND_PROPERTY);
+    removeAll(master, ICAL_DURATION_PROPERTY);
+    icalcomponent_add_property(master, icalproperty_new_dtstart(ical::detail::dateValue(first)));
+    icalcomponent_add_property(master,
+                               icalproperty_new_dtend(ical::detail::dateValue(addDays(last, 1))));
+    if (!uid.empty()) icalcomponent_set_uid(master, uid.c_str());
+    if (after != before) editMemo(master, before, after);
+    setStamp(master, stampUtc);
+    return takeIcalString(icalcomponent_as_ical_string_r(root.get()));
+}
+
+}  // namespace diary::sync

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ical/icalendar.h"
@@ -50,5 +51,17 @@ struct ItemChange {
 // only record to nothing is the caller's delete of the whole resource, not handled here.
 std::string changedEventText(std::string_view ics, const std::vector<ItemChange>& changes,
                              std::int64_t stampUtc);
+
+// The first and the last day of an event of whole days that spans more than one (a
+// single event, not a series); nullopt for any other.
+std::optional<std::pair<Date, Date>> multiDaySpan(std::string_view ics);
+
+// The event for its days `first` to `last` alone, under `uid` (empty: its own), with its
+// memo text edited from `before` to `after` as changedEventText edits a memo: an event of
+// several days that the diary changed on some of them is split into events of the days
+// that read alike.
+std::string daysOfEventText(std::string_view ics, Date first, Date last, const std::string& uid,
+                            const std::string& before, const std::string& after,
+                            std::int64_t stampUtc);
 
 }  // namespace diary::sync

@@ -400,6 +400,74 @@ class Run {
         uploads_.push_back({next_.size() - 1});
     }
 
+    // An event of several whole days stands for one memo a day. When the diary changed or
+    // emptied the memos of some of its days, the event is split into events of the days
+    // that read alike (the first keeps the event's UID and address), so that the phone
+    // shows each day as the diary does. Returns false for any other event and change.
+    bool splitDays(SyncedEvent& e, const std::vector<LocalItem>& present) {
+        if (e.items.empty()) return false;
+        const std::string original = e.items.front().bytes;
+        for (const LocalItem& item : e.items) {
+            if (item.kind != Kind::Memo || !item.recurrenceId.empty() || item.bytes != original)
+                return false;
+        }
+        std::optional<std::pair<Date, Date>> span;
+        try {
+            span = multiDaySpan(e.ics);
+        } catch (const ical::BadCalendar&) {
+            return false;
+        }
+        if (!span) return false;
+        // The text of each day now: a day whose memo the diary never took (it had another
+        // memo there) stays as the event has it.
+        std::map<Date, std::optional<std::string>> text;
+        for (Date d = span->first; d <= span->second; d = addDays(d, 1)) text[d] = original;
+        for (const LocalItem& item : e.items) text[item.day] = std::nullopt;
+        std::map<Date, const LocalItem*> shown;
+        for (const LocalItem& item : present) {
+            text[item.day] = item.bytes;
+            shown[item.day] = &item;
+        }
+        struct Days {
+            Date first, last;
+            std::string text;
+        };
+        std::vector<Days> runs;
+        for (const auto& [day, t] : text) {
+            if (!t) continue;
+            if (!runs.empty() && runs.back().text == *t && addDays(runs.back().last, 1) == day) {
+                runs.back().last = day;
+            } else {
+                runs.push_back({day, day, *t});
+            }
+        }
+        // All days alike (changed at once), or none left: an ordinary change or delete.
+        if (runs.empty() ||
+            (runs.size() == 1 && runs[0].first == span->first && runs[0].last == span->second))
+            return false;
+        const std::string ics = std::move(e.ics);
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const Days& run = runs[k];
+            SyncedEvent part;
+            if (k == 0) {
+                part = std::move(e);
+            } else {
+                part.uid = options_.newUid();
+                part.href = server_.hrefFor(part.uid);
+            }
+            part.ics = daysOfEventText(ics, run.first, run.last, k == 0 ? std::string() : part.uid,
+                                       original, run.text, options_.nowUtc);
+            part.items.clear();
+            for (Date d = run.first; d <= run.last; d = addDays(d, 1)) {
+                if (shown.count(d)) part.items.push_back(*shown.at(d));
+            }
+            part.uploadPending = true;
+            uploads_.push_back({next_.size()});
+            next_.push_back(std::move(part));
+        }
+        return true;
+    }
+
     // Whether the server's copy is the diary's own upload that was stored while its answer
     // was lost (a kill, a time-out, a dropped connection): the same UID, and the same
     // records as the text that was sent.
@@ -490,6 +558,7 @@ class Run {
             return;
         }
 
+        if (!delta.empty() && toWrite.empty() && splitDays(e, present)) return;
         const bool series = std::any_of(e.items.begin(), e.items.end(),
                                         [](const LocalItem& i) { return !i.recurrenceId.empty(); });
         std::string changedText;

@@ -1,4 +1,5 @@
 #include "entry/entry_edit.h"
+#include "storage/memo_file.h"
 #include "sync/caldav_server_fixture.h"
 
 // Edits of the diary against real servers: an entry changed in the change dialog stays the
@@ -112,6 +113,29 @@ TEST_P(Edits, TheDiarysTextAndThePhonesPlaceChangedAtOnceAreMergedIntoOneEvent) 
         << after.out.toStdString();
     EXPECT_TRUE(after.out.contains(QStringLiteral("LOCATION:本社"))) << after.out.toStdString();
     expectAgree(1);
+}
+
+TEST_P(Edits, AMemoChangedOnOneDayOfAnEventOfSeveralDaysIsThatDayAloneOnThePhone) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    setUpAccount();
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("trip"),
+                     QString::fromStdString(dayStamp(1, "")),
+                     QString::fromStdString(dayStamp(4, "")), QStringLiteral("旅行")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    const Date tuesday = addDays(kMonday, 1);
+    const auto file = storage::memoFilePath(home(), yearOf(tuesday), monthOf(tuesday));
+    const auto records = storage::readMemos(file);
+    std::size_t n = 0;
+    for (std::size_t i = 1; i <= records.size(); ++i) {
+        if (records[i - 1].day == static_cast<int>(dayOf(tuesday))) n = i;
+    }
+    ASSERT_NE(n, 0u);
+    storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(tuesday)), "旅行（二日目）"});
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(3);  // three events of one day each on the phone, as the diary's three memos
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Edits, ::testing::Values(Server::Radicale, Server::Xandikos),

@@ -396,6 +396,57 @@ TEST_F(SyncEditsTest, AnOccurrenceDeletedInTheDiaryStaysDeletedWhenThePhoneChang
     EXPECT_EQ(diaryView().size(), 4u);
 }
 
+// An event of several days is one memo a day in the diary: a change of some days splits it
+// into events of the days that read alike, and later syncs keep both sides equal.
+TEST_F(SyncEditsTest, AMemoChangedOnOneDayOfAnEventOfSeveralDaysSplitsTheEventByDays) {
+    server_.add("/cal/t.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:t\r\n"
+                "DTSTART;VALUE=DATE:20260511\r\nDTEND;VALUE=DATE:20260514\r\n"
+                "SUMMARY:旅行\r\nLOCATION:京都\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    syncNow();
+    const auto file = storage::memoFilePath(home_.path(), 2026, 5);
+    const auto recordOf = [&](int day) {
+        const auto records = storage::readMemos(file);
+        for (std::size_t n = 1; n <= records.size(); ++n) {
+            if (records[n - 1].day == day) return n;
+        }
+        return std::size_t{0};
+    };
+    ASSERT_NE(recordOf(12), 0u);
+    storage::rewriteMemo(file, recordOf(12), {12, "旅行（二日目）"});
+    syncNow();
+    const auto days = [&] {
+        std::vector<std::string> out;
+        for (const auto& [href, r] : server_.resources) {
+            const auto at = r.ics.find("DTSTART;VALUE=DATE:") + 19;
+            const auto to = r.ics.find("DTEND;VALUE=DATE:") + 17;
+            const auto summary = r.ics.find("SUMMARY:") + 8;
+            out.push_back(r.ics.substr(at, 8) + "-" + r.ics.substr(to, 8) + " " +
+                          r.ics.substr(summary, r.ics.find("\r\n", summary) - summary) +
+                          (r.ics.find("LOCATION:京都") != std::string::npos ? " 京都" : ""));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(days(), (std::vector<std::string>{"20260511-20260512 旅行 京都",
+                                                "20260512-20260513 旅行（二日目） 京都",
+                                                "20260513-20260514 旅行 京都"}));
+    // The first days stay the event they were.
+    const std::string first = server_.resources.at("/cal/t.ics").ics;
+    EXPECT_NE(first.find("UID:t\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("DTEND;VALUE=DATE:20260512"), std::string::npos) << first;
+    expectAgree();
+    // Emptying the last day's memo leaves that day out on the server too.
+    storage::rewriteMemo(file, recordOf(13), {13, ""});
+    syncNow();
+    EXPECT_EQ(days(), (std::vector<std::string>{"20260511-20260512 旅行 京都",
+                                                "20260512-20260513 旅行（二日目） 京都"}));
+    expectAgree();
+    server_.puts.clear();
+    syncNow();
+    EXPECT_TRUE(server_.puts.empty());
+}
+
 // The program's notes of its writes, as the file keeps them.
 TEST(ChangeJournal, KeepsTheNotesOfASyncedDiaryAndDropsOnlyThoseTaken) {
     TempHome home;

@@ -1,5 +1,6 @@
 #include "sync/qt_sync_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -9,15 +10,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
 #include <thread>
 
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
+#include "platform/single_instance.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_paths.h"
+#include "sync/sync_state.h"
 #include "widgets/qt_number_field.h"
 
 namespace diary::sync {
@@ -68,6 +73,10 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     message = new QLabel(this);
     message->setObjectName(QStringLiteral("Message"));
     message->setWordWrap(true);
+    copyOldEntries = new QCheckBox(
+        QStringLiteral("今までのカレンダーから来た予定も新しいカレンダーに送る(&O)"), this);
+    copyOldEntries->setObjectName(QStringLiteral("CopyOldEntries"));
+    copyOldEntries->hide();
     form->addRow(QStringLiteral("サーバーのアドレス(&A):"), serverAddress);
     form->addRow(QStringLiteral("ユーザー名(&U):"), userName);
     form->addRow(QStringLiteral("パスワード(&P):"), password);
@@ -78,11 +87,14 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(copyOldEntries);
     layout->addWidget(message);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SyncSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SyncSettingsDialog::reject);
     connect(findCalendarsButton, &QPushButton::clicked, this, &SyncSettingsDialog::findCalendars);
+    connect(calendarList, &QListWidget::currentItemChanged, this,
+            &SyncSettingsDialog::calendarPicked);
 
     try {
         if (const std::optional<Account> account = loadAccount(context.home)) {
@@ -145,6 +157,34 @@ void SyncSettingsDialog::findCalendars() {
                                    : QStringLiteral("同期するカレンダーを選んでください。"));
 }
 
+QString SyncSettingsDialog::switchingFrom() const {
+    const QListWidgetItem* item = calendarList->currentItem();
+    if (item == nullptr) return {};
+    try {
+        const std::string synced = loadState(context_.home).calendarUrl;
+        const std::string picked = item->data(Qt::UserRole).toUrl().toString().toStdString();
+        if (!synced.empty() && synced != picked) return QString::fromStdString(synced);
+    } catch (const DiaryError&) {
+        // A damaged state is reported by the sync; it names no calendar to switch from.
+    }
+    return {};
+}
+
+void SyncSettingsDialog::calendarPicked() {
+    const QString from = switchingFrom();
+    copyOldEntries->setVisible(!from.isEmpty());
+    if (from.isEmpty()) return;
+    message->setText(
+        QStringLiteral(
+            "別のカレンダーに切り替えます。チェックすると、今までのカレンダーから来た予定も"
+            "新しいカレンダーに送ります。チェックしないと、それらを日記から外します（今まで"
+            "のカレンダー %1 には残ります）。")
+            .arg(from));
+    // The longer message is shown whole.
+    const int needed = layout()->minimumSize().height();
+    if (height() < needed) resize(width(), needed);
+}
+
 void SyncSettingsDialog::accept() {
     QListWidgetItem* item = calendarList->currentItem();
     if (item == nullptr) {
@@ -175,7 +215,19 @@ void SyncSettingsDialog::accept() {
         password->setFocus();
         return;
     }
+    // A sync running in the background would write the old calendar's state after the switch.
+    const std::unique_ptr<SingleInstance> syncing =
+        SingleInstance::onFile(syncFolder(context_.home) / "lock", SingleInstance::Holder::Sync);
+    if (!switchingFrom().isEmpty() && !syncing->acquire()) {
+        message->setText(QStringLiteral("同期中です。終わってからもう一度 OK を押してください。"));
+        return;
+    }
     try {
+        if (!switchingFrom().isEmpty()) {
+            switchCalendar(context_.home, account.calendar.toString().toStdString(),
+                           copyOldEntries->isChecked() ? CalendarSwitch::CopyOldEntries
+                                                       : CalendarSwitch::LeaveOldEntries);
+        }
         saveAccount(context_.home, account);
     } catch (const DiaryError& e) {
         message->setText(QString::fromStdString(e.description()));

@@ -6,6 +6,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QCheckBox;
 class QLabel;
 
 namespace diary {
@@ -16,9 +17,10 @@ namespace diary::sync {
 
 // 「同期の設定」: the server's address, the user name and the password; 「カレンダーを探す」
 // finds the user's calendars (or takes the address as the calendar itself) and the user
-// picks one. Below, the minutes between two syncs and the list of events kept twice
-// because both sides had changed them. OK keeps the account (the password in the secret
-// store, or where there is none and the user agrees, in a file only they can read).
+// picks one; picking another calendar than the one the diary is synced with asks whether
+// the entries of the old one go to the new one too. Below, the minutes between two syncs and the
+// list of events kept twice because both sides had changed them. OK keeps the account (the password
+// in the secret store, or where there is none and the user agrees, in a file only they can read).
 class SyncSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -32,11 +34,17 @@ class SyncSettingsDialog : public QDialog {
     QSpinBox* interval = nullptr;
     QListWidget* conflictList = nullptr;
     QLabel* message = nullptr;
+    // Shown when the calendar picked is not the one the diary is synced with: whether the
+    // entries that stand for the old calendar's events go to the new one too.
+    QCheckBox* copyOldEntries = nullptr;
 
     void accept() override;
 
   private:
     void findCalendars();
+    // The calendar the diary is synced with when the one picked is another, else empty.
+    QString switchingFrom() const;
+    void calendarPicked();
 
     AppContext& context_;
 };

@@ -11,6 +11,7 @@
 #include "platform/single_instance.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/sync_paths.h"
+#include "sync/sync_state.h"
 
 namespace diary::sync {
 namespace fs = std::filesystem;
@@ -93,13 +94,33 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
         if (address.isEmpty() || account.user.isEmpty()) {
             say(
                 QStringLiteral("使い方: rukanote --home DIR --sync-account URL USER "
-                               "（パスワードは標準入力から）"));
+                               "[--copy-old|--leave-old]（パスワードは標準入力から）"));
             return 2;
         }
         if (!CalDavClient::isAllowedUrl(account.calendar)) {
             say(
                 QStringLiteral("同期先のアドレスは https で始まる必要があります（http "
                                "はこのパソコンのサーバーだけです）。"));
+            return 2;
+        }
+        // Another calendar than the one the diary is synced with: the user says what becomes
+        // of the entries of the old one, as the settings dialog asks.
+        const bool copyOld = arguments.contains(QStringLiteral("--copy-old"));
+        const bool leaveOld = arguments.contains(QStringLiteral("--leave-old"));
+        std::string synced;
+        try {
+            synced = loadState(home).calendarUrl;
+        } catch (const DiaryError&) {
+            // A damaged state names no calendar; the sync reports it.
+        }
+        const std::string picked = account.calendar.toString().toStdString();
+        const bool switching = !synced.empty() && synced != picked;
+        if (switching && copyOld == leaveOld) {
+            say(QStringLiteral(
+                    "日記は今 %1 と同期しています。今までのカレンダーから来た予定を新しい"
+                    "カレンダーにも送るなら --copy-old を、日記から外す（今までのカレン"
+                    "ダーには残ります）なら --leave-old を付けてください。")
+                    .arg(QString::fromStdString(synced)));
             return 2;
         }
         std::string line;
@@ -138,6 +159,10 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
             return 1;
         }
         try {
+            if (switching)
+                switchCalendar(
+                    home, picked,
+                    copyOld ? CalendarSwitch::CopyOldEntries : CalendarSwitch::LeaveOldEntries);
             saveAccount(home, account);
         } catch (const DiaryError& e) {
             say(QString::fromStdString(e.description()));

@@ -104,6 +104,40 @@ std::string describe(const LocalItem& item) {
     return shortDateText(item.day) + " 「" + text + "」";
 }
 
+// Removes these records from the diary's files (a memo is emptied, as the memo dialog
+// leaves it); one that is no longer there is left alone.
+void removeRecords(const fs::path& home, const std::vector<LocalItem>& items) {
+    std::map<Date, std::unordered_map<std::string, int>> weeks;
+    std::map<Date, std::string> memos;
+    for (const LocalItem& item : items) {
+        if (item.kind == Kind::Entry) {
+            ++weeks[mondayOf(item.day)][item.bytes];
+        } else {
+            memos[item.day] = item.bytes;
+        }
+    }
+    for (auto& [monday, wanted] : weeks) {
+        const fs::path file = storage::weekFilePath(home, monday);
+        const auto records = storage::readRecords(file, storage::ScheduleRecord::kSize,
+                                                  storage::IfMissing::ReadEmpty);
+        // From the last record on, so that the numbers of those still to go hold.
+        for (std::size_t n = records.size(); n >= 1; --n) {
+            auto it = wanted.find(records[n - 1]);
+            if (it == wanted.end() || it->second == 0) continue;
+            --it->second;
+            storage::deleteWeekRecord(file, n);
+        }
+    }
+    for (const auto& [day, text] : memos) {
+        const fs::path file = storage::memoFilePath(home, yearOf(day), monthOf(day));
+        const auto records = storage::readMemos(file);
+        const std::size_t n = storage::findDayRecord(records, dayOf(day));
+        if (n == 0 || cp932::trimRight(records[n - 1].text) != text) continue;
+        // An emptied memo, as the memo dialog leaves it.
+        storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(day)), ""});
+    }
+}
+
 class Run {
   public:
     Run(const fs::path& home, CalendarServer& server, const SyncOptions& options)
@@ -591,7 +625,7 @@ class Run {
     }
 
     void applyLocal(const std::string& token) {
-        removeRecords();
+        removeRecords(home_, removeLocal_);
         report_.removedLocal += removeLocal_.size();
         state_.events = std::move(next_);
         next_.clear();
@@ -614,38 +648,6 @@ class Run {
         report_.written += addLocal_.size();
         for (SyncedEvent& e : state_.events) e.applyPending = false;
         saveState(home_, state_);
-    }
-
-    void removeRecords() {
-        std::map<Date, std::unordered_map<std::string, int>> weeks;
-        std::map<Date, std::string> memos;
-        for (const LocalItem& item : removeLocal_) {
-            if (item.kind == Kind::Entry) {
-                ++weeks[mondayOf(item.day)][item.bytes];
-            } else {
-                memos[item.day] = item.bytes;
-            }
-        }
-        for (auto& [monday, wanted] : weeks) {
-            const fs::path file = storage::weekFilePath(home_, monday);
-            const auto records = storage::readRecords(file, storage::ScheduleRecord::kSize,
-                                                      storage::IfMissing::ReadEmpty);
-            // From the last record on, so that the numbers of those still to go hold.
-            for (std::size_t n = records.size(); n >= 1; --n) {
-                auto it = wanted.find(records[n - 1]);
-                if (it == wanted.end() || it->second == 0) continue;
-                --it->second;
-                storage::deleteWeekRecord(file, n);
-            }
-        }
-        for (const auto& [day, text] : memos) {
-            const fs::path file = storage::memoFilePath(home_, yearOf(day), monthOf(day));
-            const auto records = storage::readMemos(file);
-            const std::size_t n = storage::findDayRecord(records, dayOf(day));
-            if (n == 0 || cp932::trimRight(records[n - 1].text) != text) continue;
-            // An emptied memo, as the memo dialog leaves it.
-            storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(day)), ""});
-        }
     }
 
     // Sends what the diary changed. Returns whether another round is needed: a write was
@@ -728,6 +730,26 @@ class Run {
 
 SyncReport synchronize(const fs::path& home, CalendarServer& server, const SyncOptions& options) {
     return Run(home, server, options).run();
+}
+
+void switchCalendar(const fs::path& home, const std::string& calendarUrl, CalendarSwitch how) {
+    SyncState state = loadState(home);
+    if (state.calendarUrl.empty() || state.calendarUrl == calendarUrl) return;
+    if (how == CalendarSwitch::LeaveOldEntries) {
+        const LocalScan scan = scanDiary(home, state);
+        std::vector<LocalItem> old;
+        for (const auto& items : scan.now) {
+            for (const auto& item : items) {
+                if (item) old.push_back(*item);
+            }
+        }
+        removeRecords(home, old);
+    }
+    // Every record left in the diary is new to the calendar: the first sync with it pairs
+    // those it already holds and sends the others.
+    SyncState next;
+    next.calendarUrl = calendarUrl;
+    saveState(home, next);
 }
 
 fs::path conflictsFilePath(const fs::path& home) {

@@ -101,6 +101,17 @@ struct SyncReport {
 SyncReport synchronize(const std::filesystem::path& home, CalendarServer& server,
                        const SyncOptions& options);
 
+// What becomes of the diary's records that stand for events of the calendar it was
+// synced with when it is synced with another one from now on.
+enum class CalendarSwitch {
+    CopyOldEntries,   // they are sent to the new calendar like every other record
+    LeaveOldEntries,  // they are removed from the diary (the old calendar keeps them)
+};
+// Makes `calendarUrl` the diary's calendar; nothing when it is the calendar already or the
+// diary was never synced. File failures throw DiaryError.
+void switchCalendar(const std::filesystem::path& home, const std::string& calendarUrl,
+                    CalendarSwitch how);
+
 // The conflicts listed so far (newest last) and their file in the sync folder.
 std::vector<std::string> loadConflicts(const std::filesystem::path& home);
 std::filesystem::path conflictsFilePath(const std::filesystem::path& home);

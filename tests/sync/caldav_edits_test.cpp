@@ -1,9 +1,11 @@
 #include "entry/entry_edit.h"
 #include "storage/memo_file.h"
 #include "sync/caldav_server_fixture.h"
+#include "sync/qt_sync_account.h"
 
 // Edits of the diary against real servers: an entry changed in the change dialog stays the
-// phone's event with everything the diary cannot show.
+// phone's event with everything the diary cannot show, texts and memos reach the phone as
+// edited, changes on both sides merge; and a switch to another calendar of the account.
 namespace diary::testing {
 namespace {
 
@@ -136,6 +138,29 @@ TEST_P(Edits, AMemoChangedOnOneDayOfAnEventOfSeveralDaysIsThatDayAloneOnThePhone
     storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(tuesday)), "旅行（二日目）"});
     ASSERT_NO_FATAL_FAILURE(expectSynced());
     expectAgree(3);  // three events of one day each on the phone, as the diary's three memos
+}
+
+TEST_F(CalDavServerTest, SwitchingToAnotherCalendarFromTheCommandLineNeedsTheUsersChoice) {
+    startServer(Server::Radicale);
+    fs::create_directories(home());
+    addEntries(home(), kMonday, {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "最初")});
+    setUpAccount();
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    const QString second = makeCalendar(QStringLiteral("second"));
+    ASSERT_FALSE(second.isEmpty());
+    const Result asked =
+        rukanote({QStringLiteral("--sync-account"), second, kUser}, kPassword.toUtf8() + "\n");
+    EXPECT_EQ(asked.status, 2);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("--leave-old"))) << asked.err.toStdString();
+    EXPECT_EQ(sync::loadAccount(home())->calendar.toString(), calendar_);  // unchanged
+    const Result left =
+        rukanote({QStringLiteral("--sync-account"), second, kUser, QStringLiteral("--leave-old")},
+                 kPassword.toUtf8() + "\n");
+    ASSERT_EQ(left.status, 0) << left.err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    EXPECT_TRUE(diaryView().empty());
+    calendar_ = second;
+    EXPECT_TRUE(phoneView().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Edits, ::testing::Values(Server::Radicale, Server::Xandikos),

@@ -127,6 +127,16 @@ class CalDavServerTest : public ::testing::Test {
         }
     }
 
+    // A new calendar of the test's user on Radicale; its address.
+    QString makeCalendar(const QString& name) {
+        const Result made = run(kPython,
+                                {script("phone.py"), baseUrl() + kUser + QLatin1Char('/'), kUser,
+                                 kPassword, QStringLiteral("make-calendar"), name},
+                                env());
+        EXPECT_EQ(made.status, 0) << made.err.toStdString();
+        return made.out.trimmed();
+    }
+
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(proxyPort_); }
 
     // A proxy in front of the server that waits `delay` seconds before each request and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,6 +124,78 @@ TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
     // The time hint keeps its place at the left end.
     EXPECT_LT(form.Label1->geometry().right(), status->geometry().left());
 }
+
+class CalendarSwitchTest : public SyncWindowTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // One sync of the window's diary in the background, to its end.
+    void syncInWindow(WeekWindow& form) {
+        sync::SyncController& controller = sync::SyncController::of(form, window_.world.context);
+        controller.syncNow();
+        auto* status = form.findChild<QLabel*>(QStringLiteral("SyncStatus"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !status->text().startsWith(QStringLiteral("同期中")); }, 20000));
+        ASSERT_TRUE(status->text().startsWith(QStringLiteral("同期済み ")))
+            << status->text().toStdString() << " " << status->toolTip().toStdString();
+    }
+};
+
+// Another calendar of the account, picked in the dialog: the entries of the old one go to
+// it only when the user says so; unsaid, they leave the diary and the old calendar keeps
+// them.
+TEST_P(CalendarSwitchTest, TheDialogAsksWhetherTheOldCalendarsEntriesGoToTheNewOne) {
+    const bool copy = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
+    window_.addEntry(ymd(2026, 5, 11), 2, 9, 0, 10, 0, 4.0f, "歯医者");
+    WeekWindow& form = window_.start();
+    {
+        sync::SyncSettingsDialog dialog(window_.world.context, &form);
+        dialog.serverAddress->setText(calendar_);
+        dialog.userName->setText(kUser);
+        dialog.password->setText(kPassword);
+        dialog.findCalendarsButton->click();
+        ASSERT_EQ(dialog.calendarList->count(), 1) << dialog.message->text().toStdString();
+        EXPECT_FALSE(dialog.copyOldEntries->isVisible());
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.message->text().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(syncInWindow(form));
+    const QString first = calendar_;
+    const QString second = makeCalendar(QStringLiteral("second"));
+    ASSERT_FALSE(second.isEmpty());
+    window_.addEntry(ymd(2026, 5, 11), 3, 9, 0, 10, 0, 0.0f, "新しい予定");  // not sent yet
+
+    sync::SyncSettingsDialog dialog(window_.world.context, &form);
+    dialog.show();
+    auto* item = new QListWidgetItem(second, dialog.calendarList);
+    item->setData(Qt::UserRole, QUrl(second));
+    dialog.calendarList->setCurrentItem(item);
+    EXPECT_TRUE(dialog.copyOldEntries->isVisible());
+    EXPECT_TRUE(dialog.message->text().contains(first)) << dialog.message->text().toStdString();
+    EXPECT_TRUE(dialog.message->text().contains(QStringLiteral("日記から外します")));
+    dialog.copyOldEntries->setChecked(copy);
+    dialog.password->setText(kPassword);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.message->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(syncInWindow(form));
+
+    const std::string dentist = "20260512T090000 20260512T100000 歯医者 maroon";
+    const std::string added = "20260513T090000 20260513T100000 新しい予定 black";
+    calendar_ = second;
+    EXPECT_EQ(phoneView(), (copy ? std::vector{dentist, added} : std::vector{added}));
+    calendar_ = first;
+    EXPECT_EQ(phoneView(), std::vector{dentist});  // the old calendar as it was
+    std::vector<std::string> texts;
+    for (const sync::LocalItem& i : sync::diaryItems(window_.world.context.home))
+        texts.push_back(cp932::trimRight(storage::ScheduleRecord::decode(i.bytes).text));
+    EXPECT_EQ(texts, copy ? (std::vector<std::string>{"歯医者", "新しい予定"})
+                          : std::vector<std::string>{"新しい予定"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CalendarSwitchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& choice) {
+                             return std::string(choice.param ? "Copied" : "LeftOut");
+                         });
 
 }  // namespace
 }  // namespace diary::testing

@@ -239,12 +239,17 @@ class Database {
         const std::u8string name = file.u8string();
         const int flags =
             SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW;
-        if (sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, flags, nullptr) !=
-            SQLITE_OK)
-            fail();
-        sqlite3_busy_timeout(db_, 5000);
-        // The state must be on disk before the diary's files are written to match it.
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        try {
+            if (sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, flags,
+                                nullptr) != SQLITE_OK)
+                fail();
+            sqlite3_busy_timeout(db_, 5000);
+            // The state must be on disk before the diary's files are written to match it.
+            exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        } catch (...) {
+            sqlite3_close(db_);  // a connection that failed to open is still one to close
+            throw;
+        }
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;

@@ -8,7 +8,8 @@ namespace diary {
 // A picture that works as a toolbar button: it shows its normal (raised) picture, takes
 // the pressed (sunken) one while a mouse button is down on it, takes the normal one
 // again on release, and then emits clicked() when the release was inside it. The
-// command therefore runs with the normal picture showing.
+// command therefore runs with the normal picture showing. A screen reader finds it as a
+// push button named by its tooltip, which it can press.
 class ToolButtonImage : public QWidget {
     Q_OBJECT
   public:
@@ -24,6 +25,7 @@ class ToolButtonImage : public QWidget {
     void clicked();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -132,6 +132,14 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
             label(this, arrayName("Label4", i), kColourNames[i], c.labelX, c.labelY[i]);
     }
     text = textBox(this, l.text.name, l.text.x, l.text.y, l.text.w, l.text.h);
+    // Names for a screen reader: the fields stand without labels, and each colour's name is
+    // a label of its own beside its option.
+    startHour->setAccessibleName(QStringLiteral("開始時刻の時"));
+    startMinute->setAccessibleName(QStringLiteral("開始時刻の分"));
+    endHour->setAccessibleName(QStringLiteral("終了時刻の時"));
+    endMinute->setAccessibleName(QStringLiteral("終了時刻の分"));
+    for (int i = 0; i < 3; ++i) colorLabels[i]->setBuddy(colorChoices[i]);
+    text->setAccessibleName(QStringLiteral("予定の内容"));
     limitToFieldBytes(*text, storage::ScheduleRecord::kTextBytes, context_.boxes);
     storeButton = buttonAt(this, l.enter);
     if (l.remove.name) deleteButton = buttonAt(this, l.remove);

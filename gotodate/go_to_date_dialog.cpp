@@ -57,6 +57,10 @@ GoToDateDialog::GoToDateDialog(AppContext& context, ShowWeekFn showWeek, QWidget
     Label3 = placeControl(new QLabel(QStringLiteral("日"), this), "Label3", 1740, 456, 192, 276);
     for (QLineEdit* box : {Text1, Text2, Text3})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The labels "年", "月" and "日" name their boxes for a screen reader.
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Text2);
+    Label3->setBuddy(Text3);
     makeNumberField(*Text1, NumberInput::WithLetters);  // also an era year, "令和9"
     makeNumberField(*Text2);
     makeNumberField(*Text3);

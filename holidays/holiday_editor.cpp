@@ -48,7 +48,12 @@ HolidayEditor::HolidayEditor(AppContext& context, QWidget* parent)
     Text3 = placeControl(new QLineEdit(this), "Text3", 252, 468, 1584, 300);
     makeNumberField(*Text1);
     makeNumberField(*Text2);
+    // The labels "月" and "日" name their boxes; the name box and the list have no label.
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Text2);
+    Text3->setAccessibleName(QStringLiteral("祝日の名前"));
     List1 = placeControl(new QListWidget(this), "List1", 252, 864, 1584, 768);
+    List1->setAccessibleName(QStringLiteral("祝日の一覧"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every entry shows whole (fitListFont): no sideways scrolling, nothing elided.
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

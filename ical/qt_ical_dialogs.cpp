@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -57,9 +58,15 @@ void addRangeRow(AppContext& context, QVBoxLayout* layout, QDialog* dialog, cons
     rowLayout->addWidget(to);
     rowLayout->addStretch();
     auto* label = new QLabel(QString::fromUtf8(caption), dialog);
-    label->setBuddy(from);
     auto* form = new QFormLayout;
     form->addRow(label, row);
+    label->setBuddy(from);  // the form made the row, their container, its buddy
+    // A screen reader finds the boxes inside the row, apart from the caption: each is
+    // named by it ("期間(&R):" -> "期間の始め", "期間の終わり").
+    QString what = QString::fromUtf8(caption);
+    what.remove(QRegularExpression(QStringLiteral("\\(&.\\)|:$")));
+    from->setAccessibleName(what + QStringLiteral("の始め"));
+    to->setAccessibleName(what + QStringLiteral("の終わり"));
     layout->addLayout(form);
 }
 

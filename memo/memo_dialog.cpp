@@ -32,6 +32,7 @@ MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(156, 228, 2244, 1212));
     Text1->setTabChangesFocus(true);
+    Text1->setAccessibleName(QStringLiteral("メモ"));
     limitToFieldBytes(*Text1, storage::MemoRecord::kTextBytes, month.context().boxes);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);

@@ -76,6 +76,7 @@ SearchDialog::SearchDialog(AppContext& context, QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setPlaceholderText(QStringLiteral("探す言葉（空白で区切ると、すべてを含むもの）"));
     Text1->setClearButtonEnabled(true);
+    Text1->setAccessibleName(QStringLiteral("探す言葉"));
 
     results_ = new SearchResults(this);
     List1 = new QTreeView(this);

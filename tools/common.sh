@@ -7,7 +7,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3
     python3-icalendar python3-dateutil radicale xandikos python3-caldav calcurse openssl python3-dbusmock
-    dbus-daemon dbus-bin libfaketime)
+    dbus-daemon dbus-bin libfaketime xvfb at-spi2-core python3-pyatspi)
 
 # What tools/windows-check.sh needs: the Windows compilers, Wine and GoogleTest's sources.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)

@@ -21,6 +21,7 @@
 #include "base/dates.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
+#include "support_qt/qt_processes.h"
 #include "week/week_geometry.h"
 
 #ifdef HAVE_XLIB
@@ -41,32 +42,6 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 const char* const kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr Date kMonday{year{2026}, December, day{21}};
 
-void stop(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) p.kill();
-    p.waitForFinished(5000);
-}
-
-// A dbus-daemon of the test's own, on an address it picks itself.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(5000)) return;
-        for (int i = 0; i < 100 && !daemon_.canReadLine(); ++i) daemon_.waitForReadyRead(50);
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() { stop(daemon_); }
-    const QString& address() const { return address_; }
-
-  private:
-    QProcess daemon_;
-    QString address_;
-};
-
 // A dbusmock template on a bus, logging the calls it receives to a file.
 class Mock {
   public:
@@ -85,7 +60,7 @@ class Mock {
         process_.start(kPython, args);
         ready_ = process_.waitForStarted(5000) && waitForName();
     }
-    ~Mock() { stop(process_); }
+    ~Mock() { stopProcess(process_); }
     bool ready() const { return ready_; }
 
     // Emits a signal from the mocked object, as the real service would.
@@ -148,20 +123,14 @@ class Mock {
 class Screen {
   public:
     Screen() {
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24")});
-        if (!xvfb_.waitForStarted(5000)) return;
-        for (int i = 0; i < 200 && !xvfb_.canReadLine(); ++i) xvfb_.waitForReadyRead(50);
-        name_ = QStringLiteral(":") + QString::fromUtf8(xvfb_.readLine()).trimmed();
-        display_ = XOpenDisplay(name_.toLocal8Bit().constData());
+        if (!xvfb_.name().isEmpty())
+            display_ = XOpenDisplay(xvfb_.name().toLocal8Bit().constData());
     }
     ~Screen() {
         if (display_) XCloseDisplay(display_);
-        stop(xvfb_);
     }
     bool ready() const { return display_ != nullptr; }
-    const QString& name() const { return name_; }
+    const QString& name() const { return xvfb_.name(); }
 
     // The program's shown top-level window, or 0.
     Window shownWindow() {
@@ -207,8 +176,7 @@ class Screen {
     }
 
   private:
-    QProcess xvfb_;
-    QString name_;
+    VirtualScreen xvfb_;
     Display* display_ = nullptr;
 };
 
@@ -254,7 +222,7 @@ class RemindersOnTheBus : public ::testing::Test {
                        "[reminders]\nleadMinutes=1\n");
     }
     void TearDown() override {
-        for (auto& p : programs_) stop(*p);
+        for (auto& p : programs_) stopProcess(*p);
     }
 
     fs::path home() const { return temp_.path() / "home"; }

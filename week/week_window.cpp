@@ -645,7 +645,8 @@ void WeekWindow::placeHolidayName(int d, const QString& name) {
 void WeekWindow::showKoyomi() {
     if (LblDate[1]->text().startsWith(QLatin1String("Label"))) return;
     for (int d = 1; d <= 7; ++d) placeRokuyou(d);
-    const std::string era = eraYearShown_ ? eraYearText(shownMonday()) : std::string();
+    // The era year of the year and month beside it, which are the Thursday's.
+    const std::string era = eraYearShown_ ? eraYearText(addDays(shownMonday(), 3)) : std::string();
     if (era.empty()) {
         Wareki->hide();
         return;

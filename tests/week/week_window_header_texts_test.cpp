@@ -139,12 +139,12 @@ TEST(WeeklyHeaderTexts, RokuyouTooltipGivesTheOldCalendarDate) {
     EXPECT_TRUE(w.form->Rokuyou[7]->text().isEmpty() || w.form->Rokuyou[7]->isHidden());
 }
 
-// The era year of the week's Monday stands left of the year, on its base line, and the
-// year and month labels keep their designed places.
+// The era year stands left of the year, on its base line, and names the year and month
+// beside it, the Thursday's; the year and month labels keep their designed places.
 TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
     WeekWorld w(2019, 4, 30);
     w.start();
-    w.form->ShowWeek(ymd(2019, 4, 29), w.form->holidayList());
+    w.form->ShowWeek(ymd(2019, 4, 22), w.form->holidayList());
     EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("平成31年"));
     EXPECT_FALSE(w.form->Wareki->isHidden());
     EXPECT_EQ(w.form->Label8->pos(), QPoint(twipsToPixels(3060), twipsToPixels(335)));
@@ -152,11 +152,22 @@ TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
     EXPECT_LT(w.form->Wareki->geometry().right(), w.form->Label8->x());
     EXPECT_GT(w.form->Wareki->x(), twipsToPixels(156 + 312 * 6)) << "clear of the toolbar";
 
-    w.form->moveDays(7);  // Monday 6 May 2019
-    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("令和元年"));
-    w.form->ShowWeek(ymd(2018, 12, 31), w.form->holidayList());
-    EXPECT_EQ(w.form->Label8->text(), QStringLiteral("2019")) << "the Thursday's year";
-    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("平成30年")) << "the Monday's era year";
+    struct {
+        Date monday;
+        const char *year, *month, *era;
+    } weeks[] = {
+        {ymd(2019, 4, 29), "2019", "5", "令和元年"},   // Thursday 2 May, the new era's first days
+        {ymd(2030, 12, 30), "2031", "1", "令和13年"},  // Thursday 2 January 2031
+        {ymd(2018, 12, 31), "2019", "1", "平成31年"},
+        {ymd(1912, 7, 29), "1912", "8", "大正元年"},  // Thursday 1 August 1912
+    };
+    for (const auto& c : weeks) {
+        SCOPED_TRACE(c.era);
+        w.form->ShowWeek(c.monday, w.form->holidayList());
+        EXPECT_EQ(w.form->Label8->text(), QString::fromUtf8(c.year));
+        EXPECT_EQ(w.form->Label9->text(), QString::fromUtf8(c.month));
+        EXPECT_EQ(w.form->Wareki->text(), QString::fromUtf8(c.era));
+    }
 }
 
 // The start-up's first week gets its 六曜 after its first frame, not before.

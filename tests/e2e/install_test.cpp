@@ -216,6 +216,10 @@ TEST(DebianPackage, BuildsListsItsFilesAndPassesLintian) {
     for (const char* dep : {"libqt6widgets6", "libqt6printsupport6", "libical3",
                             "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(info.output.find(dep), std::string::npos) << dep << ": " << info.output;
+    // Without an input method frontend for Qt 6 no Japanese can be typed.
+    const ToolRun recommends = run(QStringLiteral("dpkg-deb"),
+                                   {QStringLiteral("-f"), q(deb), QStringLiteral("Recommends")});
+    EXPECT_EQ(recommends.output, "fcitx5-frontend-qt6 | ibus\n");
 
     if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";
     const ToolRun lint = run(QStringLiteral("lintian"), {q(deb)});

@@ -36,14 +36,15 @@ void applyScale(Commands& commands, int percent) {
     if (MonthWindow* month = commands.monthWindow()) checkCurrent(*month);
 }
 
-// The submenu, placed in `fileMenu` before `before`.
-void addScaleMenu(Commands& commands, QWidget& window, QMenu* fileMenu, QAction* before) {
+// The submenu, last in the window's view menu.
+void addScaleMenu(Commands& commands, QWidget& window, QMenu* viewMenu) {
     auto* menu = new QMenu(QStringLiteral("表示の大きさ(&Z)"), &window);
     menu->setObjectName(kMenuName);
     menu->menuAction()->setObjectName(kMenuName);
     auto* group = new QActionGroup(menu);
+    int key = 0;  // the steps' access keys: 1, 2, 3 ...
     for (int percent : kDisplayScalePercents) {
-        QAction* item = menu->addAction(QStringLiteral("%1 %").arg(percent));
+        QAction* item = menu->addAction(QStringLiteral("%1 %(&%2)").arg(percent).arg(++key));
         item->setObjectName(itemName(percent));
         item->setCheckable(true);
         group->addAction(item);
@@ -68,18 +69,19 @@ void addScaleMenu(Commands& commands, QWidget& window, QMenu* fileMenu, QAction*
     QObject::connect(smaller, &QAction::triggered, &commands, [&commands] {
         applyScale(commands, nextDisplayScalePercent(displayScalePercent(), -1));
     });
-    fileMenu->insertMenu(before, menu);
+    viewMenu->addSeparator();
+    viewMenu->addMenu(menu);
 }
 
 }  // namespace
 
 void addDisplayScaleCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    addScaleMenu(commands, weekly, weekly.fileMenu, weekly.quitAction);
+    addScaleMenu(commands, weekly, weekly.viewMenu);
 }
 
 void addDisplayScaleCommands(Commands& commands, MonthWindow& month) {
-    addScaleMenu(commands, month, month.fileMenu, month.closeAction);
+    addScaleMenu(commands, month, month.viewMenu);
 }
 
 }  // namespace diary

@@ -25,18 +25,11 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"六曜を表示", "mnuFileRokuyou", &WeekWindow::rokuyoShown, &WeekWindow::setRokuyoShown,
+    {"六曜を表示(&R)", "mnuFileRokuyou", &WeekWindow::rokuyoShown, &WeekWindow::setRokuyoShown,
      &MonthWindow::rokuyoShown, &MonthWindow::setRokuyoShown, keepRokuyoShown},
-    {"和暦を表示", "mnuFileWareki", &WeekWindow::eraYearShown, &WeekWindow::setEraYearShown,
+    {"和暦を表示(&W)", "mnuFileWareki", &WeekWindow::eraYearShown, &WeekWindow::setEraYearShown,
      &MonthWindow::eraYearShown, &MonthWindow::setEraYearShown, keepEraYearShown},
 };
-
-// The action after `item` in `menu`, or null when it is the last.
-QAction* actionAfter(QMenu* menu, QAction* item) {
-    const QList<QAction*> actions = menu->actions();
-    const qsizetype at = actions.indexOf(item);
-    return at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
-}
 
 QAction* itemOf(const QWidget& window, const Item& item) {
     return window.findChild<QAction*>(QString::fromLatin1(item.name));
@@ -75,10 +68,8 @@ bool weeklyShown(const Commands& commands, const Item& item) {
 
 void addKoyomiCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    // In the file menu, after 「国民の祝日を表示」 (or the holiday editor's item).
-    QAction* after = weekly.findChild<QAction*>(QStringLiteral("mnuFileKokumin"));
-    addItems(commands, weekly, weekly.fileMenu,
-             actionAfter(weekly.fileMenu, after ? after : weekly.holidaysAction), weeklyShown);
+    // In the view menu, after 「国民の祝日を表示」.
+    addItems(commands, weekly, weekly.viewMenu, nullptr, weeklyShown);
 }
 
 void addKoyomiCommands(Commands& commands, MonthWindow& month) {
@@ -87,7 +78,7 @@ void addKoyomiCommands(Commands& commands, MonthWindow& month) {
         const bool shown = weeklyShown(commands, item);
         if ((month.*item.monthShown)() != shown) (month.*item.setMonth)(shown);
     }
-    addItems(commands, month, month.fileMenu, month.closeAction, weeklyShown);
+    addItems(commands, month, month.viewMenu, nullptr, weeklyShown);
 }
 
 }  // namespace diary

@@ -17,7 +17,7 @@ const QString kItemName = QStringLiteral("mnuFileKokumin");
 
 // A checkable item placed in `menu` before `before` (at the end when null).
 QAction* addItem(QObject* owner, QMenu* menu, QAction* before, bool checked) {
-    auto* item = new QAction(QStringLiteral("国民の祝日を表示"), owner);
+    auto* item = new QAction(QStringLiteral("国民の祝日を表示(&N)"), owner);
     item->setObjectName(kItemName);
     item->setCheckable(true);
     item->setChecked(checked);
@@ -27,13 +27,6 @@ QAction* addItem(QObject* owner, QMenu* menu, QAction* before, bool checked) {
 
 QAction* itemOf(const QWidget& window) {
     return window.findChild<QAction*>(kItemName);
-}
-
-// The action after `item` in `menu`, or null when it is the last.
-QAction* actionAfter(QMenu* menu, QAction* item) {
-    const QList<QAction*> actions = menu->actions();
-    const qsizetype at = actions.indexOf(item);
-    return at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
 }
 
 void setShown(Commands& commands, bool shown) {
@@ -51,10 +44,8 @@ void setShown(Commands& commands, bool shown) {
 
 void addNationalHolidayCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    // In the file menu, after the holiday editor's item.
-    QAction* item =
-        addItem(&weekly, weekly.fileMenu, actionAfter(weekly.fileMenu, weekly.holidaysAction),
-                weekly.nationalHolidaysShown());
+    // First in the view menu.
+    QAction* item = addItem(&weekly, weekly.viewMenu, nullptr, weekly.nationalHolidaysShown());
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });
 }
@@ -63,7 +54,7 @@ void addNationalHolidayCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choice.
     const bool shown = commands.weekly().nationalHolidaysShown();
     if (month.nationalHolidaysShown() != shown) month.setNationalHolidaysShown(shown);
-    QAction* item = addItem(&month, month.fileMenu, month.closeAction, shown);
+    QAction* item = addItem(&month, month.viewMenu, nullptr, shown);
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });
 }

@@ -27,7 +27,7 @@ void addSyncCommands(Commands& commands) {
         weekly.fileMenu->insertAction(weekly.quitAction, a);
         return a;
     };
-    QAction* settings = item("mnuFileDoukiSettei", "同期の設定(&S)...");
+    QAction* settings = item("mnuFileDoukiSettei", "同期の設定(&C)...");
     QAction* now = item("mnuFileImasuguDouki", "今すぐ同期(&Y)");
     QObject::connect(settings, &QAction::triggered, &weekly,
                      [&weekly, &context] { context.sync->openSettings(weekly, context); });

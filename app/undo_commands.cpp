@@ -8,11 +8,11 @@
 #include <QRegularExpression>
 
 #include "app/commands.h"
-#include "entry/entry_dialog.h"
-#include "memo/month_window.h"
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
 #include "context/qt_message_boxes.h"
+#include "entry/entry_dialog.h"
+#include "memo/month_window.h"
 #include "storage/week_file.h"
 #include "store/qt_undo_history.h"
 #include "week/week_window.h"

@@ -126,6 +126,8 @@ void MonthWindow::buildMenus() {
     moveMenu->setObjectName(QStringLiteral("mnuIdou"));
     previousMonthAction = action(moveMenu, "munIdousengetu", "先月へ移動(&A)", "Ctrl+A");
     nextMonthAction = action(moveMenu, "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B");
+    viewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    viewMenu->setObjectName(QStringLiteral("mnuHyouji"));
     helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
     helpAction = action(helpMenu, "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C");

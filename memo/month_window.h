@@ -82,6 +82,7 @@ class MonthWindow : public QMainWindow {
     QMenu* moveMenu = nullptr;
     QAction* previousMonthAction = nullptr;
     QAction* nextMonthAction = nullptr;
+    QMenu* viewMenu = nullptr;  // 「表示(&V)」, as in the weekly window
     QMenu* helpMenu = nullptr;
     QAction* helpAction = nullptr;
 

@@ -16,7 +16,7 @@ class WeekWindow;
 class SyncService {
   public:
     virtual ~SyncService() = default;
-    // 「同期の設定(&S)...」: the account, the calendar, the interval, the conflicts kept.
+    // 「同期の設定(&C)...」: the account, the calendar, the interval, the conflicts kept.
     virtual void openSettings(WeekWindow& weekly, AppContext& context) = 0;
     // 「今すぐ同期(&Y)」, and the first call also starts the schedule: a sync every N
     // minutes and a few seconds after each change made in the diary's dialogs.

@@ -192,6 +192,7 @@ void WeekWindow::buildMenus() {
     dataCopyAction->setEnabled(false);
     holidaysAction = action(fileMenu, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
     monthMemoAction = action(fileMenu, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
+    compactPrintAction = action(fileMenu, "mnuFileKanniInsatu", "簡易印刷(&K)", 0);
     quitAction = action(fileMenu, "mnuFileShyuuryou", "終了(&X)", 0);
 
     printAction = bar->addAction(QStringLiteral("印刷(&P)"));
@@ -205,12 +206,16 @@ void WeekWindow::buildMenus() {
     nextWeekAction = action(moveMenu, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
     goToDateAction = action(moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
 
+    viewMenu = bar->addMenu(QStringLiteral("表示(&V)"));
+    viewMenu->setObjectName(QStringLiteral("mnuHyouji"));
     helpMenu = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("mnuhelp"));
     helpAction = action(helpMenu, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
 
     connect(quitAction, &QAction::triggered, this, [this] { close(); });
     connect(printAction, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
+    connect(compactPrintAction, &QAction::triggered, this,
+            [this] { printWeek(PrintLayout::Compact); });
     connect(previousMonthAction, &QAction::triggered, this, [this] { moveDays(-28); });
     connect(previousWeekAction, &QAction::triggered, this, [this] { moveDays(-7); });
     connect(nextMonthAction, &QAction::triggered, this, [this] { moveDays(28); });

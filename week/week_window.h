@@ -110,6 +110,8 @@ class WeekWindow : public QMainWindow {
     QAction* dataCopyAction = nullptr;
     QAction* holidaysAction = nullptr;
     QAction* monthMemoAction = nullptr;
+    // The toolbar's print of the compact layout, also in the menu for the keyboard.
+    QAction* compactPrintAction = nullptr;
     QAction* quitAction = nullptr;
     QAction* printAction = nullptr;
     QMenu* moveMenu = nullptr;
@@ -118,6 +120,9 @@ class WeekWindow : public QMainWindow {
     QAction* nextMonthAction = nullptr;
     QAction* nextWeekAction = nullptr;
     QAction* goToDateAction = nullptr;
+    // 「表示(&V)」: what the windows show (the national holidays, 六曜, era years, the
+    // display scale), filled by the commands that own those choices.
+    QMenu* viewMenu = nullptr;
     QMenu* helpMenu = nullptr;
     QAction* helpAction = nullptr;
 

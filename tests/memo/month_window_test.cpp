@@ -60,10 +60,6 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         const char* shortcut;
     } items[] = {
         {"ファイル(&F)", "mnuFileschedule", "週間スケジュールへ(&D)", "Ctrl+D"},
-        {"ファイル(&F)", "mnuFileKokumin", "国民の祝日を表示", ""},
-        {"ファイル(&F)", "mnuFileRokuyou", "六曜を表示", ""},
-        {"ファイル(&F)", "mnuFileWareki", "和暦を表示", ""},
-        {"ファイル(&F)", "mnuOokisa", "表示の大きさ(&Z)", ""},
         {"ファイル(&F)", "mnuFileTuuti", "通知の設定(&N)...", ""},
         {"ファイル(&F)", "mnuFiletojiru", "閉じる(&X)", ""},
         {"編集(&E)", "undoAction", "元に戻す(&U)", "Ctrl+Z"},
@@ -72,10 +68,15 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         {"移動(&M)", "mnuIdouraigetu", "来月へ移動(&B)", "Ctrl+B"},
         {"移動(&M)", "", "", ""},  // a separator before the search
         {"移動(&M)", "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
+        {"表示(&V)", "mnuFileKokumin", "国民の祝日を表示(&N)", ""},
+        {"表示(&V)", "mnuFileRokuyou", "六曜を表示(&R)", ""},
+        {"表示(&V)", "mnuFileWareki", "和暦を表示(&W)", ""},
+        {"表示(&V)", "", "", ""},  // a separator before the display scale
+        {"表示(&V)", "mnuOokisa", "表示の大きさ(&Z)", ""},
         {"ヘルプ(&H)", "mnuHelphlp", "ヘルプ(&C)", "Ctrl+C"},
     };
     const auto menus = f.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     std::size_t next = 0;
     for (QAction* menuAction : menus) {
         for (QAction* a : menuAction->menu()->actions()) {

@@ -48,7 +48,7 @@ TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
     QAction* settings = item("mnuFileDoukiSettei");
     QAction* now = item("mnuFileImasuguDouki");
     ASSERT_TRUE(settings && now);
-    EXPECT_EQ(settings->text(), QStringLiteral("同期の設定(&S)..."));
+    EXPECT_EQ(settings->text(), QStringLiteral("同期の設定(&C)..."));
     EXPECT_EQ(now->text(), QStringLiteral("今すぐ同期(&Y)"));
     EXPECT_LT(actions.indexOf(settings), actions.indexOf(now));
     EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->quitAction));

@@ -92,13 +92,15 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     WeekWorld w;
     WeekWindow& f = w.start();
     const QList<QAction*> bar = f.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 5);
+    ASSERT_EQ(bar.size(), 6);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("ファイル(&F)"));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("編集(&E)"));
     EXPECT_EQ(bar[2], f.printAction);
     EXPECT_EQ(bar[2]->text(), QStringLiteral("印刷(&P)"));
     EXPECT_EQ(bar[3]->text(), QStringLiteral("移動(&M)"));
-    EXPECT_EQ(bar[4]->text(), QStringLiteral("ヘルプ(&H)"));
+    EXPECT_EQ(bar[4]->text(), QStringLiteral("表示(&V)"));
+    EXPECT_EQ(bar[4]->menu(), f.viewMenu);
+    EXPECT_EQ(bar[5]->text(), QStringLiteral("ヘルプ(&H)"));
     QMenu* editMenu = bar[1]->menu();
     ASSERT_NE(editMenu, nullptr);
 
@@ -111,13 +113,10 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     const Item items[] = {
         {f.fileMenu, "mnuFileBackup", "バックアップ複写(&B)", ""},
         {f.fileMenu, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
-        {f.fileMenu, "mnuFileKokumin", "国民の祝日を表示", ""},
-        {f.fileMenu, "mnuFileRokuyou", "六曜を表示", ""},
-        {f.fileMenu, "mnuFileWareki", "和暦を表示", ""},
         {f.fileMenu, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
+        {f.fileMenu, "mnuFileKanniInsatu", "簡易印刷(&K)", ""},
         {f.fileMenu, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
         {f.fileMenu, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
-        {f.fileMenu, "mnuOokisa", "表示の大きさ(&Z)", ""},
         {f.fileMenu, "mnuFileTuuti", "通知の設定(&N)...", ""},
         {f.fileMenu, "mnuFileShyuuryou", "終了(&X)", ""},
         {editMenu, "undoAction", "元に戻す(&U)", "Ctrl+Z"},
@@ -129,6 +128,11 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
         {f.moveMenu, "", "", ""},  // a separator before the search
         {f.moveMenu, "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
+        {f.viewMenu, "mnuFileKokumin", "国民の祝日を表示(&N)", ""},
+        {f.viewMenu, "mnuFileRokuyou", "六曜を表示(&R)", ""},
+        {f.viewMenu, "mnuFileWareki", "和暦を表示(&W)", ""},
+        {f.viewMenu, "", "", ""},  // a separator before the display scale
+        {f.viewMenu, "mnuOokisa", "表示の大きさ(&Z)", ""},
         {f.helpMenu, "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
     };
     std::map<QMenu*, int> next;

@@ -50,6 +50,8 @@ class ReminderWiring : public QObject {
             service_ = new ReminderService(c.home, c.clock, c.userSettings, this);
             connect(service_, &ReminderService::openAsked, this,
                     [this](const reminders::Entry& e) { open(e); });
+            connect(&service_->delivery(), &reminders::NoticeDelivery::quitAsked, this,
+                    [this] { quit(); });
             service_->delivery().setTray(tray_);
         }
         return *service_;
@@ -82,6 +84,12 @@ class ReminderWiring : public QObject {
         commands_.weekly().hide();
         showTray();
         service().start();
+        // Without a tray (a desktop that has none) nothing would show that the program goes
+        // on: it says so once, with 「終了」 to end it.
+        if (!tray_ && !toldRunning_) {
+            toldRunning_ = true;
+            service().delivery().tellRunningInBackground();
+        }
     }
 
     void bringToFront() {
@@ -165,6 +173,7 @@ class ReminderWiring : public QObject {
     QPointer<ReminderService> service_;
     QPointer<QSystemTrayIcon> tray_;
     bool quitting_ = false;
+    bool toldRunning_ = false;
 };
 
 ReminderWiring& wiringOf(Commands& commands) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -20,6 +21,11 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kOpen = QStringLiteral("open");
 const QString kSnooze = QStringLiteral("snooze");
+const QString kQuit = QStringLiteral("quit");
+const QString kRunningTitle = QStringLiteral("ルカノートは通知のために動いています");
+const QString kRunningBody = QStringLiteral(
+    "ウィンドウを閉じても、予定の通知のために動き続けます。もう一度起動するとウィンドウが開きます"
+    "。");
 
 QString qText(const std::string& s) {
     return QString::fromStdString(s);
@@ -136,27 +142,65 @@ void NoticeDelivery::notifyOnBus(const Notice& notice) {
     QStringList actions;
     if (!notice.entries.empty()) actions << kOpen << QStringLiteral("開く");
     if (notice.kind == NoticeKind::Before) actions << kSnooze << QStringLiteral("5 分後にもう一度");
+    sendNotify(
+        qText(notice.title), body, actions, [this, notice](uint id) { shown_.insert(id, notice); },
+        [this, notice] { showWithoutService(notice); });
+#else
+    showWithoutService(notice);
+#endif
+}
+
+void NoticeDelivery::sendNotify(const QString& title, const QString& body,
+                                const QStringList& actions, std::function<void(uint)> shown,
+                                std::function<void()> failed) {
+#ifdef RUKANOTE_SESSION_BUS
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("jp.rukanote.RukaNote"));
     hints.insert(QStringLiteral("category"), QStringLiteral("x-rukanote.reminder"));
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("ルカノート") << uint(0) << QStringLiteral("jp.rukanote.RukaNote")
-         << qText(notice.title) << body << actions << hints << int(-1);
+         << title << body << actions << hints << int(-1);
     auto* watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notice] {
-        watcher->deleteLater();
-        const QDBusPendingReply<uint> reply = *watcher;
-        if (reply.isError()) {
-            showWithoutService(notice);
-            return;
-        }
-        shown_.insert(reply.value(), notice);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [watcher, shown = std::move(shown), failed = std::move(failed)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<uint> reply = *watcher;
+                if (reply.isError()) {
+                    failed();
+                    return;
+                }
+                shown(reply.value());
+            });
 #else
-    showWithoutService(notice);
+    (void)title, (void)body, (void)actions, (void)shown;
+    failed();
 #endif
+}
+
+void NoticeDelivery::tellRunningInBackground() {
+#ifdef RUKANOTE_SESSION_BUS
+    if (QDBusConnection::sessionBus().isConnected()) {
+        sendNotify(
+            kRunningTitle, kRunningBody, {kQuit, QStringLiteral("終了")},
+            [this](uint id) { runningId_ = id; }, [this] { showRunningWithoutService(); });
+        return;
+    }
+#endif
+    showRunningWithoutService();
+}
+
+void NoticeDelivery::showRunningWithoutService() {
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("ルカノート"),
+                        kRunningTitle + QStringLiteral("\n") + kRunningBody, QMessageBox::Close);
+    box->setObjectName(QStringLiteral("RunningNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    QPushButton* quit = box->addButton(QStringLiteral("終了"), QMessageBox::DestructiveRole);
+    connect(quit, &QPushButton::clicked, this, &NoticeDelivery::quitAsked);
+    box->show();
 }
 
 void NoticeDelivery::showWithoutService(const Notice& notice) {
@@ -170,6 +214,10 @@ void NoticeDelivery::showWithoutService(const Notice& notice) {
 }
 
 void NoticeDelivery::onActionInvoked(uint id, const QString& action) {
+    if (runningId_ && id == *runningId_) {
+        if (action == kQuit) emit quitAsked();
+        return;
+    }
     const auto found = shown_.constFind(id);
     if (found == shown_.constEnd() || found->entries.empty()) return;
     const Entry entry = found->entries.front();

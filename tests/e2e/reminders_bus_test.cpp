@@ -79,14 +79,18 @@ class Mock {
         return p.waitForFinished(10000) && p.exitCode() == 0;
     }
 
+    // The calls received so far, as the mock logs them.
+    std::string log() const {
+        QFile f(QString::fromStdString(log_.string()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
     // The Notify calls received so far: summary and body of each.
     std::vector<std::pair<std::string, std::string>> notifies() const {
         std::vector<std::pair<std::string, std::string>> out;
-        QFile f(QString::fromStdString(log_.string()));
-        if (!f.open(QIODevice::ReadOnly)) return out;
         // 1797800545.425 Notify "app" 0 "icon" "summary" "body" [...] {...} -1, where the
         // body may hold line breaks.
-        const QByteArray log = f.readAll();
+        const QByteArray log = QByteArray::fromStdString(this->log());
         for (qsizetype at = log.indexOf(" Notify \""); at >= 0;
              at = log.indexOf(" Notify \"", at + 1)) {
             const QList<QByteArray> quoted = log.mid(at).split('"');
@@ -267,11 +271,13 @@ class RemindersOnTheBus : public ::testing::Test {
         return false;
     }
 
-    bool pressOpen(unsigned id) {
-        return notifications_->emitSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                          QStringLiteral("org.freedesktop.Notifications"),
-                                          QStringLiteral("ActionInvoked"), QStringLiteral("us"),
-                                          QStringLiteral("[dbus.UInt32(%1), 'open']").arg(id));
+    // The user's press of an action ("open", "quit") on the notice `id`.
+    bool pressAction(unsigned id, const char* action) {
+        return notifications_->emitSignal(
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"),
+            QStringLiteral("us"),
+            QStringLiteral("[dbus.UInt32(%1), '%2']").arg(id).arg(QLatin1String(action)));
     }
 
     TempHome temp_;
@@ -328,12 +334,14 @@ TEST_F(RemindersOnTheBus, WithTheWindowClosedItStillNotifiesAndComesBackWhenAske
     ASSERT_TRUE(screen_->waitShown(true));
     screen_->pressCloseBox(screen_->shownWindow());
     ASSERT_TRUE(screen_->waitShown(false)) << "the close box did not close the window";
-    ASSERT_TRUE(waitForNotifies(1, 20000)) << "no Notify with the window closed";
+    // With no tray on this desktop, the first notice says that the program goes on.
+    ASSERT_TRUE(waitForNotifies(2, 20000)) << "no Notify with the window closed";
     EXPECT_EQ(program.state(), QProcess::Running);
-    EXPECT_EQ(notifications_->notifies().front().first, "予定の 1 分前");
+    EXPECT_EQ(notifications_->notifies()[0].first, "ルカノートは通知のために動いています");
+    EXPECT_EQ(notifications_->notifies()[1].first, "予定の 1 分前");
 
     // 「開く」 brings the window back.
-    ASSERT_TRUE(pressOpen(1));
+    ASSERT_TRUE(pressAction(2, "open"));
     EXPECT_TRUE(screen_->waitShown(true, 5000)) << "開く did not show the window";
 
     // Closed again: a second start ends at once and the running one shows its window.
@@ -344,11 +352,31 @@ TEST_F(RemindersOnTheBus, WithTheWindowClosedItStillNotifiesAndComesBackWhenAske
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(screen_->waitShown(true, 5000)) << "the second start did not bring it back";
     EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(notifications_->notifies().size(), 2u) << "it says once that it goes on";
 
     // A termination signal still ends it the orderly way.
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+// 「終了」 on the notice that it goes on in the background ends the program the orderly way.
+TEST_F(RemindersOnTheBus, ItsQuitOnTheNoticeOfRunningOnEndsTheProgram) {
+    QProcess& program = start();
+    ASSERT_TRUE(screen_->waitShown(true));
+    screen_->pressCloseBox(screen_->shownWindow());
+    ASSERT_TRUE(waitForNotifies(1, 20000)) << "no notice that it goes on";
+    EXPECT_EQ(notifications_->notifies()[0],
+              (std::pair<std::string, std::string>{
+                  "ルカノートは通知のために動いています",
+                  "ウィンドウを閉じても、予定の通知のために動き続けます。もう一度起動するとウィン"
+                  "ドウが開きます。"}));
+    EXPECT_NE(notifications_->log().find("[\"quit\", \"終了\"]"), std::string::npos)
+        << notifications_->log();
+    ASSERT_TRUE(pressAction(1, "quit"));
+    ASSERT_TRUE(program.waitForFinished(10000)) << "終了 did not end it";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 #endif

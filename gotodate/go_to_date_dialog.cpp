@@ -16,6 +16,7 @@
 #include "holidays/qt_date_field_guard.h"
 #include "koyomi/era_year.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_grow_to_text.h"
 #include "widgets/qt_number_field.h"
 
 namespace diary {
@@ -91,6 +92,7 @@ GoToDateDialog::GoToDateDialog(AppContext& context, ShowWeekFn showWeek, QWidget
     connect(Command1, &QPushButton::clicked, this, &GoToDateDialog::go);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    growToText(*this);  // a large desktop font cuts no caption
     moveFromScreenCorner(this, 2000, 2000);
     Text1->setFocus(Qt::OtherFocusReason);
 }

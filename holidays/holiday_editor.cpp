@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "storage/holiday_file.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_grow_to_text.h"
 #include "widgets/qt_number_field.h"
 
 namespace diary {
@@ -92,6 +93,7 @@ HolidayEditor::HolidayEditor(AppContext& context, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &HolidayEditor::remove);
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
 
+    growToText(*this);  // a large desktop font cuts no caption
     moveFromScreenCorner(this, 2000, 2000);
 
     load();

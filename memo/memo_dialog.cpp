@@ -13,6 +13,7 @@
 #include "widgets/qt_dialog_keys.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_field_text_limit.h"
+#include "widgets/qt_grow_to_text.h"
 
 namespace diary {
 namespace {
@@ -52,6 +53,7 @@ MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
     clickOnCtrlEnter(*this, *Command1);
     pressButtonsBySpaceAlone(*this);
 
+    growToText(*this);  // a large desktop font cuts no caption
     load();
 }
 

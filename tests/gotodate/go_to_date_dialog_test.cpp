@@ -269,6 +269,12 @@ TEST_F(GoToDateDialogTest, YearFiveBecomes05_ZeroStays_HundredIsRefusedNamingThe
     EXPECT_EQ(form->Text1->text(), "100");
 }
 
+// With a large desktop font the captions show whole: the controls grow to their text.
+TEST_F(GoToDateDialogTest, LargeDesktopFont_CaptionsShowWhole) {
+    testing::ApplicationFontSize large(14);
+    testing::expectCaptionsWhole(open());
+}
+
 // Beside the two-digit year the year box takes a four-digit year and an era year, and 移動
 // shows the week of the date they name.
 TEST_F(GoToDateDialogTest, FourDigitAndEraYears_ShowTheirWeek) {

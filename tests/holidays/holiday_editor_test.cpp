@@ -116,6 +116,12 @@ TEST_F(HolidayEditorTest, ControlsAsDesigned_PlacedAt2000Twips) {
     EXPECT_FALSE(f.Text3->alignment() & Qt::AlignRight);
 }
 
+// With a large desktop font the captions show whole: the controls grow to their text.
+TEST_F(HolidayEditorTest, LargeDesktopFont_CaptionsShowWhole) {
+    testing::ApplicationFontSize large(14);
+    testing::expectCaptionsWhole(open());
+}
+
 TEST_F(HolidayEditorTest, OpeningWithoutHolidayFile_CreatesAnEmptyOne_AndAnEmptyList) {
     ASSERT_FALSE(std::filesystem::exists(file()));
     open();

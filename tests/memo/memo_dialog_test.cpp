@@ -5,6 +5,7 @@
 #include "context/qt_error_report.h"
 #include "memo_world.h"
 #include "storage/memo_file.h"
+#include "support_qt/qt_controls.h"
 
 namespace diary::testing {
 namespace {
@@ -87,6 +88,14 @@ TEST_F(MemoDialogTest, TwoRecordsOfOneDayShowAndEditTheLater) {
     EXPECT_EQ(run.textAtOpen, QStringLiteral("new"));
     EXPECT_EQ(readFileBytes(memoFile()), older + other + hexBytes("05 00 7A") + blanks(99));
     EXPECT_EQ(f.Label5[5]->text(), QStringLiteral("z") + qblanks(99));
+}
+
+// With a large desktop font 「キャンセル」 shows whole: the buttons grow to their text.
+TEST_F(MemoDialogTest, LargeDesktopFont_CaptionsShowWhole) {
+    testing::ApplicationFontSize large(14);
+    MonthWindow& f = w.openMonth();
+    const auto run = pressMemoLine(f, 4, [](MemoDialog& d) { testing::expectCaptionsWhole(d); });
+    EXPECT_TRUE(run.opened);
 }
 
 TEST_F(MemoDialogTest, CancelCreatesNothing) {

@@ -20,4 +20,20 @@ struct ControlPlace {
 // the layout does), a button or label shows its caption, and a line box starts empty.
 void expectControlsAt(const QWidget& form, std::span<const ControlPlace> controls);
 
+// Every caption of `form`'s buttons and labels shows whole (its ink within the control, a
+// pixel of fringe allowed), every control lies inside `form`, and no two controls of one
+// row overlap.
+void expectCaptionsWhole(const QWidget& form);
+
+// The application's font at `points` while it lives (a large desktop font), then the
+// font it had.
+class ApplicationFontSize {
+  public:
+    explicit ApplicationFontSize(double points);
+    ~ApplicationFontSize();
+
+  private:
+    double before_;
+};
+
 }  // namespace diary::testing

@@ -30,6 +30,7 @@ constexpr Feature kFeatures[] = {
      static_cast<void (*)(Commands&, MonthWindow&)>(addUndoCommands)},
     {addIcalCommands, nullptr},
     {addSyncCommands, nullptr},
+    {addSeriesCommands, nullptr},
     {static_cast<void (*)(Commands&)>(addSearchCommands),
      static_cast<void (*)(Commands&, MonthWindow&)>(addSearchCommands)},
     {static_cast<void (*)(Commands&)>(addNationalHolidayCommands),

@@ -98,6 +98,9 @@ void addUndoCommands(Commands& commands, MonthWindow& month);
 // step of the history (a new entry, a change or a delete).
 void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDialog& dialog);
 
+// The repeating entries (app/series_commands.cpp): their occurrences brought up to the
+// horizon after the first frame and as days pass; the week drawn again when they change.
+void addSeriesCommands(Commands& commands);
 // 「表示の大きさ(&Z)」 in both windows (app/display_scale_commands.cpp).
 void addDisplayScaleCommands(Commands& commands);
 void addDisplayScaleCommands(Commands& commands, MonthWindow& month);

@@ -24,6 +24,7 @@
 #include "printing/qt_printer_loader.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
+#include "series/qt_series_service.h"
 #include "sync/qt_sync_service.h"
 #include "week/week_window.h"
 #include "widgets/qt_file_chooser.h"
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
     diary::DiskStepFiles stepFiles;
     diary::UndoHistory history(stepFiles);
     context.history = &history;
+    // The repeating entries; their work is done in the iCalendar module, loaded when the
+    // diary has series or the user makes a first one.
+    diary::SeriesService series(home, clock,
+                                diary::SeriesService::moduleEngine(diary::programModuleFolders()),
+                                [&home](const diary::series::RecordChange& change) {
+                                    return diary::series::applyToFiles(home, change);
+                                });
+    context.series = &series;
 
     // The windows are built at the display scale the user chose last.
     diary::setDisplayScalePercent(diary::displayScaleSetting(&userSettings));

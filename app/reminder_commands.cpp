@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/after_first_frame.h"
 #include "app/commands.h"
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
@@ -188,26 +189,6 @@ void addSettingsItem(Commands& commands, QMenu* fileMenu, QAction* before, QWidg
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands, &window] { wiringOf(commands).openSettings(&window); });
 }
-
-// Waits for the window's first paint, then starts the reminders from the event loop.
-class AfterFirstFrame : public QObject {
-  public:
-    AfterFirstFrame(QWidget& window, std::function<void()> then)
-        : QObject(&window), then_(std::move(then)) {
-        window.installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), std::move(then_));
-            deleteLater();
-        }
-        return false;
-    }
-
-  private:
-    std::function<void()> then_;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@ class FileChooser;
 class MessageBoxes;
 class PrinterProvider;
 class ProgramLauncher;
+class SeriesService;
 class SyncService;
 class UndoHistory;
 
@@ -30,6 +31,9 @@ struct AppContext {
     CalendarExchange* calendars = nullptr;  // null: no iCalendar commands
     SyncService* sync = nullptr;            // null: no sync with a calendar server
     UndoHistory* history = nullptr;         // null: the user's changes are not recorded
+    // The repeating entries; null: the entry dialog offers no repeat and every entry is a
+    // single one.
+    SeriesService* series = nullptr;
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

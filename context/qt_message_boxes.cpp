@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 namespace diary {
 
@@ -71,6 +72,24 @@ void QtMessageBoxes::showDetailed(QWidget* parent, const QString& text, const QS
     box.setStandardButtons(QMessageBox::Ok);
     if (!detail.isEmpty()) box.setDetailedText(detail);
     box.exec();
+}
+
+int QtMessageBoxes::choose(QWidget* parent, const QString& text, const QStringList& choices) {
+    QMessageBox box(parent);
+    box.setWindowTitle(defaultBoxTitle());
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::AcceptRole));
+    QAbstractButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+    box.setEscapeButton(cancel);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 MsgAnswer QtMessageBoxes::show(QWidget* parent, const QString& text, const QString& title,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,9 @@ class MessageBoxes {
     // only when asked for, by its 「詳細」 button. By default: `text` alone.
     virtual void showDetailed(QWidget* parent, const QString& text, const QString& detail,
                               MsgIcon icon);
+    // A question answered by one of `choices` (button captions, the first the default)
+    // or by 「キャンセル」 and Esc: the index of the choice, -1 for none.
+    virtual int choose(QWidget* parent, const QString& text, const QStringList& choices) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
@@ -30,6 +34,7 @@ class QtMessageBoxes final : public MessageBoxes {
                    MsgButtons buttons) override;
     void showDetailed(QWidget* parent, const QString& text, const QString& detail,
                       MsgIcon icon) override;
+    int choose(QWidget* parent, const QString& text, const QStringList& choices) override;
 };
 
 // The program's default title for boxes given none: "ルカノート".

@@ -1,13 +1,17 @@
 #include "entry/entry_dialog.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
+#include "context/qt_message_boxes.h"
 #include "entry/entry_rules.h"
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
@@ -114,7 +118,16 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
-    setFixedSize(twipsSize(l.window.width, l.window.height));
+    SeriesService* series = context_.series;
+    if (series && pick_.isStored()) {
+        const auto records = storage::readWeek(storage::weekFilePath(context_.home, pick_.monday),
+                                               storage::IfMissing::ReadEmpty);
+        if (*pick_.record <= records.size())
+            occurrence_ = series->occurrenceOf(pick_.monday, records[*pick_.record - 1]);
+    }
+    // The repeat rows below the dialog's own controls: a new entry, or an occurrence.
+    const bool repeatRows = series && (!pick_.isStored() || occurrence_);
+    setFixedSize(twipsSize(l.window.width, l.window.height + (repeatRows ? kRepeatRowsHeight : 0)));
 
     startHour = timeFieldAt(this, l.startHour);
     startColon = labelAt(this, l.startColon, ":");
@@ -145,10 +158,25 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     if (l.remove.name) deleteButton = buttonAt(this, l.remove);
     cancelButton = buttonAt(this, l.cancel);
     cancelButton->setFont(cancelFont());
+    if (repeatRows) {
+        const Date day = addDays(pick_.monday, dayOfColumnX(pick_.x) - 1);
+        // Below the lowest control, the cancel button.
+        repeat = makeRepeatFields(this, day, l.cancel.y + l.cancel.h + 36);
+        if (occurrence_) {
+            const series::Series* s = series->seriesSet().find(occurrence_->uid);
+            if (const auto choice = s ? series::choiceOfRule(s->rule, s->start) : std::nullopt)
+                repeat->show(*choice);
+            repeat->repeat->setToolTip(
+                QString::fromStdString(series->ruleTextOf(occurrence_->uid)));
+        }
+    }
     // The text is what the user types first; the time fields are checked only when they
     // have had the focus.
     setTabOrderOf({startHour, startMinute, endHour, endMinute, colorChoices[0], colorChoices[1],
                    colorChoices[2], text, storeButton});
+    if (repeat)
+        setTabOrderOf(
+            {text, repeat->repeat, repeat->end, repeat->until, repeat->count, storeButton});
     if (deleteButton)
         setTabOrderOf({storeButton, deleteButton, cancelButton});
     else
@@ -209,17 +237,50 @@ void EntryDialog::command1Click() {
                                  utf8(endMinute->text()),
                                  code,
                                  utf8(text->toPlainText())};
-        emit stored(pick_.isStored() ? changeEntry(context_.home, pick_, fields)
-                                     : storeNewEntry(context_.home, pick_, fields));
+        if (occurrence_) {
+            const auto scope = askScope(false);
+            if (!scope) return;
+            const StoredEntry shown = changedEntryOf(pick_, fields);
+            context_.series->changeOccurrence(*occurrence_, *scope, shown.record);
+            emit stored(shown);
+        } else if (repeat && repeat->choice().repeat != series::Repeat::None) {
+            const StoredEntry shown = newEntryOf(pick_, fields);
+            context_.series->addEntrySeries(shown.record, repeat->choice());
+            emit stored(shown);
+        } else {
+            emit stored(pick_.isStored() ? changeEntry(context_.home, pick_, fields)
+                                         : storeNewEntry(context_.home, pick_, fields));
+        }
         accept();
     });
 }
 
 void EntryDialog::command2Click() {
     reportErrors(this, context_.boxes, [this] {
-        emit wiped(deleteEntry(context_.home, pick_));
+        if (occurrence_) {
+            const auto scope = askScope(true);
+            if (!scope) return;
+            const EntryWipe wipe = deletedEntryWipe(pick_);
+            context_.series->deleteOccurrence(*occurrence_, *scope);
+            emit wiped(wipe);
+        } else {
+            emit wiped(deleteEntry(context_.home, pick_));
+        }
         accept();
     });
+}
+
+std::optional<series::Scope> EntryDialog::askScope(bool deleting) {
+    const QString question = deleting ? QStringLiteral("繰り返しの予定を削除します。")
+                                      : QStringLiteral("繰り返しの予定を変更します。");
+    const int answer =
+        context_.boxes.choose(this, question,
+                              {QStringLiteral("この予定だけ"), QStringLiteral("これ以降すべて"),
+                               QStringLiteral("すべて")});
+    static constexpr series::Scope kScopes[] = {
+        series::Scope::ThisOnly, series::Scope::ThisAndFollowing, series::Scope::All};
+    if (answer < 0 || answer > 2) return std::nullopt;
+    return kScopes[answer];
 }
 
 void EntryDialog::command3Click() {

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "entry/entry_edit.h"
+#include "entry/qt_repeat_fields.h"
+#include "series/qt_series_service.h"
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +47,9 @@ class EntryDialog : public QDialog {
     QPushButton* storeButton = nullptr;   // "入力" / "変更"
     QPushButton* deleteButton = nullptr;  // "削除"; none for a new span
     QPushButton* cancelButton = nullptr;  // "キャンセル"
+    // With the diary's series (AppContext::series): a new entry may repeat; an occurrence
+    // of a series shows its rule, and its change or delete asks which occurrences.
+    std::optional<RepeatFields> repeat;
 
   signals:
     // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
@@ -56,10 +62,13 @@ class EntryDialog : public QDialog {
     void command1Click();
     void command2Click();
     void command3Click();
+    // 「この予定だけ」, 「これ以降すべて」 or 「すべて」 for the occurrence; none for Esc.
+    std::optional<series::Scope> askScope(bool deleting);
 
     AppContext& context_;
     const PickedEntry pick_;
     FieldGuard* guard_ = nullptr;
+    std::optional<SeriesService::Occurrence> occurrence_;
 };
 
 }  // namespace diary

@@ -29,10 +29,24 @@ storage::ScheduleRecord entryRecordOf(const PickedEntry& pick, const EntryFields
     return makeEntryRecord(pick.x, startY, endY, fields.color, withCrLfBreaks(fields.text), day);
 }
 
+StoredEntry newEntryOf(const PickedEntry& pick, const EntryFields& fields) {
+    requireStored(pick, false);
+    return {wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+}
+
+StoredEntry changedEntryOf(const PickedEntry& pick, const EntryFields& fields) {
+    requireStored(pick, true);
+    return {wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+}
+
+EntryWipe deletedEntryWipe(const PickedEntry& pick) {
+    requireStored(pick, true);
+    return wipeOf(pick, kDeleteWipeWidth);
+}
+
 StoredEntry storeNewEntry(const std::filesystem::path& home, const PickedEntry& pick,
                           const EntryFields& fields) {
-    requireStored(pick, false);
-    StoredEntry result{wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+    const StoredEntry result = newEntryOf(pick, fields);
     storage::makeWeekFolders(home, pick.monday);
     storage::appendWeekRecord(weekFileOf(home, pick), result.record);
     return result;
@@ -40,8 +54,7 @@ StoredEntry storeNewEntry(const std::filesystem::path& home, const PickedEntry& 
 
 StoredEntry changeEntry(const std::filesystem::path& home, const PickedEntry& pick,
                         const EntryFields& fields) {
-    requireStored(pick, true);
-    StoredEntry result{wipeOf(pick, kStoreWipeWidth), entryRecordOf(pick, fields)};
+    const StoredEntry result = changedEntryOf(pick, fields);
     const auto file = weekFileOf(home, pick);
     const auto records =
         storage::readRecords(file, storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
@@ -55,9 +68,9 @@ StoredEntry changeEntry(const std::filesystem::path& home, const PickedEntry& pi
 }
 
 EntryWipe deleteEntry(const std::filesystem::path& home, const PickedEntry& pick) {
-    requireStored(pick, true);
+    const EntryWipe wipe = deletedEntryWipe(pick);
     storage::deleteWeekRecord(weekFileOf(home, pick), *pick.record);
-    return wipeOf(pick, kDeleteWipeWidth);
+    return wipe;
 }
 
 EntryWipe cancelledNewEntryWipe(const PickedEntry& pick) {

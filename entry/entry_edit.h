@@ -32,6 +32,14 @@ inline constexpr double kCancelWipeWidth = 50;
 // beyond 16 bits) and 9 (x is no column).
 storage::ScheduleRecord entryRecordOf(const PickedEntry& pick, const EntryFields& fields);
 
+// What a new entry shows once it is stored, without storing it: a repeating entry is
+// stored by its series.
+StoredEntry newEntryOf(const PickedEntry& pick, const EntryFields& fields);
+// What a stored entry shows once changed, without writing it: an occurrence of a series
+// is written by its series.
+StoredEntry changedEntryOf(const PickedEntry& pick, const EntryFields& fields);
+EntryWipe deletedEntryWipe(const PickedEntry& pick);
+
 // Appends the new entry to the picked week's file (its folders made when missing).
 StoredEntry storeNewEntry(const std::filesystem::path& home, const PickedEntry& pick,
                           const EntryFields& fields);

@@ -4,7 +4,14 @@
 #include <QtGlobal>
 
 #include "ical/qt_ical_commands.h"
+#include "ical/series_engine.h"
 
 extern "C" Q_DECL_EXPORT diary::CalendarExchange* rukanote_make_calendar_exchange() {
     return new diary::ical::LinkedCalendarExchange;
+}
+
+// The series' work over libical, for a diary that has repeating entries
+// (series/qt_series_service.h).
+extern "C" Q_DECL_EXPORT diary::series::Engine* rukanote_make_series_engine() {
+    return diary::series::makeLinkedEngine().release();
 }

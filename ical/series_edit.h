@@ -17,23 +17,10 @@ namespace diary::series {
 // days deleted by themselves (EXDATE) are left out unless `withExcluded`.
 std::vector<Date> occurrenceDays(const Series& s, Date from, Date to, bool withExcluded = false);
 
-// A change of the series: the set as it becomes, its written records marked pending, and
-// the records to write in that order.
-struct SeriesWrite {
-    SeriesSet after;
-    std::vector<RecordChange> changes;
-};
-
 // Every occurrence not yet written, up to `through` (the horizon).
 SeriesWrite extendTo(const SeriesSet& set, Date through);
 // A new series, its occurrences from its start up to `through` written.
 SeriesWrite addSeries(const SeriesSet& set, Series s, Date through);
-
-enum class Scope {
-    ThisOnly,
-    ThisAndFollowing,
-    All
-};  // 「この予定だけ」「これ以降すべて」「すべて」
 
 // New values for the occurrence of `original` of the series `uid`, for it alone, for it and
 // every later one (the series is split there: the old one ends the day before), or for the
@@ -58,9 +45,6 @@ SeriesSet settled(SeriesSet set);
 // `apply`, then the series file settled; nothing is written when the change changes
 // nothing of `before`. An `apply` that throws leaves the series file pending, and the
 // next reconcile finishes the write without doing any record twice.
-// `apply` returns the number of the record it wrote (0 when none), kept as a hint to
-// find the record again.
-using ApplyChange = std::function<std::size_t(const RecordChange&)>;
 SeriesSet commit(const std::filesystem::path& home, const SeriesSet& before,
                  const SeriesWrite& write, const ApplyChange& apply);
 

@@ -207,10 +207,6 @@ EntryValues entryValuesOfEvent(icalcomponent* event) {
 
 }  // namespace
 
-fs::path seriesFilePath(const fs::path& home) {
-    return storage::ownFolder(home) / "series.ics";
-}
-
 std::string encodeSeries(const SeriesSet& set) {
     const Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));

@@ -14,8 +14,6 @@
 // X-RUKANOTE- properties of the series' own VEVENT.
 namespace diary::series {
 
-std::filesystem::path seriesFilePath(const std::filesystem::path& home);
-
 std::string encodeSeries(const SeriesSet& set);
 // Error 13 for text that is not such a file (a damaged file is never taken for one
 // without series, which would write every occurrence again).

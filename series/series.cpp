@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/hex_text.h"
+#include "storage/own_files.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
 
@@ -52,6 +53,10 @@ Series* SeriesSet::find(const std::string& uid) {
 
 const Series* SeriesSet::find(const std::string& uid) const {
     return const_cast<SeriesSet*>(this)->find(uid);
+}
+
+fs::path seriesFilePath(const fs::path& home) {
+    return storage::ownFolder(home) / "series.ics";
 }
 
 std::string newUid() {

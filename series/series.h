@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +88,9 @@ struct SeriesSet {
     const Series* find(const std::string& uid) const;
 };
 
+// The series file (ical/series_file.h): rukanote-state/series.ics.
+std::filesystem::path seriesFilePath(const std::filesystem::path& home);
+
 // A new series' UID, unique in the world: 128 random bits in hex, "@rukanote".
 std::string newUid();
 
@@ -127,6 +132,19 @@ std::vector<std::string> seriesOfWeekRecords(const SeriesSet& set, Date monday,
 
 namespace diary::series {
 
+// A change of the series: the set as it becomes, its written records marked pending, and
+// the records to write in that order.
+struct SeriesWrite {
+    SeriesSet after;
+    std::vector<RecordChange> changes;
+};
+
+// 「この予定だけ」, 「これ以降すべて」, 「すべて」.
+enum class Scope { ThisOnly, ThisAndFollowing, All };
+
+// `apply` returns the number of the record it wrote (0 when none), kept as a hint to
+// find the record again.
+using ApplyChange = std::function<std::size_t(const RecordChange&)>;
 // Carries out one change on the record files at `home` (folders made for an append, as a
 // new entry makes them). A Replace or Delete whose record is no longer there does nothing.
 // Returns the record number the change wrote or removed (0 when none).

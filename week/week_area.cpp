@@ -72,12 +72,23 @@ DrawList entryOps(const storage::ScheduleRecord& record, const EntryStyle& style
     return ops;
 }
 
-DrawList weekEntryOps(const std::vector<storage::ScheduleRecord>& records,
-                      const EntryStyle& style) {
+DrawList repeatMarkOps(const storage::ScheduleRecord& record) {
+    const EntryPlace place = entryPlace(record);
+    const ViewRect& b = place.box;
+    if (place.shape != EntryShape::Block || b.y2 - b.y1 < 90) return {};
+    return {filledBoxOp(b.x1 + 1, b.y1 + 15, b.x2 - 1, b.y1 + 45, kWhite)};
+}
+
+DrawList weekEntryOps(const std::vector<storage::ScheduleRecord>& records, const EntryStyle& style,
+                      const std::vector<bool>& repeats) {
     DrawList ops;
     ops.reserve(records.size() * 2);
-    for (const storage::ScheduleRecord& r : records) {
-        DrawList one = entryOps(r, style);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        DrawList one = entryOps(records[i], style);
+        if (i < repeats.size() && repeats[i]) {
+            const DrawList mark = repeatMarkOps(records[i]);
+            one.insert(one.begin() + 1, mark.begin(), mark.end());
+        }
         ops.insert(ops.end(), std::make_move_iterator(one.begin()),
                    std::make_move_iterator(one.end()));
     }

@@ -61,8 +61,15 @@ inline constexpr EntryStyle kAreaEntries{};
 // One entry: its block, then its label.
 DrawList entryOps(const storage::ScheduleRecord& record, const EntryStyle& style = kAreaEntries);
 // The records of a week in file order: where blocks overlap, a later one covers an earlier.
+// An entry whose `repeats` is set (by file order; none: no entry) is an occurrence of a
+// repeating series and carries the repeat mark in its block.
 DrawList weekEntryOps(const std::vector<storage::ScheduleRecord>& records,
-                      const EntryStyle& style = kAreaEntries);
+                      const EntryStyle& style = kAreaEntries,
+                      const std::vector<bool>& repeats = {});
+
+// The repeat mark of an entry drawn as a block on the screen: a white notch across the
+// block, 15 units below its top and 30 high, where the block is 90 high or more.
+DrawList repeatMarkOps(const storage::ScheduleRecord& record);
 
 // The white box that wipes a place, `width` units wide from x, over y1 .. y2; for an entry
 // shown as a marker or cut at the edge, over what was drawn of it (week::wipeRect).

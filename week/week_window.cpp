@@ -28,6 +28,7 @@
 #include "koyomi/era_year.h"
 #include "koyomi/lunisolar.h"
 #include "platform/clock.h"
+#include "series/qt_series_service.h"
 #include "storage/settings_file.h"
 #include "week/qt_area_painter.h"
 #include "week/qt_day_header.h"
@@ -577,11 +578,16 @@ void WeekWindow::showWeekDays(Date monday, const std::vector<storage::HolidayRec
 
     currentWeekFile_ = storage::weekFilePath(context_.home, monday);
     if (startUpForm) storage::makeWeekFolders(context_.home, monday);
+    // A week beyond the horizon of the repeating entries gets their occurrences first.
+    // The start-up's week is within it (the series are looked at after the first frame).
+    if (context_.series && !startUpForm) context_.series->coverWeek(monday);
     std::error_code ec;
     if (!std::filesystem::exists(currentWeekFile_, ec)) return;
     const std::vector<storage::ScheduleRecord> records =
         storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty);
-    paintOps(Picture1->canvas(), week::weekEntryOps(records));
+    const std::vector<bool> repeats =
+        context_.series ? context_.series->repeatsOfWeek(monday, records) : std::vector<bool>{};
+    paintOps(Picture1->canvas(), week::weekEntryOps(records, week::kAreaEntries, repeats));
     Picture1->update();
 }
 

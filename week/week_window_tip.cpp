@@ -4,7 +4,9 @@
 #include <QToolTip>
 
 #include "base/diary_error.h"
+#include "context/qt_app_context.h"
 #include "drawing/qt_canvas_view.h"
+#include "series/qt_series_service.h"
 #include "storage/week_file.h"
 #include "week/entry_tip.h"
 #include "week/span_pick.h"
@@ -32,8 +34,14 @@ bool WeekWindow::showEntryTip(const QHelpEvent& event) {
     const double reach = box.y1 == box.y2 ? week::kFlatHitReach : 0;
     const QRect place(Picture1->toWidget(left, box.y1 - reach),
                       Picture1->toWidget(left + week::kColumnWidth, box.y2 + reach));
-    const QString text = Qt::convertFromPlainText(QString::fromStdString(week::entryTipText(r)),
-                                                  Qt::WhiteSpaceNormal);
+    std::string tip = week::entryTipText(r);
+    // An occurrence of a repeating entry names its rule on a line of its own.
+    if (context_.series) {
+        if (const auto o = context_.series->occurrenceOf(shownMonday(), r))
+            tip += "\n" + context_.series->ruleTextOf(o->uid);
+    }
+    const QString text =
+        Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpaceNormal);
     QToolTip::showText(event.globalPos(), text, Picture1, place);
     return true;
 }

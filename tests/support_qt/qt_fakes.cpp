@@ -19,6 +19,15 @@ void ScriptedBoxes::showDetailed(QWidget*, const QString& text, const QString& d
     if (!answers.empty()) answers.pop_front();
 }
 
+int ScriptedBoxes::choose(QWidget*, const QString& text, const QStringList& offered) {
+    shown.push_back(
+        {text, offered.join(QLatin1Char('|')), MsgIcon::Question, MsgButtons::Ok, QString()});
+    if (choices.empty()) return -1;
+    const int c = choices.front();
+    choices.pop_front();
+    return c;
+}
+
 TestWorld::TestWorld(int y, int m, int d, int hour, int minute)
     : clock(y, m, d, hour, minute),
       userSettings(QString::fromStdString((userConfig.path() / "rukanote.ini").string()),

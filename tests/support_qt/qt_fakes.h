@@ -31,9 +31,13 @@ class ScriptedBoxes final : public MessageBoxes {
                    MsgButtons buttons) override;
     void showDetailed(QWidget* parent, const QString& text, const QString& detail,
                       MsgIcon icon) override;
+    // Recorded in `shown` with the choices as its title, joined by "|"; answered from
+    // `choices` (none left: Esc).
+    int choose(QWidget* parent, const QString& text, const QStringList& choices) override;
 
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
+    std::deque<int> choices;
 };
 
 // Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes, the

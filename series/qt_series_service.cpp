@@ -1,0 +1,139 @@
+#include "series/qt_series_service.h"
+
+#include "base/diary_error.h"
+#include "platform/clock.h"
+#include "platform/qt_modules.h"
+#include "series/series_engine.h"
+#include "storage/record_file.h"
+
+namespace diary {
+
+namespace fs = std::filesystem;
+using series::Series;
+using series::SeriesWrite;
+
+namespace {
+
+// The horizon: at least a year ahead of today, to the end of that week.
+constexpr int kHorizonDays = 366;
+
+}  // namespace
+
+SeriesService::SeriesService(fs::path home, const Clock& clock, EngineMaker makeEngine,
+                             series::ApplyChange apply, QObject* parent)
+    : QObject(parent),
+      home_(std::move(home)),
+      clock_(clock),
+      makeEngine_(std::move(makeEngine)),
+      apply_(std::move(apply)) {}
+
+SeriesService::~SeriesService() = default;
+
+SeriesService::EngineMaker SeriesService::moduleEngine(QStringList folders) {
+    return [folders]() -> std::unique_ptr<series::Engine> {
+        using Make = series::Engine* (*)();
+        const auto make = reinterpret_cast<Make>(loadModuleFunction(
+            folders, QStringLiteral("rukanote-ical"), "rukanote_make_series_engine",
+            err::FileNotFound, QStringLiteral("繰り返しの予定")));
+        return std::unique_ptr<series::Engine>(make());
+    };
+}
+
+bool SeriesService::hasSeries() const {
+    return loaded_ ? !set_.series.empty() : storage::filePresent(series::seriesFilePath(home_));
+}
+
+series::Engine& SeriesService::engine() {
+    if (!engine_) engine_ = makeEngine_();
+    return *engine_;
+}
+
+Date SeriesService::horizon() const {
+    const Date ahead = addDays(clock_.today(), kHorizonDays);
+    const Date sunday = addDays(mondayOf(ahead), 6);
+    return coveredThrough_ && *coveredThrough_ > sunday ? *coveredThrough_ : sunday;
+}
+
+void SeriesService::ensureLoaded() {
+    if (loaded_) return;
+    set_ = engine().load(home_);
+    loaded_ = true;
+}
+
+void SeriesService::write(const SeriesWrite& w) {
+    const series::SeriesSet before = set_;
+    set_ = engine().commit(home_, before, w, apply_);
+    if (set_ != before) emit changed();
+}
+
+void SeriesService::refresh() {
+    if (!loaded_ && !hasSeries()) return;
+    ensureLoaded();
+    write(engine().reconcile(set_, home_));
+    write(engine().extendTo(set_, horizon()));
+}
+
+void SeriesService::coverWeek(Date monday) {
+    if (!hasSeries()) return;
+    const Date sunday = addDays(monday, 6);
+    if (loaded_ && sunday <= horizon()) return;
+    ensureLoaded();
+    if (sunday > horizon()) coveredThrough_ = sunday;
+    write(engine().extendTo(set_, horizon()));
+}
+
+void SeriesService::addEntrySeries(const storage::ScheduleRecord& first,
+                                   const series::RuleChoice& choice) {
+    ensureLoaded();
+    Series s;
+    s.start = fromOleDate(first.date);
+    s.rule = series::ruleText(choice, s.start, true);
+    s.entry = series::entryValuesOf(first);
+    // The rule's other occurrences are written up to the horizon, and a first day beyond
+    // it (a far week) is written too.
+    const Date through = std::max(horizon(), s.start);
+    write(engine().addSeries(set_, std::move(s), through));
+}
+
+std::optional<SeriesService::Occurrence> SeriesService::occurrenceOf(
+    Date monday, const storage::ScheduleRecord& record) const {
+    const std::string bytes = record.encode();
+    const Date sunday = addDays(monday, 6);
+    for (const Series& s : set_.series) {
+        if (s.kind != series::Kind::Entry || s.deleting) continue;
+        for (const series::Written& w : s.written) {
+            if (w.day >= monday && w.day <= sunday && w.bytes == bytes &&
+                w.pending != series::Written::Pending::Delete)
+                return Occurrence{s.uid, w.original};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<bool> SeriesService::repeatsOfWeek(
+    Date monday, const std::vector<storage::ScheduleRecord>& records) const {
+    std::vector<bool> repeats;
+    repeats.reserve(records.size());
+    for (const std::string& uid : series::seriesOfWeekRecords(set_, monday, records))
+        repeats.push_back(!uid.empty());
+    return repeats;
+}
+
+std::string SeriesService::ruleTextOf(const std::string& uid) const {
+    const Series* s = set_.find(uid);
+    return s ? series::ruleDescription(s->rule, s->start) : std::string();
+}
+
+void SeriesService::changeOccurrence(const Occurrence& o, series::Scope scope,
+                                     const storage::ScheduleRecord& record) {
+    ensureLoaded();
+    write(engine().changeOccurrence(set_, o.uid, o.original, scope, series::entryValuesOf(record),
+                                    {}));
+}
+
+void SeriesService::deleteOccurrence(const Occurrence& o, series::Scope scope) {
+    ensureLoaded();
+    write(engine().deleteOccurrence(set_, o.uid, o.original, scope));
+}
+
+}  // namespace diary

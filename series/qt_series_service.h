@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "series/repeat_rule.h"
+#include "series/series.h"
+
+namespace diary {
+
+class Clock;
+
+namespace series {
+class Engine;
+}
+
+// The repeating entries of the diary while the program runs: the series as the series
+// file holds them, their occurrences written as records up to a horizon a year ahead of
+// today (and on to any week that is shown), and the changes the dialogs make to them.
+// The series' work is libical's, in the iCalendar module: it is loaded only when the
+// diary has a series file or the user makes a first series, so a diary without series
+// starts and runs exactly as before.
+class SeriesService : public QObject {
+    Q_OBJECT
+  public:
+    using EngineMaker = std::function<std::unique_ptr<series::Engine>()>;
+    // Every record goes to the files through `apply` (the diary's store).
+    SeriesService(std::filesystem::path home, const Clock& clock, EngineMaker makeEngine,
+                  series::ApplyChange apply, QObject* parent = nullptr);
+    ~SeriesService() override;
+
+    // The engine from the iCalendar module beside the program (platform/qt_modules.h).
+    static EngineMaker moduleEngine(QStringList folders);
+
+    // Whether the diary keeps series (their file is there); nothing is loaded to tell.
+    bool hasSeries() const;
+
+    // Loads the series when there are any, takes in what was changed outside the program
+    // and writes the occurrences up to the horizon; the start calls it after the first
+    // frame, the clock when a day passes. Throws DiaryError.
+    void refresh();
+    // Makes sure a week's occurrences are written (a week beyond the horizon). Nothing to
+    // do, and nothing loaded, for a diary without series.
+    void coverWeek(Date monday);
+
+    // A new series whose first occurrence is `first` (the record the entry dialog makes
+    // for the picked day), with its occurrences up to the horizon.
+    void addEntrySeries(const storage::ScheduleRecord& first, const series::RuleChoice& choice);
+
+    // An occurrence as the weekly window shows it: its series and its day by the rule.
+    struct Occurrence {
+        std::string uid;
+        Date original;
+    };
+    // The occurrence a record of the week of `monday` is; none for an entry of its own.
+    std::optional<Occurrence> occurrenceOf(Date monday,
+                                           const storage::ScheduleRecord& record) const;
+    // For each record of the week in file order: whether a series wrote it.
+    std::vector<bool> repeatsOfWeek(Date monday,
+                                    const std::vector<storage::ScheduleRecord>& records) const;
+    // The rule of a series as its tooltip names it (「毎週 月曜日、3月31日まで」).
+    std::string ruleTextOf(const std::string& uid) const;
+
+    void changeOccurrence(const Occurrence& occurrence, series::Scope scope,
+                          const storage::ScheduleRecord& record);
+    void deleteOccurrence(const Occurrence& occurrence, series::Scope scope);
+
+    // The series as they stand (empty before the first refresh).
+    const series::SeriesSet& seriesSet() const { return set_; }
+    // The last day whose occurrences are written.
+    Date horizon() const;
+
+  signals:
+    // The series or the records they wrote changed: the repeat marks follow.
+    void changed();
+
+  private:
+    series::Engine& engine();
+    void ensureLoaded();
+    void write(const series::SeriesWrite& write);
+
+    std::filesystem::path home_;
+    const Clock& clock_;
+    EngineMaker makeEngine_;
+    series::ApplyChange apply_;
+    std::unique_ptr<series::Engine> engine_;
+    bool loaded_ = false;
+    series::SeriesSet set_;
+    std::optional<Date> coveredThrough_;
+};
+
+}  // namespace diary

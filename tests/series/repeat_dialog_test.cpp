@@ -1,0 +1,185 @@
+// Repeating entries from the entry dialog, as the user makes them: from the keyboard, the
+// occurrences' records byte for byte as single entries; the repeat mark; the question
+// 「この予定だけ」/「これ以降すべて」/「すべて」 on a change or a delete of an occurrence, each
+// checked in the week files and the series file; Esc leaves everything as it was.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "entry/entry_world.h"
+#include "ical/series_engine.h"
+#include "ical/series_file.h"
+#include "series/qt_series_service.h"
+#include "support/file_faults.h"
+
+namespace diary::testing {
+namespace {
+
+using series::Series;
+
+// The weekly window of Wednesday 31 December 2003 with the diary's series linked in.
+struct RepeatWorld : EntryWorld {
+    RepeatWorld()
+        : service(
+              world.home.path(), world.clock, [] { return series::makeLinkedEngine(); },
+              [this](const series::RecordChange& c) {
+                  return series::applyToFiles(world.home.path(), c);
+              }) {
+        world.context.series = &service;
+    }
+    std::vector<storage::ScheduleRecord> weekOf(Date monday) const {
+        return storage::readWeek(storage::weekFilePath(home(), monday),
+                                 storage::IfMissing::ReadEmpty);
+    }
+    series::SeriesSet stored() const { return series::loadSeries(home()); }
+
+    SeriesService service;
+};
+
+const Date kFirstMonday = makeDate(2003, 12, 29);
+// The horizon of 31 December 2003: a year and a day ahead, to the end of that week.
+const Date kHorizon = makeDate(2005, 1, 2);
+constexpr int kWeeks = 53;  // Tuesdays from 30 December 2003 to the horizon
+
+Date mondayAfter(int weeks) {
+    return addDays(kFirstMonday, 7 * weeks);
+}
+
+// Two clicks, the text, Alt+R and three steps down to 「毎週 火曜日」, Ctrl+Enter.
+void makeWeeklyFromKeys(RepeatWorld& w, const char* text) {
+    ASSERT_TRUE(pickNew(w, [&](EntryDialog* f) {
+        ASSERT_TRUE(f->repeat.has_value());
+        QTest::keyClicks(f->text, text);
+        QTest::keyClick(f, Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), f->repeat->repeat);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(f->repeat->repeat, Qt::Key_Down);
+        EXPECT_EQ(f->repeat->repeat->currentText(), QStringLiteral("毎週 火曜日"));
+        QTest::keyClick(f->repeat->repeat, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(f->isVisible());
+    }));
+    QCoreApplication::processEvents();
+}
+
+TEST(RepeatDialog, FromTheKeyboardEveryOccurrenceIsTheRecordASingleEntryWouldBe) {
+    RepeatWorld w;
+    w.start();
+    makeWeeklyFromKeys(w, "meeting");
+    for (int i = 0; i < kWeeks; ++i) {
+        const Date monday = mondayAfter(i);
+        const auto records = w.weekOf(monday);
+        ASSERT_EQ(records.size(), 1u) << shortDateText(monday);
+        EXPECT_EQ(records[0].encode(), weekRecord(monday, 2, 9, 0, 10, 0, 0, "meeting").encode())
+            << shortDateText(monday);
+    }
+    EXPECT_TRUE(w.weekOf(mondayAfter(kWeeks)).empty());
+    const series::SeriesSet set = w.stored();
+    ASSERT_EQ(set.series.size(), 1u);
+    EXPECT_EQ(set.series[0].rule, "FREQ=WEEKLY;BYDAY=TU");
+    EXPECT_EQ(set.series[0].written.size(), static_cast<std::size_t>(kWeeks));
+    EXPECT_EQ(set.series[0].writtenThrough, kHorizon);
+
+    // The block carries the repeat mark (a white notch under its top); its fill below.
+    const double x = week::columnX(2) + 25;
+    EXPECT_EQ(w.pixel(x, week::yOfTime(9, 0) + 30), kWhite);
+    EXPECT_EQ(w.pixel(x, week::yOfTime(9, 30)), kLightGrey);
+    EXPECT_EQ(w.service.ruleTextOf(set.series[0].uid), "毎週 火曜日");
+
+    // A far week gets its occurrence when it is shown.
+    const Date far = makeDate(2007, 6, 4);
+    w.form->ShowWeek(far, {});
+    ASSERT_EQ(w.weekOf(far).size(), 1u);
+    EXPECT_EQ(w.weekOf(far)[0].encode(), weekRecord(far, 2, 9, 0, 10, 0, 0, "meeting").encode());
+}
+
+TEST(RepeatDialog, WithNoRepeatTheEntryIsASingleOneAndNoSeriesIsKept) {
+    RepeatWorld w;
+    w.start();
+    ASSERT_TRUE(pickNew(w, [&](EntryDialog* f) {
+        QTest::keyClicks(f->text, "single");
+        QTest::keyClick(f->text, Qt::Key_Return, Qt::ControlModifier);
+    }));
+    EXPECT_EQ(w.fileBytes(), weekRecord(kFirstMonday, 2, 9, 0, 10, 0, 0, "single").encode());
+    EXPECT_FALSE(std::filesystem::exists(series::seriesFilePath(w.home())));
+    EXPECT_TRUE(w.weekOf(mondayAfter(1)).empty());
+}
+
+struct ScopeCase {
+    const char* name;
+    bool remove;
+    int answer;  // 0 この予定だけ, 1 これ以降すべて, 2 すべて
+    // The text of the occurrence in weeks 0 .. 3 after the third (week 2) is opened:
+    // "" for none.
+    const char* texts[4];
+    std::size_t seriesLeft;
+};
+
+TEST(RepeatDialog, TheQuestionOnAChangeOrDeleteReachesTheOccurrencesItNames) {
+    const ScopeCase cases[] = {
+        {"ChangeThisOnly", false, 0, {"meeting", "meeting", "changed", "meeting"}, 1},
+        {"ChangeFollowing", false, 1, {"meeting", "meeting", "changed", "changed"}, 2},
+        {"ChangeAll", false, 2, {"changed", "changed", "changed", "changed"}, 1},
+        {"DeleteThisOnly", true, 0, {"meeting", "meeting", "", "meeting"}, 1},
+        {"DeleteFollowing", true, 1, {"meeting", "meeting", "", ""}, 1},
+        {"DeleteAll", true, 2, {"", "", "", ""}, 0},
+    };
+    for (const ScopeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatWorld w;
+        w.start();
+        makeWeeklyFromKeys(w, "meeting");
+        w.form->moveDays(14);
+        w.world.boxes.choices = {c.answer};
+        ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
+            ASSERT_TRUE(f->repeat.has_value());
+            EXPECT_FALSE(f->repeat->repeat->isEnabled());
+            if (c.remove) {
+                QTest::mouseClick(f->deleteButton, Qt::LeftButton);
+            } else {
+                f->text->setPlainText(QStringLiteral("changed"));
+                QTest::mouseClick(f->storeButton, Qt::LeftButton);
+            }
+        }));
+        ASSERT_FALSE(w.world.boxes.shown.empty());
+        EXPECT_EQ(w.world.boxes.shown.back().title,
+                  QStringLiteral("この予定だけ|これ以降すべて|すべて"));
+        for (int i = 0; i < 4; ++i) {
+            const auto records = w.weekOf(mondayAfter(i));
+            if (*c.texts[i] == '\0') {
+                EXPECT_TRUE(records.empty()) << i;
+                continue;
+            }
+            ASSERT_EQ(records.size(), 1u) << i;
+            EXPECT_EQ(records[0].encode(),
+                      weekRecord(mondayAfter(i), 2, 9, 0, 10, 0, 0, c.texts[i]).encode())
+                << i;
+        }
+        const series::SeriesSet set = w.stored();
+        EXPECT_EQ(set.series.size(), c.seriesLeft);
+        if (c.answer == 0 && !set.series.empty()) {
+            const Series& s = set.series[0];
+            EXPECT_EQ(c.remove ? s.exdates.size() : s.exceptions.size(), 1u);
+        }
+        EXPECT_EQ(set, w.service.seriesSet());
+    }
+}
+
+TEST(RepeatDialog, EscAtTheQuestionChangesNothingAndKeepsTheDialogOpen) {
+    RepeatWorld w;
+    w.start();
+    makeWeeklyFromKeys(w, "meeting");
+    const auto before = pictureOf(w.home());
+    bool open = false;
+    ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
+        QTest::mouseClick(f->deleteButton, Qt::LeftButton);
+        open = f->isVisible();
+    }));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(pictureOf(w.home()), before);
+}
+
+}  // namespace
+}  // namespace diary::testing

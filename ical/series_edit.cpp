@@ -49,6 +49,12 @@ std::vector<Date> occurrenceDays(const Series& s, Date from, Date to, bool withE
 
 namespace {
 
+using FileOf = std::pair<Kind, Date>;  // a week file by its Monday, a memo file by its 1st
+
+FileOf fileOf(Kind kind, Date day) {
+    return {kind, kind == Kind::Entry ? mondayOf(day) : makeDate(yearOf(day), monthOf(day), 1)};
+}
+
 Written* writtenOf(Series& s, Date original) {
     for (Written& w : s.written) {
         if (w.original == original && w.pending != Pending::Delete) return &w;
@@ -160,11 +166,32 @@ Series splitAt(Series& s, Date original) {
 
 }  // namespace
 
+namespace {
+
+// The appends of each record file made one, in the order the files come first: a year of
+// occurrences of many series is one write and one flush per week file.
+std::vector<RecordChange> appendsByFile(const std::vector<RecordChange>& appends) {
+    std::vector<RecordChange> out;
+    std::map<FileOf, std::size_t> at;
+    for (const RecordChange& c : appends) {
+        const auto [it, fresh] = at.try_emplace(fileOf(c.kind, c.day), out.size());
+        if (fresh) {
+            out.push_back(c);
+        } else {
+            out[it->second].after += c.after;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 SeriesWrite extendTo(const SeriesSet& set, Date through) {
     SeriesWrite w{set, {}};
     for (Series& s : w.after.series) {
         if (!s.deleting) writeOccurrences(s, through, w.changes);
     }
+    w.changes = appendsByFile(w.changes);
     return w;
 }
 
@@ -174,6 +201,7 @@ SeriesWrite addSeries(const SeriesSet& set, Series s, Date through) {
     s.written.clear();
     s.writtenThrough.reset();
     writeOccurrences(s, through, w.changes);
+    w.changes = appendsByFile(w.changes);
     w.after.series.push_back(std::move(s));
     return w;
 }
@@ -253,8 +281,7 @@ struct FileKey {
 };
 
 FileKey keyOf(Kind kind, Date day) {
-    if (kind == Kind::Entry) return {kind, mondayOf(day)};
-    return {kind, makeDate(yearOf(day), monthOf(day), 1)};
+    return {kind, fileOf(kind, day).second};
 }
 
 std::vector<std::string> recordsOf(const fs::path& home, const FileKey& key) {
@@ -394,17 +421,33 @@ SeriesSet settled(SeriesSet set) {
 
 namespace {
 
-// The place an append gave its record, noted in the first Written it stands for.
-void notePlace(SeriesSet& set, const RecordChange& append, std::size_t n) {
+// The records appended but not yet placed, by their file and bytes, in the order written.
+using Unplaced = std::map<std::pair<FileOf, std::string_view>, std::vector<Written*>>;
+
+Unplaced unplacedOf(SeriesSet& set) {
+    Unplaced out;
     for (Series& s : set.series) {
-        if (s.kind != append.kind) continue;
         for (Written& w : s.written) {
-            if (w.pending == Pending::Append && w.place == 0 && w.day == append.day &&
-                w.bytes == append.after) {
-                w.place = n;
-                return;
-            }
+            if (w.pending == Pending::Append && w.place == 0)
+                out[{fileOf(s.kind, w.day), w.bytes}].push_back(&w);
         }
+    }
+    for (auto& [key, list] : out) std::reverse(list.begin(), list.end());
+    return out;
+}
+
+// The places an append gave its records (from `n` on, in the order of `after`), noted in
+// the Written each stands for.
+void notePlaces(Unplaced& unplaced, const RecordChange& append, std::size_t n) {
+    const std::size_t size =
+        append.kind == Kind::Entry ? storage::ScheduleRecord::kSize : storage::MemoRecord::kSize;
+    const FileOf file = fileOf(append.kind, append.day);
+    for (std::size_t k = 0; k * size < append.after.size(); ++k) {
+        const auto it =
+            unplaced.find({file, std::string_view(append.after).substr(k * size, size)});
+        if (it == unplaced.end() || it->second.empty()) continue;
+        it->second.back()->place = n + k;
+        it->second.pop_back();
     }
 }
 
@@ -419,9 +462,10 @@ SeriesSet commit(const fs::path& home, const SeriesSet& before, const SeriesWrit
     }
     saveSeries(home, write.after);
     SeriesSet done = write.after;
+    Unplaced unplaced = unplacedOf(done);
     for (const RecordChange& change : write.changes) {
         const std::size_t n = apply(change);
-        if (change.op == RecordChange::Op::Append && n != 0) notePlace(done, change, n);
+        if (change.op == RecordChange::Op::Append && n != 0) notePlaces(unplaced, change, n);
     }
     done = settled(std::move(done));
     saveSeries(home, done);

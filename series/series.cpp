@@ -152,7 +152,7 @@ std::size_t applyToFiles(const fs::path& home, const RecordChange& change) {
             storage::makeMemoFolders(home, yearOf(change.day));
         }
         const std::size_t n = storage::recordCount(file, size) + 1;
-        storage::appendRecord(file, change.after);
+        storage::appendRecords(file, size, change.after);
         return n;
     }
     if (!storage::filePresent(file)) return 0;

@@ -106,7 +106,8 @@ EntryValues entryValuesOf(const storage::ScheduleRecord& record);
 std::string occurrenceBytes(const Series& s, Date original, Date* day = nullptr);
 
 // One record to write for a series: appended to the file of `day`, or the record that
-// holds `before` replaced by `after`, or deleted.
+// holds `before` replaced by `after`, or deleted. An append may carry several whole
+// records in `after`, written with one write.
 struct RecordChange {
     enum class Op { Append, Replace, Delete };
     Op op = Op::Append;

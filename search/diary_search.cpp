@@ -1,8 +1,10 @@
 #include "search/diary_search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -92,6 +94,8 @@ struct DiaryReader {
 
     void addWeek(const fs::path& file, Date monday) {
         const RecordsOf records(file, storage::ScheduleRecord::kSize, buffer);
+        std::array<Date, 8> days{};  // the day of column d (1 = Monday), slot 0 unused
+        for (int d = 1; d <= 7; ++d) days[d] = addDays(monday, d - 1);
         for (std::size_t i = 0; i < records.count(); ++i) {
             const std::string_view raw = records[i];
             const std::string_view text =
@@ -104,7 +108,7 @@ struct DiaryReader {
             hit.y2 = storage::getI16(raw, 4);
             // The day is the column of x, as the week shows it; a damaged x outside the
             // columns still belongs to the week, on its Monday.
-            hit.date = addDays(monday, week::columnOfX(hit.x).value_or(1) - 1);
+            hit.date = days[week::columnOfX(hit.x).value_or(1)];
             hit.week = monday;
             hit.record = i + 1;
             add(hit, text);
@@ -198,19 +202,44 @@ DiaryText DiaryText::read(const fs::path& home) {
         }
     }
 
+    // Newest files first: the days of two week files never mix, nor those of two month
+    // files, so each file's few items are put in order by themselves, and the two lists
+    // (entries, memos) are then merged, instead of sorting the tens of thousands together.
+    std::sort(weeks.begin(), weeks.end(),
+              [](const WeekFile& a, const WeekFile& b) { return a.monday > b.monday; });
+    std::sort(months.begin(), months.end(), [](const MonthFile& a, const MonthFile& b) {
+        return std::pair(a.year, a.month) > std::pair(b.year, b.month);
+    });
+
     DiaryText text;
     const std::size_t expected = weeks.size() * 100 + months.size() * 31;
     text.items_.reserve(expected);
     text.stored_.reserve(expected * 40);
     DiaryReader reader{text, {}};
-    for (const auto& week : weeks) reader.addWeek(week.path, week.monday);
-    for (const auto& month : months) reader.addMonth(month.path, month.year, month.month);
-
-    std::vector<std::pair<OrderKey, std::uint32_t>> order;
-    order.reserve(text.items_.size());
-    for (std::size_t i = 0; i < text.items_.size(); ++i)
-        order.emplace_back(orderKey(text.items_[i].hit), static_cast<std::uint32_t>(i));
-    std::sort(order.begin(), order.end());
+    using Keyed = std::pair<OrderKey, std::uint32_t>;
+    std::vector<Keyed> entries, memos;
+    entries.reserve(weeks.size() * 100);
+    memos.reserve(months.size() * 31);
+    const auto keyNewItems = [&text](std::vector<Keyed>& list, std::size_t from) {
+        const std::size_t first = list.size();
+        for (std::size_t i = from; i < text.items_.size(); ++i)
+            list.emplace_back(orderKey(text.items_[i].hit), static_cast<std::uint32_t>(i));
+        std::sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+    };
+    for (const auto& week : weeks) {
+        const std::size_t from = text.items_.size();
+        reader.addWeek(week.path, week.monday);
+        keyNewItems(entries, from);
+    }
+    for (const auto& month : months) {
+        const std::size_t from = text.items_.size();
+        reader.addMonth(month.path, month.year, month.month);
+        keyNewItems(memos, from);
+    }
+    std::vector<Keyed> order;
+    order.reserve(entries.size() + memos.size());
+    std::merge(entries.begin(), entries.end(), memos.begin(), memos.end(),
+               std::back_inserter(order));
     text.order_.reserve(order.size());
     for (const auto& [key, i] : order) text.order_.push_back(i);
     return text;

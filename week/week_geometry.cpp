@@ -33,11 +33,6 @@ double columnLeft(int d) {
     return kViewLeft + kColumnWidth * (d - 1);
 }
 
-std::optional<int> columnOfX(double x) {
-    if (!(x >= kViewLeft) || x >= kViewLeft + 7 * kColumnWidth) return std::nullopt;
-    return static_cast<int>(std::floor((x - kViewLeft) / kColumnWidth)) + 1;
-}
-
 ViewRect blockRect(double x, double y1, double y2) {
     return {x, y1, x + kBlockWidth, y2};
 }

@@ -40,8 +40,13 @@ TimeOfDay typedTime(double y);
 int columnX(int d);
 // Left edge of column d's band: 120 + 1000 * (d - 1); the band is 1000 units wide.
 double columnLeft(int d);
-// The column whose band holds x (1..7); nullopt left of 120 or from 7120 on.
-std::optional<int> columnOfX(double x);
+// The column whose band holds x (1..7); nullopt left of 120 or from 7120 on. Inline, since
+// reading a diary asks it for every record.
+inline std::optional<int> columnOfX(double x) {
+    if (!(x >= kViewLeft) || x >= kViewLeft + 7 * kColumnWidth) return std::nullopt;
+    // From the left edge on, the quotient is not negative, so cutting it is its floor.
+    return static_cast<int>((x - kViewLeft) / kColumnWidth) + 1;
+}
 
 struct ViewRect {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

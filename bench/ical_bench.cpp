@@ -1,7 +1,9 @@
 // iCalendar exchange at the size of a long-kept diary: the export of 20 years of weeks
 // with 50 entries each (52,000 entries, 1,040 week files), and the import of a calendar
 // of 10,000 events (read, planned and written into a fresh home, flushes to disk
-// included), and the same without the writing. Beside the import, in the same run: the
+// included), and the same without the writing. Beside the import, in the same run: its
+// floor, libical's parse of the text and the durable writes of the same files with plain
+// system calls (each written with one write and flushed, each folder flushed once), and the
 // import of the same file by a terminal calendar program (`calcurse -i`, Debian package
 // calcurse, into a fresh data folder; it flushes nothing to disk), and libical's own
 // parse of the text alone, the floor of any import that reads it through libical. Times
@@ -11,9 +13,11 @@
 #include <fcntl.h>
 #include <libical/ical.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -137,6 +141,70 @@ void BM_Import10000EventsPlanOnly(benchmark::State& state) {
     fs::remove_all(home);
 }
 BENCHMARK(BM_Import10000EventsPlanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The files an import of `text` writes, relative to the home, with their bytes.
+std::vector<std::pair<fs::path, std::string>> filesWrittenByImport(const std::string& text) {
+    const fs::path home = freshFolder();
+    const auto calendar = ical::ParsedCalendar::parse(text);
+    const auto plan =
+        ical::planImport(calendar, home, ical::defaultExpansionRange(makeDate(2026, 1, 1)));
+    ical::applyImport(home, *plan);
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(fs::relative(entry.path(), home),
+                           std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    fs::remove_all(home);
+    return files;
+}
+
+void flushPath(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The floor of the import: libical's parse of the text, then the same files written as
+// plainly as a durable write can be: created, one write, flushed, and each folder flushed
+// once after its files.
+void BM_ImportFloor10000Events(benchmark::State& state) {
+    const std::string text = tenThousandEvents();
+    const auto files = filesWrittenByImport(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path home = freshFolder();
+        state.ResumeTiming();
+        icalcomponent* calendar = icalparser_parse_string(text.c_str());
+        benchmark::DoNotOptimize(calendar);
+        std::vector<fs::path> folders;
+        for (const auto& [name, bytes] : files) {
+            const fs::path folder = (home / name).parent_path();
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+                fs::create_directories(folder);
+                folders.push_back(folder);
+            }
+            const int fd = ::open((home / name).c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) ||
+                ::fsync(fd) != 0) {
+                state.SkipWithError("a file could not be written");
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        for (const fs::path& folder : folders) flushPath(folder);
+        flushPath(home / "Data");
+        icalcomponent_free(calendar);
+        state.PauseTiming();
+        fs::remove_all(home);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ImportFloor10000Events)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LibicalParse10000Events(benchmark::State& state) {
     const std::string text = tenThousandEvents();

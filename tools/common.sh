@@ -2,7 +2,7 @@
 # Sourced, not run; expects ROOT to be the project's root.
 
 # What the program itself needs to build and run.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libical-dev libicu-dev libfontconfig-dev tzdata qtkeychain-qt6-dev libsqlite3-dev
+BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libical-dev libicu-dev libfontconfig-dev tzdata qtkeychain-qt6-dev libsqlite3-dev
     fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-dev python3
@@ -59,10 +59,17 @@ build_project() {
         options=()
         [ -f "$ROOT/build/CMakeCache.txt" ] || options=(-DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF)
     fi
-    # ccache, when installed, keeps compiled objects across clean builds and worktrees.
+    # ccache, when installed, keeps compiled objects across clean builds and worktrees; the
+    # precompiled headers need it to accept their time stamps and defines.
     if command -v ccache >/dev/null 2>&1; then
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+        export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+    fi
+    # Ninja for a new build folder (its job pools keep links from starving the compiles); a
+    # folder already configured keeps its generator.
+    if [ ! -f "$ROOT/build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+        options+=(-G Ninja)
     fi
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" || return 1
     cmake --build "$ROOT/build" -j "$jobs" ${target:+--target "$target"}

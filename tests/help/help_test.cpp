@@ -211,7 +211,8 @@ TEST_F(HelpMenuTest, TheRealManualFitsTheWindowAsItOpensAndEscClosesIt) {
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         SCOPED_TRACE(item->text().toStdString());
-        sawLongest |= item->text() == QStringLiteral("11. iCalendar形式の書き出しと読み込み");
+        // Chapters come and go before it: the heading is known by its words, not its number.
+        sawLongest |= item->text().endsWith(QStringLiteral(". iCalendar形式の書き出しと読み込み"));
         EXPECT_LE(
             list->visualItemRect(item).left() + list->fontMetrics().horizontalAdvance(item->text()),
             list->viewport()->width());

@@ -119,7 +119,11 @@ LocalScan scanDiary(const fs::path& home, const SyncState& state,
         }
     }
 
-    for (auto& [monday, records] : localWeeks) {
+    for (auto& week : localWeeks) {
+        // Named, not a structured binding: the lambdas below refer to it, which older
+        // compilers (Clang before 16, that builds the fuzz targets) refuse for a binding.
+        const Date monday = week.first;
+        std::vector<LocalItem>& records = week.second;
         std::vector<bool> taken(records.size(), false);
         auto it = entriesByWeek.find(monday);
         if (it != entriesByWeek.end()) {

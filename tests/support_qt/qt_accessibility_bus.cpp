@@ -48,8 +48,10 @@ struct AccessibilityBus::Processes {
 };
 
 AccessibilityBus& AccessibilityBus::get() {
-    static AccessibilityBus* bus = new AccessibilityBus;
-    return *bus;
+    // Ended at the program's end, after the tests and before the application object, so
+    // that the bus, its screen and the launcher go with the program.
+    static AccessibilityBus bus;
+    return bus;
 }
 
 AccessibilityBus::AccessibilityBus() {
@@ -71,6 +73,7 @@ AccessibilityBus::AccessibilityBus() {
     }
     const QProcessEnvironment env = busEnvironment(bus, display);
     processes_->launcher.setProcessEnvironment(env);
+    endWithThisProgram(processes_->launcher);
     processes_->launcher.start(kLauncher, {QStringLiteral("--launch-immediately")});
     // The launcher is ready when it answers for the accessibility bus's address.
     const QDeadlineTimer deadline(10000);

@@ -6,7 +6,23 @@
 #include <QProcess>
 #include <QString>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+
+#include <csignal>
+#endif
+
 namespace diary::testing {
+
+// A helper process ends with the test program that started it, also when that program
+// ends by a crash or a kill and runs no destructor: the kernel sends it SIGTERM then.
+inline void endWithThisProgram(QProcess& p) {
+#ifdef __linux__
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#else
+    (void)p;
+#endif
+}
 
 // Ends a process: terminate, then kill when it does not end within five seconds.
 inline void stopProcess(QProcess& p) {
@@ -19,6 +35,7 @@ inline void stopProcess(QProcess& p) {
 // Starts `program` and returns the first line it prints (an address, a display number),
 // or an empty text when it does not start or print within ten seconds.
 inline QString startAndReadLine(QProcess& p, const QString& program, const QStringList& args) {
+    endWithThisProgram(p);
     p.start(program, args);
     if (!p.waitForStarted(5000)) return {};
     for (int i = 0; i < 200 && !p.canReadLine(); ++i) p.waitForReadyRead(50);

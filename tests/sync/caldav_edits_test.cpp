@@ -140,6 +140,28 @@ TEST_P(Edits, AMemoChangedOnOneDayOfAnEventOfSeveralDaysIsThatDayAloneOnThePhone
     expectAgree(3);  // three events of one day each on the phone, as the diary's three memos
 }
 
+TEST_P(Edits, AMemoChangedOnThePhoneIsChangedInTheDiaryAndStays) {
+    startServer(GetParam());
+    fs::create_directories(home());
+    setUpAccount();
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("memo"),
+                     QString::fromStdString(dayStamp(5, "")),
+                     QString::fromStdString(dayStamp(6, "")), QStringLiteral("買い物")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(1);
+    ASSERT_EQ(phone({QStringLiteral("set"), QStringLiteral("memo"), QStringLiteral("SUMMARY"),
+                     QStringLiteral("買い物と銀行")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(1);
+    EXPECT_NE(diaryView().at(0).find("買い物と銀行"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(1);
+}
+
 TEST_F(CalDavServerTest, SwitchingToAnotherCalendarFromTheCommandLineNeedsTheUsersChoice) {
     startServer(Server::Radicale);
     fs::create_directories(home());

@@ -393,7 +393,7 @@ class Run {
     // Then both are kept: the server's in the event, the diary's as an event of its own,
     // and listed. A change made on the server outlives a delete in the diary.
     void mergeWithServer(const FetchedEvent& f, std::vector<LocalItem> serverItems,
-                         const std::vector<ItemChange>& delta,
+                         const std::vector<LocalItem>& base, const std::vector<ItemChange>& delta,
                          const std::vector<LocalItem>& present) {
         std::vector<ItemChange> merged;
         std::vector<LocalItem> changedBoth;
@@ -417,6 +417,19 @@ class Run {
         keepAsNew(removedThere);
         std::vector<LocalItem> rest =
             split(split(present, changedBoth).onlyFrom, removedThere).onlyFrom;
+        // The server changed nothing the diary shows: a change of some days of an event of
+        // several days splits the server's version by days, as it would split the diary's.
+        const Split shown = split(base, serverItems);
+        if (changedBoth.empty() && removedThere.empty() && !merged.empty() &&
+            shown.onlyFrom.empty() && shown.onlyTake.empty()) {
+            SyncedEvent onServer;
+            onServer.href = f.href;
+            onServer.etag = f.etag;
+            onServer.ics = f.ics;
+            onServer.uid = uidOfEvent(f.ics);
+            onServer.items = serverItems;
+            if (splitDays(onServer, present)) return;
+        }
         if (merged.empty()) {
             takeServer(f, std::move(serverItems), rest);
             return;
@@ -565,7 +578,7 @@ class Run {
                 return;
             }
             if (!e.uploadPending && !delta.empty()) {
-                mergeWithServer(f, std::move(serverItems), delta, present);
+                mergeWithServer(f, std::move(serverItems), e.items, delta, present);
                 return;
             }
             // Both sides changed it, and the last common version is not known (the diary's

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <set>
 
 #include "storage/memo_file.h"
 #include "sync/change_journal.h"
@@ -445,6 +446,32 @@ TEST_F(SyncEditsTest, AMemoChangedOnOneDayOfAnEventOfSeveralDaysSplitsTheEventBy
     server_.puts.clear();
     syncNow();
     EXPECT_TRUE(server_.puts.empty());
+}
+
+TEST_F(SyncEditsTest, AnEventOfSeveralDaysIsSplitByDaysAlsoWhenThePhoneChangedItsPlace) {
+    const std::string trip =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:t\r\n"
+        "DTSTART;VALUE=DATE:20260511\r\nDTEND;VALUE=DATE:20260513\r\n"
+        "SUMMARY:旅行\r\nLOCATION:京都\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    server_.add("/cal/t.ics", trip);
+    syncNow();
+    std::string moved = trip;
+    moved.replace(moved.find("京都"), std::string("京都").size(), "奈良");
+    server_.change("/cal/t.ics", moved);
+    const auto file = storage::memoFilePath(home_.path(), 2026, 5);
+    const auto records = storage::readMemos(file);
+    ASSERT_EQ(records.size(), 2u);
+    storage::rewriteMemo(file, records[1].day == 12 ? 2 : 1, {12, "旅行（帰り）"});
+    const sync::SyncReport report = syncNow();
+    EXPECT_TRUE(report.conflicts.empty());
+    ASSERT_EQ(server_.resources.size(), 2u);
+    std::set<std::string> starts;
+    for (const auto& [href, r] : server_.resources) {
+        EXPECT_NE(r.ics.find("LOCATION:奈良"), std::string::npos) << r.ics;
+        starts.insert(r.ics.substr(r.ics.find("DTSTART;VALUE=DATE:") + 19, 8));
+    }
+    EXPECT_EQ(starts, (std::set<std::string>{"20260511", "20260512"}));
+    expectAgree();
 }
 
 // The program's notes of its writes, as the file keeps them.

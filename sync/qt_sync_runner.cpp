@@ -158,6 +158,14 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
             say(QStringLiteral("パスワードを保存できませんでした。"));
             return 1;
         }
+        // A sync running meanwhile would write the old calendar's state after the switch.
+        const std::unique_ptr<SingleInstance> syncing =
+            SingleInstance::onFile(syncFolder(home) / "lock", SingleInstance::Holder::Sync);
+        if (switching && !syncing->acquire()) {
+            say(QStringLiteral(
+                "この日記の同期が実行中です。終わってからもう一度設定してください。"));
+            return 1;
+        }
         try {
             if (switching)
                 switchCalendar(

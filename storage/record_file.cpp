@@ -93,7 +93,10 @@ class File {
             error_ = folderAwareError(error, path);
         }
 #else
-        int flags = O_CLOEXEC;
+        // Without blocking: a FIFO in a file's place would wait in open() for a writer, and
+        // the program with it, deaf even to SIGTERM. It is refused below, as any file that
+        // is not a regular one.
+        int flags = O_CLOEXEC | O_NONBLOCK;
         switch (mode) {
             case Open::Read:
                 flags |= O_RDONLY;
@@ -112,13 +115,18 @@ class File {
             error_ = errno;
             return;
         }
-        // A folder opens for reading on POSIX; it is no record file.
+        // A folder opens for reading on POSIX; it is no record file, nor is a FIFO, a
+        // socket or a block device (ENXIO, as the system answers for a special file that
+        // cannot be opened so). A character device (/dev/full, /dev/null) stays open
+        // without blocking: its reads and writes answer at once.
         struct stat st {};
-        if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
             ::close(fd_);
             fd_ = -1;
-            error_ = EISDIR;
+            error_ = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+            return;
         }
+        if (S_ISREG(st.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 #endif
     }
     // Throws the failure as a DiaryError.

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <future>
 
+#include "base/diary_error.h"
 #include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"
@@ -104,7 +106,20 @@ void SyncController::syncNow() {
         again_ = true;
         return;
     }
-    const std::optional<Account> account = loadAccount(context_.home);
+    std::optional<Account> account;
+    try {
+        account = loadAccount(context_.home);
+    } catch (const DiaryError& e) {
+        // An account file that cannot be read (a folder, no right to read it) is a failed
+        // sync like any other: said in the status, tried again later.
+        SyncRun failed;
+        failed.kind = SyncError::Kind::Refused;
+        failed.message =
+            QStringLiteral("同期の設定を読めません：") + QString::fromStdString(e.description());
+        running_ = true;
+        finished(failed);
+        return;
+    }
     if (!account) return;
     running_ = true;
     debounce_.stop();
@@ -146,9 +161,22 @@ void SyncController::runFileWork(const std::function<void()>& work) {
             QTimer::singleShot(500, this, *attempt);
             return;
         }
-        work();
-        weekly_.ShowWeek(weekly_.shownMonday(), weekly_.holidayList());
-        done->set_value();
+        // Nothing may leave this queued call: an exception would end the program, and the
+        // worker would wait for ever. The work's failure goes back to the worker; the
+        // redraw's is reported as every handler of the window reports one.
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        reportErrors(&weekly_, context_.boxes,
+                     [&] { weekly_.ShowWeek(weekly_.shownMonday(), weekly_.holidayList()); });
+        if (failure) {
+            done->set_exception(failure);
+        } else {
+            done->set_value();
+        }
     };
     QMetaObject::invokeMethod(this, *attempt, Qt::QueuedConnection);
     while (finishedWork.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
@@ -156,6 +184,7 @@ void SyncController::runFileWork(const std::function<void()>& work) {
     }
     *attempt = nullptr;  // breaks the cycle of the retrying function
     if (cancelled_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
+    finishedWork.get();  // the work's own failure
 }
 
 void SyncController::finished(const SyncRun& run) {
@@ -191,7 +220,8 @@ void LinkedSyncService::openSettings(WeekWindow& weekly, AppContext& context) {
 }
 
 void LinkedSyncService::syncNow(WeekWindow& weekly, AppContext& context) {
-    if (!std::filesystem::exists(accountFilePath(context.home))) {
+    std::error_code ec;
+    if (!std::filesystem::exists(accountFilePath(context.home), ec) && !ec) {
         openSettings(weekly, context);
         return;
     }

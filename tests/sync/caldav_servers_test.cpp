@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QThread>
 #include <QUrl>
 #include <csignal>
@@ -176,6 +178,31 @@ TEST_F(Failures, ASyncFromTheCommandLineLeavesADiaryHeldByAnotherAloneAndSaysWha
         EXPECT_EQ(dataFiles(home()), files);
         EXPECT_EQ(readFileBytes(sync::stateFilePath(home())), state);
         if (!c.folder.empty()) fs::remove(c.folder);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(2);
+}
+
+// A FIFO in the place of a file of the sync's folder fails the sync at once, saying which
+// file, instead of waiting in its open for a writer that never comes.
+TEST_F(Failures, AFifoInThePlaceOfASyncFileFailsTheSyncAtOnce) {
+    addDiaryEntries(1);
+    const auto files = dataFiles(home());
+    const std::vector<std::pair<fs::path, QString>> cases = {
+        {sync::stateFilePath(home()), QStringLiteral("同期の状態")},
+        {sync::accountFilePath(home()), QStringLiteral("account")},
+    };
+    for (const auto& [file, says] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string kept = readFileBytes(file);
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        const Result r = sync();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
+        EXPECT_EQ(dataFiles(home()), files);
+        fs::remove(file);
+        writeFileBytes(file, kept);
     }
     ASSERT_NO_FATAL_FAILURE(expectSynced());
     expectAgree(2);

@@ -15,6 +15,7 @@
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
 #include "sync/caldav_server_fixture.h"
+#include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
@@ -196,6 +197,42 @@ INSTANTIATE_TEST_SUITE_P(Choices, CalendarSwitchTest, ::testing::Values(false, t
                          [](const ::testing::TestParamInfo<bool>& choice) {
                              return std::string(choice.param ? "Copied" : "LeftOut");
                          });
+
+// What the window's side of a sync meets in the diary's files is reported, as every
+// handler of the window reports it, and never ends the program: an account file that
+// cannot be read, and a week file that the redraw after the sync's writes cannot read (the
+// worker waiting for that redraw is released, and the sync ends).
+TEST_F(SyncWindowTest, UnreadableFilesAreReportedAndNeverEndTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startServer(Server::Radicale));
+    WeekWindow& form = window_.start();
+    const sync::Account account{QUrl(calendar_), kUser};
+    ASSERT_TRUE(sync::PasswordStore::save(account, kPassword, true));
+    sync::saveAccount(window_.home(), account);
+    sync::SyncController& controller = sync::SyncController::of(form, window_.world.context);
+    auto* status = form.findChild<QLabel*>(QStringLiteral("SyncStatus"));
+    ASSERT_NE(status, nullptr);
+
+    const fs::path accountFile = sync::accountFilePath(window_.home());
+    fs::remove(accountFile);
+    fs::create_directory(accountFile);
+    controller.syncNow();
+    EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("account")))
+        << status->toolTip().toStdString();
+    fs::remove(accountFile);
+    sync::saveAccount(window_.home(), account);
+
+    const fs::path week = storage::weekFilePath(window_.home(), ymd(2026, 5, 11));
+    fs::create_directories(week);
+    const std::size_t boxes = window_.world.boxes.shown.size();
+    controller.syncNow();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !status->text().startsWith(QStringLiteral("同期中")); }, 20000))
+        << "the worker still waits";
+    ASSERT_GT(window_.world.boxes.shown.size(), boxes);
+    EXPECT_TRUE(window_.world.boxes.shown.back().text.contains(QStringLiteral("エラー番号")))
+        << window_.world.boxes.shown.back().text.toStdString();
+}
 
 }  // namespace
 }  // namespace diary::testing

@@ -39,6 +39,8 @@ constexpr Feature kFeatures[] = {
      static_cast<void (*)(Commands&, MonthWindow&)>(addKoyomiCommands)},
     {static_cast<void (*)(Commands&)>(addDisplayScaleCommands),
      static_cast<void (*)(Commands&, MonthWindow&)>(addDisplayScaleCommands)},
+    {static_cast<void (*)(Commands&)>(addPrintCommands),
+     static_cast<void (*)(Commands&, MonthWindow&)>(addPrintCommands)},
     {static_cast<void (*)(Commands&)>(addReminderCommands),
      static_cast<void (*)(Commands&, MonthWindow&)>(addReminderCommands)},
 };

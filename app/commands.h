@@ -115,6 +115,10 @@ void addKoyomiCommands(Commands& commands, MonthWindow& month);
 
 // Reminders (app/reminder_commands.cpp): 「通知の設定(&N)...」 in the File menu of both
 // windows, and the weekly window's close box leaving the program running in the tray.
+// 「印刷プレビュー(&V)...」, 「印刷の設定と印刷(&P)...」 and 「PDFに書き出す(&F)...」 in the File
+// menu of both windows (print_commands.cpp).
+void addPrintCommands(Commands& commands);
+void addPrintCommands(Commands& commands, MonthWindow& month);
 void addReminderCommands(Commands& commands);
 void addReminderCommands(Commands& commands, MonthWindow& month);
 // Starts the reminders (reads what was delivered, makes the first plan).

@@ -21,6 +21,7 @@
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
 #include "printing/qt_pdf_command.h"
+#include "printing/qt_print_dialogs_loader.h"
 #include "printing/qt_printer_loader.h"
 #include "series/qt_series_service.h"
 #include "store/qt_undo_history.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
     diary::LoadedCalendarExchange calendars(diary::programModuleFolders());
     diary::AppContext context{home, clock, boxes, &printer, &launcher, &files, &calendars};
     context.userSettings = &userSettings;
+    // The print preview and the print dialog; the printing module is loaded at the first.
+    diary::LoadedPrintDialogs printDialogs(diary::programModuleFolders());
+    context.printDialogs = &printDialogs;
     // The sync with a calendar server; its module is loaded at the first sync.
     diary::LoadedSyncService sync(diary::programModuleFolders());
     context.sync = &sync;

@@ -14,6 +14,7 @@ class PrinterProvider;
 class ProgramLauncher;
 class SeriesService;
 class SyncService;
+class PrintDialogs;
 class UndoHistory;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
@@ -40,6 +41,8 @@ struct AppContext {
     // The user's own settings (not the diary's files): what the user chose to see. Null:
     // nothing is kept and every choice starts at its default.
     QSettings* userSettings = nullptr;
+    // The print preview and the printer's dialog (the printing module); null: neither.
+    PrintDialogs* printDialogs = nullptr;
 };
 
 }  // namespace diary

@@ -81,6 +81,8 @@ class QtPrintJob final : public PrintJob {
     bool finished_ = false;
 };
 
+}  // namespace
+
 #ifndef _WIN32
 // Asks the print server for its default destination: a server that accepts the connection
 // but never answers would otherwise hold the printer lookup (inside Qt, which cannot be
@@ -104,11 +106,14 @@ void requireAnsweringServer(std::chrono::milliseconds limit) {
 // Hands a finished document to the CUPS spooler. The lp client is CUPS's own and takes an
 // argument list (no shell); its message is the printer's own error.
 void spool(const QString& queue, const QString& title, const QString& file,
-           std::chrono::milliseconds limit) {
+           std::chrono::milliseconds limit, const QStringList& options) {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty()) fail(QStringLiteral("印刷スプーラーのコマンド lp が見つかりません。"));
     const CommandResult r =
-        runCommand(lp, {QStringLiteral("-d"), queue, QStringLiteral("-t"), title, file}, limit);
+        runCommand(lp,
+                   QStringList{QStringLiteral("-d"), queue, QStringLiteral("-t"), title} + options +
+                       QStringList{file},
+                   limit);
     switch (r.outcome) {
         case CommandResult::Outcome::Finished:
             if (r.exitCode == 0) return;
@@ -124,8 +129,6 @@ void spool(const QString& queue, const QString& title, const QString& file,
     fail(QStringLiteral("プリンタ「%1」に送れませんでした。%2").arg(queue, message));
 }
 #endif
-
-}  // namespace
 
 SystemPrinter::SystemPrinter(QString printerName, std::chrono::milliseconds answerLimit)
     : printerName_(std::move(printerName)), answerLimit_(answerLimit) {}

@@ -3,6 +3,7 @@
 #include <QMarginsF>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <memory>
 
@@ -70,6 +71,16 @@ class PdfFilePrinter final : public PrinterProvider {
     QPageSize pageSize_;
     QMarginsF margins_;
 };
+
+#ifndef _WIN32
+// Throws DiaryError (err::PrinterError) when the print server does not tell its default
+// printer within `limit`: asking Qt for the printers would then hold the window for minutes.
+void requireAnsweringServer(std::chrono::milliseconds limit);
+// Hands the finished document `file` to the CUPS queue `queue` (lp, no shell) with the
+// windows still drawing; throws DiaryError with the printer's own message.
+void spool(const QString& queue, const QString& title, const QString& file,
+           std::chrono::milliseconds limit, const QStringList& options = {});
+#endif
 
 // The description of the error that begin() gives when no printer is installed.
 inline QString noPrinterDescription() {

@@ -60,6 +60,11 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
         const char* shortcut;
     } items[] = {
         {"ファイル(&F)", "mnuFileschedule", "週間スケジュールへ(&D)", "Ctrl+D"},
+        {"ファイル(&F)", "", "", ""},  // the print commands between two separators
+        {"ファイル(&F)", "mnuFileInsatuPreview", "印刷プレビュー(&V)...", ""},
+        {"ファイル(&F)", "mnuFileInsatuSettei", "印刷の設定と印刷(&P)...", ""},
+        {"ファイル(&F)", "mnuFilePdf", "PDFに書き出す(&F)...", ""},
+        {"ファイル(&F)", "", "", ""},
         {"ファイル(&F)", "mnuFileTuuti", "通知の設定(&N)...", ""},
         {"ファイル(&F)", "mnuFiletojiru", "閉じる(&X)", ""},
         {"編集(&E)", "undoAction", "元に戻す(&U)", "Ctrl+Z"},

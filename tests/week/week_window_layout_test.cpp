@@ -117,6 +117,11 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         {f.fileMenu, "mnuFileKanniInsatu", "簡易印刷(&K)", ""},
         {f.fileMenu, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
         {f.fileMenu, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
+        {f.fileMenu, "", "", ""},  // the print commands between two separators
+        {f.fileMenu, "mnuFileInsatuPreview", "印刷プレビュー(&V)...", ""},
+        {f.fileMenu, "mnuFileInsatuSettei", "印刷の設定と印刷(&P)...", ""},
+        {f.fileMenu, "mnuFilePdf", "PDFに書き出す(&F)...", ""},
+        {f.fileMenu, "", "", ""},
         {f.fileMenu, "mnuFileTuuti", "通知の設定(&N)...", ""},
         {f.fileMenu, "mnuFileShyuuryou", "終了(&X)", ""},
         {editMenu, "undoAction", "元に戻す(&U)", "Ctrl+Z"},

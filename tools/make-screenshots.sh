@@ -2,13 +2,14 @@
 # Remakes the manual's pictures (help/images/*.png) from the real windows: a sample diary
 # for the current week and month in a temporary home, the program on a virtual display with
 # a window manager, each window captured as it is shown.
-# Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick (import), python3; and build/rukanote (./run or
-# ./test builds it).
+# The pictures of the print layouts come from the program's own PDFs of the same diary.
+# Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick (import, convert), poppler-utils
+# (pdftoppm), python3; and build/rukanote (./run or ./test builds it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PROGRAM="${PROGRAM:-$ROOT/build/rukanote}"
 OUT="${OUT:-$ROOT/help/images}"
-for tool in Xvfb openbox xdotool xwininfo import python3; do
+for tool in Xvfb openbox xdotool xwininfo import convert pdftoppm python3; do
     command -v "$tool" >/dev/null || { echo "make-screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$PROGRAM" ] || { echo "make-screenshots: build the program first ($PROGRAM)" >&2; exit 1; }
@@ -49,6 +50,36 @@ with open(os.path.join(month_folder, today.strftime('%Y%m') + '.dat1'), 'wb') as
 with open(os.path.join(home, 'shukujitu.dat'), 'wb') as f:
     f.write(struct.pack('<d', ole(datetime.date(2000, 12, 24))) + text('クリスマス', 10))
 PY
+
+# The print layouts, with two entries of this week outside 8:00-21:00 (5:00 on Monday,
+# 23:30 on Thursday) in a copy of the diary, so the pages show their hours widened.
+PRINT_HOME="$HOME_DIR/print-home"
+mkdir -p "$PRINT_HOME"
+cp -r "$HOME_DIR/Data" "$HOME_DIR/shukujitu.dat" "$PRINT_HOME/"
+python3 - "$PRINT_HOME" <<'PY'
+import datetime, os, struct, sys
+home = sys.argv[1]
+today = datetime.date.today()
+monday = today - datetime.timedelta(days=today.weekday())
+def y(h, m): return 1050 + 300 * (h - 7) + 5 * m
+def record(d, h1, m1, h2, m2, colour, t):
+    day = monday + datetime.timedelta(days=d)
+    ole = float((day - datetime.date(1899, 12, 30)).days)
+    return (struct.pack('<hhhf', 330 + 1000 * d, y(h1, m1), y(h2, m2), colour)
+            + t.encode('cp932').ljust(40, b' ') + struct.pack('<d', ole))
+path = os.path.join(home, 'Data', str(monday.year), monday.strftime('%Y%m%d') + '.dat')
+with open(path, 'ab') as f:
+    f.write(record(0, 5, 0, 6, 0, 4.0, 'ジョギング') + record(3, 23, 30, 23, 55, 1.0, '夜の電話'))
+PY
+MONDAY=$(python3 -c 'import datetime; t = datetime.date.today(); print(t - datetime.timedelta(days=t.weekday()))')
+FIRST=$(date +%Y-%m-01)
+for layout in week week-large week-spread month year; do
+    case $layout in month | year) from=$FIRST ;; *) from=$MONDAY ;; esac
+    XDG_CONFIG_HOME="$HOME_DIR/config" "$PROGRAM" --home "$PRINT_HOME" --pdf "$HOME_DIR/$layout.pdf" \
+        --layout "$layout" --from "$from" >/dev/null
+    pdftoppm -r 45 -png "$HOME_DIR/$layout.pdf" "$HOME_DIR/$layout"
+    convert "$HOME_DIR/$layout"-*.png +append +repage "$OUT/print-$layout.png"
+done
 
 Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp & sleep 1
 export DISPLAY=:97 QT_QPA_PLATFORM=xcb

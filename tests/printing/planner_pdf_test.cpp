@@ -280,5 +280,40 @@ TEST_F(PlannerPdf, EntriesAt0500And2330AreInsideTheFrame) {
     EXPECT_LT(redBottom[0], (top + bottom) / 2) << "05:00 in the grid's upper half";
 }
 
+// A refill centred on A4: the page inside the refill's rectangle, crop marks in line with
+// its edges off each corner, and nothing else on the sheet.
+TEST_F(PlannerPdf, ARefillOnA4IsCentredWithCropMarks) {
+    const QString file = pdf("m5.pdf");
+    ASSERT_EQ(print({"--pdf", file, "--layout", "month", "--from", "2027-01-01", "--paper", "M5",
+                     "--on-a4"})
+                  .exitCode,
+              0);
+    constexpr double dpi = 100, mm = dpi / 25.4;
+    const QImage page = testing::pdfRaster(file, static_cast<int>(dpi));
+    const QRectF refill((210 - 62) / 2.0 * mm, (297 - 105) / 2.0 * mm, 62 * mm, 105 * mm);
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    int inside = 0, marks = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (!dark(x, y)) continue;
+            if (refill.adjusted(-1, -1, 1, 1).contains(x, y)) {
+                ++inside;
+                continue;
+            }
+            // Outside the refill only the marks: on the line of an edge, near a corner.
+            const bool onEdgeLine =
+                std::abs(y - refill.top()) < 2 || std::abs(y - refill.bottom()) < 2 ||
+                std::abs(x - refill.left()) < 2 || std::abs(x - refill.right()) < 2;
+            const bool nearCorner =
+                std::min(std::abs(x - refill.left()), std::abs(x - refill.right())) < 11 * mm &&
+                std::min(std::abs(y - refill.top()), std::abs(y - refill.bottom())) < 11 * mm;
+            EXPECT_TRUE(onEdgeLine && nearCorner) << "ink at " << x << "," << y;
+            if (onEdgeLine && nearCorner) ++marks;
+            if (!(onEdgeLine && nearCorner)) return;  // one place is enough to show it
+        }
+    EXPECT_GT(inside, 500) << "the month's page inside the refill";
+    EXPECT_GE(marks, 8 * 5 * static_cast<int>(mm)) << "eight marks of about 8 mm";
+}
+
 }  // namespace
 }  // namespace diary

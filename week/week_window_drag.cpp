@@ -6,14 +6,14 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "text/cp932.h"
 #include "context/qt_app_context.h"
-#include "drawing/qt_canvas_view.h"
 #include "context/qt_error_report.h"
+#include "drawing/qt_canvas_view.h"
 #include "drawing/qt_palette.h"
 #include "storage/record_file.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
+#include "text/cp932.h"
 #include "week/qt_area_painter.h"
 #include "week/qt_drag_outline.h"
 #include "week/span_pick.h"
@@ -65,8 +65,13 @@ void WeekWindow::setUpDrag() {
 }
 
 void WeekWindow::entryAreaPress(Qt::MouseButton button, QPointF view) {
-    // Another button while one is held down is no new click.
-    if (drag_) return;
+    if (drag_) {
+        // Another button while the left one is held is no new click; a second left press
+        // means the release of the first never came (the window lost the mouse meanwhile):
+        // that drag ends unstored.
+        if (button != Qt::LeftButton) return;
+        cancelDrag();
+    }
     if (button == Qt::LeftButton) {
         reportErrors(this, context().boxes, [&] {
             if (!week::inPickArea(view.x(), view.y())) return;

@@ -152,6 +152,23 @@ TEST_F(WeekWindowDragTest, TheOutlineAndTheStatusBarFollowThePointer_EscCancels)
     EXPECT_TRUE(w.form->Label1->text().startsWith(QStringLiteral("その時間は")));
 }
 
+// A release lost while dragging (the window lost the mouse) leaves no drag behind: the next
+// left press is a click of its own, and the entry stays where it was.
+TEST_F(WeekWindowDragTest, ALeftPressAfterALostReleaseIsANewClick) {
+    const QPoint at = w.pixelOf(week::columnX(3) + 25, 1800);
+    QTest::mousePress(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(w.form->Picture1, at + QPoint(0, 30));
+    ASSERT_TRUE(w.form->draggingEntry());
+    // A right press meanwhile does nothing.
+    QTest::mousePress(w.form->Picture1, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(w.form->draggingEntry());
+    w.clickTime(Qt::LeftButton, 6, 11, 0);  // Saturday, where no entry is
+    EXPECT_FALSE(w.form->draggingEntry());
+    EXPECT_FALSE(w.form->Picture1->findChild<QWidget*>("DragOutline")->isVisible());
+    EXPECT_TRUE(w.form->startMarked);
+    EXPECT_EQ(stored()[1], asStored(dentist));
+}
+
 // A press on an entry that does not move is the click it always was: the first of the two
 // clicks of a new span, whose second opens the new entry dialog.
 TEST_F(WeekWindowDragTest, APressThatDoesNotMoveStaysAClick) {

@@ -5,24 +5,34 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "printing/file_diary_source.h"
+#include "printing/printable_pages.h"
+#include "printing/qt_print_choices.h"
 #include "printing/qt_printer.h"
 #include "storage/week_file.h"
+#include "support/fakes.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 #include "week/week_window.h"
+
+extern "C" diary::PrintDialogs* rukanote_make_print_dialogs();
 
 namespace diary {
 namespace {
@@ -218,6 +228,70 @@ TEST(PrintSpool, AHandOverThatNeverEndsIsGivenUpAtTheLimit) {
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(world.boxes.shown[1].text,
               QStringLiteral("エラー番号482\nプリンタ「PDF」が応答しません。\n"));
+}
+
+// Opens the modal dialog of type D once it is the modal one (the print server is asked
+// first, with the windows drawing, so it may come later than the next turn of the loop),
+// runs `drive` on it, and gives up after ten seconds.
+template <typename D>
+void whenShown(std::function<void(D&)> drive) {
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, drive, tries = 0]() mutable {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            drive(*d);
+            poll->deleteLater();
+        } else if (++tries > 200) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(50);
+}
+
+// The pages of the print settings through the system's print dialog: accepted on the
+// default queue, they reach the spooler through lp like the window's own print commands.
+TEST(PrintSpool, ThePrintDialogsPagesReachTheSpooler) {
+    testing::qtApp();
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    if (!queueReady())
+        GTEST_SKIP() << "no print spooler with the queue PDF (run tools/printer-setup.sh as root)";
+    if (run(QStringLiteral("lpstat"), {QStringLiteral("-d")}).trimmed() !=
+        QStringLiteral("system default destination: ") + kQueue)
+        GTEST_SKIP() << "the queue PDF is not the default printer";
+    const QString out = cupsPdfOutput();
+    if (out.isEmpty()) GTEST_SKIP() << "cups-pdf's output folder is unknown";
+    ASSERT_TRUE(pendingJobs().isEmpty()) << "jobs already waiting: " << pendingJobs().toStdString();
+
+    testing::TempHome home;
+    const Date monday = makeDate(2027, 1, 4);
+    storage::makeWeekFolders(home.path(), monday);
+    storage::appendWeekRecord(storage::weekFilePath(home.path(), monday),
+                              testing::printEntry(1330, 450, 750, 4, "早朝の走り"));
+    const printing::FileDiarySource diary(home.path(), {});
+    printing::PrintChoices choices;
+    choices.layout = printing::PageLayout::WeekSpread;
+    choices.from = monday;
+    choices.to = addDays(monday, 6);
+    printing::PlannerPrintPages pages(
+        choices, printing::plannerPages(choices.layout, choices.from, choices.to, diary, {}));
+    std::unique_ptr<PrintDialogs> dialogs(rukanote_make_print_dialogs());
+    QWidget window;
+    const auto before = pdfsIn(out);
+    whenShown<QPrintDialog>([](QPrintDialog& d) { d.accept(); });
+    EXPECT_TRUE(dialogs->print(&window, pages));
+    const QString pdf = waitForNewPdf(out, before, 90000);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << out.toStdString() << " after printing";
+    // The spooler's PDF keeps the Latin texts (cups-pdf rewrites the page, and with this
+    // font its Japanese text no longer reads back): Monday to Wednesday on the first of the
+    // facing pages, Thursday to Sunday on the second.
+    const QStringList sheets = testing::pdfText(pdf).split(QChar(0x0C));
+    ASSERT_EQ(sheets.size(), 3) << "the two facing pages";
+    EXPECT_TRUE(sheets[0].contains(QStringLiteral("MON")));
+    EXPECT_TRUE(sheets[0].contains(QStringLiteral("WED")));
+    EXPECT_FALSE(sheets[0].contains(QStringLiteral("THU")));
+    EXPECT_TRUE(sheets[1].contains(QStringLiteral("THU")));
+    EXPECT_TRUE(sheets[1].contains(QStringLiteral("SUN")));
+    EXPECT_TRUE(pendingJobs().isEmpty());
+    if (qEnvironmentVariableIsEmpty("KEEP_SPOOLED_PDF")) QFile::remove(pdf);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -11,6 +12,7 @@
 #include "drawing/qt_display_scale.h"
 #include "drawing/qt_fonts.h"
 #include "ical/qt_calendar_exchange.h"
+#include "koyomi/era_year.h"
 #include "platform/clock.h"
 #include "platform/qt_home.h"
 #include "platform/qt_instance_channel.h"
@@ -78,6 +80,12 @@ int main(int argc, char** argv) {
     diary::installFontSubstitutions();
     diary::useJapaneseLocale();
     diary::installQtTranslations(app);
+    // The eras of the era years, kept between starts, so that a start asks ICU's calendar
+    // nothing (it costs megabytes of ICU's code and data to ask).
+    diary::setEraCacheFile(
+        std::filesystem::path(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdU16String()) /
+        "era-years");
 
     std::filesystem::path home;
     try {

@@ -1,11 +1,18 @@
 #include "koyomi/era_year.h"
 
+#include <unicode/icudataver.h>
 #include <unicode/ucal.h>
 #include <unicode/unorm2.h>
 #include <unicode/ures.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace diary {
@@ -86,37 +93,158 @@ int eraOf(UCalendar* calendar, Date day) {
     return U_SUCCESS(status) ? era : -1;
 }
 
-// The eras since the reform, as the go-to-date dialog may name them.
+// An era since the reform: its first day and its names.
 struct Era {
-    int number;              // ICU's
-    int firstYear;           // the Gregorian year of its first year
+    Date first;              // the day it began on (in Japan), 1873-01-01 for the first
+    int firstYear = 0;       // the Gregorian year of its first year (明治: 1868)
     std::u16string name;     // 「令和」
     std::u16string initial;  // 「R」
+    std::string nameUtf8;    // the name as the era years show it
 };
 
-std::vector<Era> erasSinceReform() {
+// The eras since the reform, oldest first, from ICU's calendar: each era's first day is
+// found by halving the days between the one before and the last day ICU's years reach.
+std::vector<Era> erasFromIcu() {
     std::vector<Era> eras;
     const Calendar calendar = openCalendar();
     const std::vector<std::u16string> names = eraNames("abbreviated");
     const std::vector<std::u16string> initials = eraNames("narrow");
     if (!calendar) return eras;
+    const Date lastDay{std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}};
     const int first = eraOf(calendar.get(), kGregorianInJapan);
-    const int last = eraOf(
-        calendar.get(), Date{std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}});
+    const int last = eraOf(calendar.get(), lastDay);
     if (first < 0 || last < first || static_cast<std::size_t>(last) >= names.size() ||
         static_cast<std::size_t>(last) >= initials.size())
         return eras;
+    using std::chrono::sys_days;
+    sys_days from{kGregorianInJapan};
     for (int number = first; number <= last; ++number) {
+        // The first day whose era is `number`, at or after `from`.
+        sys_days low = from, high = sys_days{lastDay};
+        while (low < high) {
+            const sys_days mid = low + (high - low) / 2;
+            const int era = eraOf(calendar.get(), Date{mid});
+            if (era < 0) return {};
+            if (era < number) {
+                low = mid + std::chrono::days{1};
+            } else {
+                high = mid;
+            }
+        }
         UErrorCode status = U_ZERO_ERROR;
         ucal_clear(calendar.get());
         ucal_set(calendar.get(), UCAL_ERA, number);
         ucal_setDate(calendar.get(), 1, UCAL_DECEMBER, 31, &status);
-        const int year = ucal_get(calendar.get(), UCAL_EXTENDED_YEAR, &status);
+        const int firstYear = ucal_get(calendar.get(), UCAL_EXTENDED_YEAR, &status);
         if (U_FAILURE(status)) return {};
         const auto at = static_cast<std::size_t>(number);
-        eras.push_back({number, year, names[at], initials[at]});
+        eras.push_back({number == first ? kGregorianInJapan : Date{low}, firstYear, names[at],
+                        initials[at],
+                        utf8Of(names[at].data(), static_cast<int32_t>(names[at].size()))});
+        from = low;
     }
     return eras;
+}
+
+// ICU's data version as text ("42.0.1.0"), which changes with any new era it knows. Asking
+// it reads the data's header only, not the calendar.
+std::string icuDataVersion() {
+    UVersionInfo version{};
+    UErrorCode status = U_ZERO_ERROR;
+    u_getDataVersion(version, &status);
+    if (U_FAILURE(status)) return {};
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(version, text);
+    return text;
+}
+
+// The cache's text: the data version on the first line, then an era a line, oldest first:
+// its first day (yyyy-mm-dd), the Gregorian year of its first year, its name and its
+// initial, separated by tabs, in UTF-8.
+std::string cacheText(const std::string& version, const std::vector<Era>& eras) {
+    std::string text = "rukanote-eras " + version + "\n";
+    char fields[32];
+    for (const Era& e : eras) {
+        std::snprintf(fields, sizeof fields, "%04d-%02u-%02u\t%d\t",
+                      static_cast<int>(e.first.year()), static_cast<unsigned>(e.first.month()),
+                      static_cast<unsigned>(e.first.day()), e.firstYear);
+        text += fields + e.nameUtf8 + "\t" +
+                utf8Of(e.initial.data(), static_cast<int32_t>(e.initial.size())) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        fields.push_back(line.substr(from, tab - from));
+    fields.push_back(line.substr(from));
+    return fields;
+}
+
+// The eras of a cache written for `version`, oldest first; none when the file is missing,
+// was written for other data, or is damaged in any way.
+std::vector<Era> erasFromCache(const std::filesystem::path& file, const std::string& version) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != "rukanote-eras " + version) return {};
+    std::vector<Era> eras;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = tabFields(line);
+        int y = 0, firstYear = 0;
+        unsigned m = 0, d = 0;
+        char end = 0;
+        if (f.size() != 4 || std::sscanf(f[0].c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &end) != 3 ||
+            std::sscanf(f[1].c_str(), "%d%c", &firstYear, &end) != 1)
+            return {};
+        const Date first{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+        Era era{first, firstYear, utf16Of(f[2]), utf16Of(f[3]), f[2]};
+        if (!first.ok() || firstYear > y || era.name.empty() || era.initial.empty() ||
+            (!eras.empty() && !(eras.back().first < first)))
+            return {};
+        eras.push_back(std::move(era));
+    }
+    return eras;
+}
+
+// Written beside and renamed over, so that a reader never sees half a file.
+void writeCache(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".new" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+std::mutex cacheMutex;
+std::filesystem::path cacheFile;                 // guarded by cacheMutex
+std::shared_ptr<const std::vector<Era>> loaded;  // guarded by cacheMutex
+
+// The eras since the reform, oldest first: from the cache when it was written for this
+// ICU's data, else from ICU (and then kept in the cache).
+std::vector<Era> loadEras(const std::filesystem::path& file) {
+    const std::string version = file.empty() ? std::string() : icuDataVersion();
+    if (!version.empty()) {
+        std::vector<Era> cached = erasFromCache(file, version);
+        if (!cached.empty()) return cached;
+    }
+    std::vector<Era> fromIcu = erasFromIcu();
+    if (!version.empty() && !fromIcu.empty()) writeCache(file, cacheText(version, fromIcu));
+    return fromIcu;
+}
+
+std::shared_ptr<const std::vector<Era>> erasSinceReform() {
+    const std::lock_guard lock(cacheMutex);
+    if (!loaded) loaded = std::make_shared<const std::vector<Era>>(loadEras(cacheFile));
+    return loaded;
 }
 
 // NFKC folds full-width letters and digits (「Ｒ８」) into ASCII ones.
@@ -143,19 +271,22 @@ bool isBlank(char16_t c) {
 
 std::string eraYearText(Date day) {
     if (!day.ok() || day < kGregorianInJapan) return {};
-    // One calendar per thread: opening one costs far more than asking it.
-    thread_local const Calendar calendar = openCalendar();
-    static const std::vector<std::u16string> names = eraNames("abbreviated");
-    if (!calendar) return {};
-    UErrorCode status = U_ZERO_ERROR;
-    ucal_setMillis(calendar.get(), noonOf(day), &status);
-    const int era = ucal_get(calendar.get(), UCAL_ERA, &status);
-    const int year = ucal_get(calendar.get(), UCAL_YEAR, &status);
-    if (U_FAILURE(status) || era < 0 || static_cast<std::size_t>(era) >= names.size()) return {};
-    const std::u16string& name = names[static_cast<std::size_t>(era)];
+    const auto table = erasSinceReform();
+    const std::vector<Era>& eras = *table;
+    // The last era that began on or before the day; its year 1 is the calendar year it
+    // began in, and runs to that year's end.
+    auto era = eras.end();
+    for (auto it = eras.begin(); it != eras.end() && !(day < it->first); ++it) era = it;
+    if (era == eras.end()) return {};
+    const int year = static_cast<int>(day.year()) - era->firstYear + 1;
     // An era's first year is written 元年.
-    return utf8Of(name.data(), static_cast<int32_t>(name.size())) +
-           (year == 1 ? std::string("元") : std::to_string(year)) + "年";
+    return era->nameUtf8 + (year == 1 ? std::string("元") : std::to_string(year)) + "年";
+}
+
+void setEraCacheFile(std::filesystem::path file) {
+    const std::lock_guard lock(cacheMutex);
+    cacheFile = std::move(file);
+    loaded.reset();
 }
 
 std::optional<int> gregorianYearOfEra(std::string_view text) {
@@ -165,7 +296,8 @@ std::optional<int> gregorianYearOfEra(std::string_view text) {
     while (!s.empty() && isBlank(s.back())) s.pop_back();
     if (!s.empty() && s.back() == u'年') s.pop_back();
 
-    static const std::vector<Era> eras = erasSinceReform();
+    const auto table = erasSinceReform();
+    const std::vector<Era>& eras = *table;
     for (std::size_t i = 0; i < eras.size(); ++i) {
         const Era& era = eras[i];
         std::u16string_view rest;

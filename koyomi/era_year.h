@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,12 @@ std::string eraYearText(Date day);
 // (or 元). nullopt for a text of another form, an unknown era, or a year that the era
 // never reached (「H32」: 平成 ended in 2019).
 std::optional<int> gregorianYearOfEra(std::string_view text);
+
+// A file that keeps the eras ICU knows (their first days and names), written the first
+// time they are taken from ICU and read at later starts instead of asking ICU's calendar
+// again, which costs the program megabytes of ICU's code and data. The file names ICU's
+// data version: an ICU with other data (a new era) is asked afresh. Without a file, or
+// with one that cannot be read, ICU answers; setting a file reads it at the next question.
+void setEraCacheFile(std::filesystem::path file);
 
 }  // namespace diary

@@ -13,4 +13,6 @@ std::optional<int> gregorianYearOfEra(std::string_view) {
     return std::nullopt;
 }
 
+void setEraCacheFile(std::filesystem::path) {}
+
 }  // namespace diary

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/fakes.h"
+
 namespace diary {
 namespace {
 
@@ -65,4 +71,75 @@ TEST(EraYear, GregorianYearOfTypedEraYears) {
 }
 
 }  // namespace
+// The eras kept in a cache file between starts, so that a start asks ICU's calendar nothing.
+class EraCache : public ::testing::Test {
+  protected:
+    testing::TempHome dir;
+    const std::filesystem::path file = dir.path() / "cache" / "era-years";
+    void TearDown() override { setEraCacheFile({}); }
+
+    std::string contents() const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& text) const {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    // The first line of the cache that ICU's answers made: it names ICU's data version.
+    std::string versionLine() {
+        setEraCacheFile(file);
+        eraYearText(ymd(2026, 12, 20));
+        const std::string text = contents();
+        return text.substr(0, text.find('\n') + 1);
+    }
+};
+
+// An era that ICU does not know, after 令和, to tell an answer of the cache from ICU's.
+constexpr char kTestEra[] = "2030-01-01\t2030\t試験\tX\n";
+
+TEST_F(EraCache, MadeFromIcuAtFirstUse_AndAnsweringLaterStarts) {
+    setEraCacheFile(file);
+    EXPECT_EQ(eraYearText(ymd(2019, 5, 1)), "令和元年");
+    const std::string made = contents();
+    EXPECT_EQ(made.rfind("rukanote-eras ", 0), 0u) << made;
+    EXPECT_NE(made.find("1989-01-08\t1989\t平成\tH\n"), std::string::npos) << made;
+    EXPECT_NE(made.find("2019-05-01\t2019\t令和\tR\n"), std::string::npos) << made;
+
+    write(made + kTestEra);
+    setEraCacheFile(file);
+    EXPECT_EQ(eraYearText(ymd(2030, 6, 1)), "試験元年") << "the cache was not read";
+    EXPECT_EQ(eraYearText(ymd(2029, 12, 31)), "令和11年");
+    EXPECT_EQ(eraYearText(ymd(1873, 1, 1)), "明治6年");
+    EXPECT_EQ(gregorianYearOfEra("X3"), 2032);
+    EXPECT_EQ(gregorianYearOfEra("令和13"), std::nullopt) << "令和 ended in 2030 there";
+}
+
+TEST_F(EraCache, WrittenForOtherDataOrDamaged_IcuAnswersAndTheCacheIsMadeAgain) {
+    const std::string version = versionLine();
+    ASSERT_FALSE(version.empty());
+    const std::string eras =
+        "1873-01-01\t1868\t明治\tM\n1912-07-30\t1912\t大正\tT\n1926-12-25\t1926\t昭和\tS\n"
+        "1989-01-08\t1989\t平成\tH\n2019-05-01\t2019\t令和\tR\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"another data version", "rukanote-eras 0.0.0.0\n" + eras + kTestEra},
+        {"no version line", eras + kTestEra},
+        {"a day that is none", version + eras + "2030-02-30\t2030\t試験\tX\n"},
+        {"a field missing", version + eras + "2030-01-01\t2030\t試験\n"},
+        {"eras out of order", version + kTestEra + eras},
+        {"a first year after the first day", version + eras + "2030-01-01\t2031\t試験\tX\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.text);
+        setEraCacheFile(file);
+        EXPECT_EQ(eraYearText(ymd(2030, 6, 1)), "令和12年");
+        EXPECT_EQ(contents().substr(0, version.size()), version) << "made again from ICU";
+        EXPECT_EQ(contents().find("試験"), std::string::npos);
+    }
+}
+
 }  // namespace diary

@@ -32,8 +32,8 @@
 #include "week/week_window.h"
 #include "widgets/qt_file_chooser.h"
 
-// "--sync-account URL USER" and "--sync": one command of the sync, with no window and no
-// display, from the sync module.
+// "--sync-account URL USER", "--sync" and "--sync-reset": one command of the sync, with no window
+// and no display, from the sync module.
 int syncCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rukanote"));

@@ -3,6 +3,10 @@
 #include <fstream>
 #include <iterator>
 
+#ifdef RUKANOTE_HAVE_ICU
+#include <unicode/ucal.h>
+#endif
+
 namespace diary::ical::detail {
 
 namespace {
@@ -78,8 +82,33 @@ icaltimezone* databaseZone(std::string_view name) {
         }
         return nullptr;
     }
-    if (!looksLikeZoneName(name) || !names.contains(name)) return nullptr;
+    if (!looksLikeZoneName(name) || !names.contains(name)) {
+        const std::string windows = zoneOfWindowsName(name);
+        if (windows.empty() || !names.contains(windows)) return nullptr;
+        return icaltimezone_get_builtin_timezone(windows.c_str());
+    }
     return icaltimezone_get_builtin_timezone(std::string(name).c_str());
+}
+
+std::string zoneOfWindowsName(std::string_view name) {
+#ifdef RUKANOTE_HAVE_ICU
+    // Windows names are ASCII ("W. Europe Standard Time"); anything else is none.
+    std::u16string wide;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return {};
+        wide += static_cast<char16_t>(c);
+    }
+    if (wide.empty()) return {};
+    UChar id[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucal_getTimeZoneIDForWindowsID(
+        wide.data(), static_cast<int32_t>(wide.size()), nullptr, id, 128, &status);
+    if (U_FAILURE(status) || length <= 0 || length >= 128) return {};
+    return std::string(id, id + length);  // ASCII too
+#else
+    (void)name;
+    return {};
+#endif
 }
 
 }  // namespace diary::ical::detail

@@ -12,6 +12,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/secret_memory.h"
+
 namespace diary::sync {
 
 namespace {
@@ -251,6 +253,7 @@ CalDavClient::CalDavClient(QUrl calendar, Credentials credentials)
       credentials_(std::move(credentials)),
       network_(std::make_unique<QNetworkAccessManager>()),
       deadline_(kBaseDeadline) {
+    keepSecretsOutOfCoreDumps();  // the password, and the header of every request
     // A calendar is a collection: its members are resolved below it.
     if (!calendar_.path().endsWith(QLatin1Char('/')))
         calendar_.setPath(calendar_.path() + QLatin1Char('/'));

@@ -3,12 +3,15 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "base/diary_error.h"
+#include "platform/secret_memory.h"
 #include "storage/record_file.h"
 #include "sync/sync_state.h"
 
@@ -61,7 +64,14 @@ bool hasAccount(const fs::path& home) {
 
 void saveAccount(const fs::path& home, const Account& given) {
     const Account account = accountOf(given.calendar, given.user);
-    SyncState state = loadState(home);
+    SyncState state;
+    try {
+        state = loadState(home);
+    } catch (const DiaryError&) {
+        // Setting the account up again is a way out of a damaged state too: the new
+        // account starts from a state of its own.
+        setStateAside(home);
+    }
     const std::string url = account.calendar.toString().toStdString();
     if (state.calendarUrl != url) {
         state = {};
@@ -76,6 +86,50 @@ void saveAccount(const fs::path& home, const Account& given) {
                     fs::perm_options::replace, ec);
 }
 
+std::vector<fs::path> setStateAside(const fs::path& home) {
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::vector<fs::path> from;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(syncFolder(home), ec)) {
+        // The state's files: "state" and "token", and any file of the state's store that
+        // bears its name; not those already kept aside, nor temporary ones.
+        const std::string name = entry.path().filename().string();
+        const bool ofState = name == "state" || name == "token" || name.starts_with("state.") ||
+                             name.starts_with("state-");
+        if (ofState && name.find(".damaged-") == std::string::npos && !name.ends_with(".tmp"))
+            from.push_back(entry.path());
+    }
+    std::vector<fs::path> kept;
+    for (const fs::path& file : from) {
+        fs::path aside = file;
+        aside += ".damaged-" + stamp;
+        for (int n = 2; fs::exists(aside, ec); ++n) {
+            aside = file;
+            aside += ".damaged-" + stamp + "-" + std::to_string(n);
+        }
+        fs::rename(file, aside, ec);
+        if (ec) throw fileError(ec, file);
+        kept.push_back(aside);
+    }
+    return kept;
+}
+
+QString unreadableStateText(const fs::path& home) {
+    try {
+        loadState(home);
+        return {};
+    } catch (const DiaryError& e) {
+        return QStringLiteral("同期の状態（") +
+               QString::fromStdU16String(stateFilePath(home).u16string()) +
+               QStringLiteral("）を読めません：") + QString::fromStdString(e.description()) +
+               QStringLiteral(
+                   "\n「同期の設定」の「同期の状態をやり直す」（または rukanote "
+                   "--sync-reset）で、このファイルを脇に置いて、日記とサーバーの予定を改めて"
+                   "突き合わせられます（同じ予定が二重になることはありません）。");
+    }
+}
+
 QString PasswordStore::fallbackFile(const Account& account) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            QStringLiteral("/rukanote");
@@ -86,6 +140,7 @@ QString PasswordStore::fallbackFile(const Account& account) {
 
 std::optional<PasswordStore::Where> PasswordStore::save(const Account& account,
                                                         const QString& password, bool allowFile) {
+    keepSecretsOutOfCoreDumps();
     QKeychain::WritePasswordJob job(kService);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -111,6 +166,7 @@ std::optional<PasswordStore::Where> PasswordStore::save(const Account& account,
 }
 
 std::optional<QString> PasswordStore::load(const Account& account) {
+    keepSecretsOutOfCoreDumps();
     QKeychain::ReadPasswordJob job(kService);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 // The account a diary syncs with, and where its password is kept.
 namespace diary::sync {
@@ -21,8 +22,20 @@ struct Account {
 Account accountOf(const QUrl& address, const QString& user);
 
 std::optional<Account> loadAccount(const std::filesystem::path& home);
-// Also forgets the state of a previous calendar, whose events this one does not have.
+// Also forgets the state of a previous calendar, whose events this one does not have, and
+// sets a state that cannot be read aside.
 void saveAccount(const std::filesystem::path& home, const Account& account);
+
+// Sets the sync's state aside: its files (the state and its token) are renamed to
+// "<name>.damaged-<yyyymmdd-hhmmss>" beside them, kept for a look, so that the next sync
+// pairs the diary's records with the server's events afresh, as a first sync does (a
+// record and an event alike are paired, not doubled). Returns the files as kept aside.
+// The caller holds the sync's lock, or no sync can run.
+std::vector<std::filesystem::path> setStateAside(const std::filesystem::path& home);
+
+// What to say when the sync's state cannot be read (damaged, or something in its place):
+// what is wrong and how to go on; empty when it can be read.
+QString unreadableStateText(const std::filesystem::path& home);
 bool hasAccount(const std::filesystem::path& home);
 
 // The password of an account: in the desktop's secret store (QtKeychain), or, where no

@@ -196,7 +196,7 @@ void SyncController::finished(const SyncRun& run) {
         if (!run.report.conflicts.empty()) {
             text += QStringLiteral("（両方を残した予定 %1 件）").arg(run.report.conflicts.size());
         }
-        showStatus(text, leftOutText(run));
+        showStatus(text, noticesOf(run).join(QLatin1Char('\n')));
     } else {
         showStatus(QStringLiteral("同期できません"), run.message);
         // The next try waits longer after each failure, up to the interval.

@@ -17,9 +17,11 @@
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
 #include "platform/single_instance.h"
+#include "platform/secret_memory.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
+#include "sync/qt_sync_runner.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_paths.h"
 #include "sync/sync_state.h"
@@ -48,6 +50,7 @@ void runAside(QWidget* dialog, Work work) {
 
 SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
+    keepSecretsOutOfCoreDumps();  // the password typed into it
     setObjectName(QStringLiteral("SyncSettingsDialog"));
     setWindowTitle(QStringLiteral("同期の設定"));
     auto* form = new QFormLayout;
@@ -84,6 +87,9 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     form->addRow(QStringLiteral("カレンダー(&C):"), calendarList);
     form->addRow(QStringLiteral("同期の間隔（分）(&M):"), interval);
     form->addRow(QStringLiteral("両方を残した予定:"), conflictList);
+    resetStateButton = new QPushButton(QStringLiteral("同期の状態をやり直す(&R)"), this);
+    resetStateButton->setObjectName(QStringLiteral("ResetState"));
+    form->addRow(QString(), resetStateButton);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -95,6 +101,7 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
     connect(findCalendarsButton, &QPushButton::clicked, this, &SyncSettingsDialog::findCalendars);
     connect(calendarList, &QListWidget::currentItemChanged, this,
             &SyncSettingsDialog::calendarPicked);
+    connect(resetStateButton, &QPushButton::clicked, this, &SyncSettingsDialog::resetState);
 
     try {
         if (const std::optional<Account> account = loadAccount(context.home)) {
@@ -106,10 +113,32 @@ SyncSettingsDialog::SyncSettingsDialog(AppContext& context, QWidget* parent)
         }
         for (const std::string& line : loadConflicts(context.home))
             conflictList->addItem(QString::fromStdString(line));
+        message->setText(unreadableStateText(context.home));
     } catch (const DiaryError& e) {
         message->setText(QString::fromStdString(e.description()));
     }
     resize(520, 480);
+}
+
+void SyncSettingsDialog::resetState() {
+    const MsgAnswer answer = context_.boxes.show(
+        this,
+        QStringLiteral(
+            "同期の状態をやり直しますか？\n今の状態のファイルは脇に置いて残し、次の同期で日"
+            "記とサーバーの予定を改めて突き合わせます。同じ予定が二重になることはあり"
+            "ません。"),
+        QString(), MsgIcon::Question, MsgButtons::OkCancel);
+    if (answer != MsgAnswer::Ok) return;
+    try {
+        resetSyncState(context_.home);
+        message->setText(
+            QStringLiteral("同期の状態をやり直しました。次の同期で、日記とサーバーの予定を改めて突"
+                           "き合わせます。"));
+    } catch (const SyncError& e) {
+        message->setText(QString::fromStdString(e.what()));
+    } catch (const DiaryError& e) {
+        message->setText(QString::fromStdString(e.description()));
+    }
 }
 
 void SyncSettingsDialog::findCalendars() {

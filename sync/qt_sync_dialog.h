@@ -19,8 +19,9 @@ namespace diary::sync {
 // finds the user's calendars (or takes the address as the calendar itself) and the user
 // picks one; picking another calendar than the one the diary is synced with asks whether
 // the entries of the old one go to the new one too. Below, the minutes between two syncs and the
-// list of events kept twice because both sides had changed them. OK keeps the account (the password
-// in the secret store, or where there is none and the user agrees, in a file only they can read).
+// list of events kept twice because both sides had changed them, and 「同期の状態をやり直す」.
+// OK keeps the account (the password in the secret store, or where there is none and the user
+// agrees, in a file only they can read).
 class SyncSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -33,6 +34,8 @@ class SyncSettingsDialog : public QDialog {
     QListWidget* calendarList = nullptr;
     QSpinBox* interval = nullptr;
     QListWidget* conflictList = nullptr;
+    // Sets a state that cannot be read aside, so that the next sync starts afresh.
+    QPushButton* resetStateButton = nullptr;
     QLabel* message = nullptr;
     // Shown when the calendar picked is not the one the diary is synced with: whether the
     // entries that stand for the old calendar's events go to the new one too.
@@ -45,6 +48,7 @@ class SyncSettingsDialog : public QDialog {
     // The calendar the diary is synced with when the one picked is another, else empty.
     QString switchingFrom() const;
     void calendarPicked();
+    void resetState();
 
     AppContext& context_;
 };

@@ -8,6 +8,7 @@
 
 #include "base/diary_error.h"
 #include "platform/clock.h"
+#include "platform/secret_memory.h"
 #include "platform/single_instance.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/sync_paths.h"
@@ -22,7 +23,31 @@ void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
+// The sync's own lock: one sync of a diary at a time, the program's and a command line's
+// alike. The system lets go of the lock of a process that died (killed during a sync).
+std::unique_ptr<SingleInstance> takeSyncLock(const fs::path& home) {
+    std::error_code ec;
+    fs::create_directories(syncFolder(home), ec);
+    std::unique_ptr<SingleInstance> lock =
+        SingleInstance::onFile(syncFolder(home) / "lock", SingleInstance::Holder::Sync);
+    if (!lock->acquire()) {
+        if (lock->refusal().kind != SingleInstance::Refusal::Kind::Held)
+            throw SyncError(SyncError::Kind::Refused, refusalText(*lock));
+        // Only a sync takes this lock: in this program or in a --sync.
+        const long pid = lock->refusal().pid;
+        throw SyncError(SyncError::Kind::Refused,
+                        "この日記の同期はすでに実行中です" +
+                            (pid > 0 ? "（プロセス番号 " + std::to_string(pid) + "）" : "") + "。");
+    }
+    return lock;
+}
+
 }  // namespace
+
+std::vector<fs::path> resetSyncState(const fs::path& home) {
+    const std::unique_ptr<SingleInstance> lock = takeSyncLock(home);
+    return setStateAside(home);
+}
 
 SyncRun runSync(const fs::path& home, const Account& account, const QString& password,
                 const RunHooks& hooks) {
@@ -35,19 +60,7 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         }
         std::error_code ec;
         fs::create_directories(syncFolder(home), ec);
-        // The system lets go of the lock of a process that died (killed during a sync).
-        const std::unique_ptr<SingleInstance> lock =
-            SingleInstance::onFile(syncFolder(home) / "lock", SingleInstance::Holder::Sync);
-        if (!lock->acquire()) {
-            if (lock->refusal().kind != SingleInstance::Refusal::Kind::Held)
-                throw SyncError(SyncError::Kind::Refused, refusalText(*lock));
-            // Only a sync takes this lock: in this program or in a --sync.
-            const long pid = lock->refusal().pid;
-            throw SyncError(SyncError::Kind::Refused,
-                            "この日記の同期はすでに実行中です" +
-                                (pid > 0 ? "（プロセス番号 " + std::to_string(pid) + "）" : "") +
-                                "。");
-        }
+        const std::unique_ptr<SingleInstance> lock = takeSyncLock(home);
         CalDavClient client(account.calendar, {account.user, password});
         client.setCancel(hooks.cancel);
         SyncOptions options;
@@ -66,6 +79,12 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         run.kind = SyncError::Kind::Refused;
         run.message = QStringLiteral("日記のファイルを同期できません：") +
                       QString::fromStdString(e.description());
+        // A state that cannot be read fails every sync until it is set aside: said so,
+        // with the way out.
+        if (QString damaged = unreadableStateText(home); !damaged.isEmpty()) {
+            run.message = damaged;
+            run.stateUnreadable = true;
+        }
     } catch (const std::exception& e) {
         run.kind = SyncError::Kind::Server;
         run.message = QString::fromStdString(e.what());
@@ -73,15 +92,40 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
     return run;
 }
 
-QString leftOutText(const SyncRun& run) {
-    if (run.hrefsLeftOut == 0) return {};
-    return QStringLiteral(
-               "サーバーが返した %1 件の予定は、アドレスがカレンダーの外を指していたため"
-               "使いませんでした。")
-        .arg(run.hrefsLeftOut);
+QStringList noticesOf(const SyncRun& run) {
+    QStringList out;
+    if (run.hrefsLeftOut > 0) {
+        out << QStringLiteral(
+                   "サーバーが返した %1 件の予定は、アドレスがカレンダーの外を指していたため"
+                   "使いませんでした。")
+                   .arg(run.hrefsLeftOut);
+    }
+    for (const std::string& line : run.report.unreadable) {
+        out << QStringLiteral("読めなかった予定（サーバーに残しました）：") +
+                   QString::fromStdString(line);
+    }
+    return out;
 }
 
 int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
+    if (arguments.contains(QStringLiteral("--sync-reset"))) {
+        try {
+            const std::vector<fs::path> kept = resetSyncState(home);
+            QString text = QStringLiteral(
+                "同期の状態をやり直しました。次の同期で、日記とサーバーの予定を改めて突き合わせます"
+                "。");
+            for (const fs::path& file : kept)
+                text += QStringLiteral("\n  脇に置いたファイル: ") +
+                        QString::fromStdU16String(file.u16string());
+            say(text);
+            return 0;
+        } catch (const SyncError& e) {
+            say(QString::fromStdString(e.what()));
+        } catch (const DiaryError& e) {
+            say(QString::fromStdString(e.description()));
+        }
+        return 1;
+    }
     const qsizetype accountAt = arguments.indexOf(QStringLiteral("--sync-account"));
     if (accountAt >= 0) {
         const QUrl address =
@@ -123,6 +167,7 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
                     .arg(QString::fromStdString(synced)));
             return 2;
         }
+        keepSecretsOutOfCoreDumps();
         std::string line;
         std::getline(std::cin, line);
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -202,7 +247,7 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
         return 1;
     }
     for (const std::string& line : run.report.conflicts) say(QString::fromStdString(line));
-    if (run.hrefsLeftOut > 0) say(leftOutText(run));
+    for (const QString& line : noticesOf(run)) say(line);
     const SyncReport& r = run.report;
     std::printf("%s\n", QStringLiteral("同期しました（サーバーへ %1 件、サーバーから削除 %2 "
                                        "件、日記へ %3 件、日記から削除 %4 件）")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -18,10 +19,18 @@ struct SyncRun {
     // Events of the server's answers left out because their address is outside the
     // calendar (another host, or beside the calendar's path).
     int hrefsLeftOut = 0;
+    // The sync's state cannot be read: the message says how to set it aside.
+    bool stateUnreadable = false;
 };
 
-// The line that tells of the events left out, empty when there were none.
-QString leftOutText(const SyncRun& run);
+// 「同期の状態をやり直す」 and "--sync-reset": sets the sync's state aside (setStateAside),
+// under the sync's lock. Returns the files kept aside; SyncError while a sync runs,
+// DiaryError when a file cannot be moved.
+std::vector<std::filesystem::path> resetSyncState(const std::filesystem::path& home);
+
+// What the user should know of a sync that ended well: the server's events left out
+// because their address is outside the calendar, and those the diary could not read.
+QStringList noticesOf(const SyncRun& run);
 
 struct RunHooks {
     const std::atomic<bool>* cancel = nullptr;  // set: the sync stops at its next request
@@ -34,8 +43,8 @@ struct RunHooks {
 SyncRun runSync(const std::filesystem::path& home, const Account& account, const QString& password,
                 const RunHooks& hooks = {});
 
-// The command line: "--sync-account URL USER" (the password on standard input) and
-// "--sync". Returns the exit status; messages go to standard error.
+// The command line: "--sync-account URL USER" (the password on standard input),
+// "--sync" and "--sync-reset". Returns the exit status; messages go to standard error.
 int runSyncCommandLine(const QStringList& arguments, const std::filesystem::path& home);
 
 }  // namespace diary::sync

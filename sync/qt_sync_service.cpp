@@ -53,7 +53,8 @@ int LoadedSyncService::commandLine(const QStringList& arguments,
 
 bool isSyncCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--sync") == 0 || std::strcmp(argv[i], "--sync-account") == 0)
+        if (std::strcmp(argv[i], "--sync") == 0 || std::strcmp(argv[i], "--sync-account") == 0 ||
+            std::strcmp(argv[i], "--sync-reset") == 0)
             return true;
     }
     return false;

@@ -21,7 +21,7 @@ class SyncService {
     // 「今すぐ同期(&Y)」, and the first call also starts the schedule: a sync every N
     // minutes and a few seconds after each change made in the diary's dialogs.
     virtual void syncNow(WeekWindow& weekly, AppContext& context) = 0;
-    // "--sync-account URL USER" and "--sync"; returns the exit status.
+    // "--sync-account URL USER", "--sync" and "--sync-reset"; returns the exit status.
     virtual int commandLine(const QStringList& arguments, const std::filesystem::path& home) = 0;
 };
 

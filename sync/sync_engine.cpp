@@ -364,8 +364,9 @@ class Run {
             std::vector<LocalItem> serverItems;
             try {
                 serverItems = itemsOf(it->second.ics);
-            } catch (const ical::BadCalendar&) {
+            } catch (const ical::BadCalendar& bad) {
                 serverItems.clear();  // an event the diary cannot read is only remembered
+                report_.unreadable.push_back(bad.what());
             }
             Split s = split(serverItems, fresh);
             fresh = std::move(s.onlyTake);
@@ -566,8 +567,9 @@ class Run {
             std::vector<LocalItem> serverItems;
             try {
                 serverItems = itemsOf(f.ics);
-            } catch (const ical::BadCalendar&) {
+            } catch (const ical::BadCalendar& bad) {
                 next_.push_back(e);  // unreadable now: left as it was on both sides
+                report_.unreadable.push_back(bad.what());
                 return;
             }
             std::vector<LocalItem> shown = present;

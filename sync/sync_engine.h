@@ -92,6 +92,9 @@ struct SyncReport {
     std::size_t requests = 0;       // writes sent (the listing and fetches not counted)
     // One line per event both sides changed (both kept), for the user's list.
     std::vector<std::string> conflicts;
+    // One line per event of the server that the diary cannot read (a time zone it does not
+    // know, a text that is no event): kept on the server and remembered, not shown.
+    std::vector<std::string> unreadable;
 };
 
 // One sync: the diary's changes since the last one go to the server, the server's come

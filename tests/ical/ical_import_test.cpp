@@ -470,7 +470,7 @@ TEST(IcalImport, ATimeZoneNameIsNeverTakenAsAPath) {
     }
 }
 
-TEST(IcalImport, ZoneNamesOfTheDatabaseAreTakenWithoutADefinition) {
+TEST(IcalImport, ZoneNamesOfTheDatabaseAndOfWindowsAreTakenWithoutADefinition) {
     TempHome home;
     struct Case {
         const char* tzid;
@@ -482,6 +482,10 @@ TEST(IcalImport, ZoneNamesOfTheDatabaseAreTakenWithoutADefinition) {
         {"Etc/UTC", 18},
         {"/freeassociation.sourceforge.net/Tzfile/Europe/London", 17},  // BST, +1
         {"/mozilla.org/20050126_1/Europe/Paris", 16},                   // CEST, +2
+        // Windows zone names, as Outlook and Exchange write them without a VTIMEZONE
+        {"Tokyo Standard Time", 9},
+        {"Eastern Standard Time", 22},    // America/New_York
+        {"W. Europe Standard Time", 16},  // Europe/Berlin
     };
     for (const Case& c : cases) {
         const auto plan =

@@ -208,6 +208,54 @@ TEST_F(Failures, AFifoInThePlaceOfASyncFileFailsTheSyncAtOnce) {
     expectAgree(2);
 }
 
+// A state that cannot be read fails the sync with a message that says how to go on.
+// Setting the account up again still works, and so does --sync-reset: each keeps the
+// damaged file aside, and the next sync pairs the diary with the server afresh, nothing
+// doubled.
+TEST_F(Failures, ADamagedStateIsSetAsideAndTheNextSyncPairsAfresh) {
+    addDiaryEntries(3);
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(2, "T070000")),
+                     QString::fromStdString(dayStamp(2, "T080000")), QStringLiteral("電話")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+    const std::string damaged = "rukanote-sync 1:1\ncalendar 4:http";
+    const auto keptAside = [&] {
+        int found = 0;
+        for (const auto& f : fs::directory_iterator(sync::syncFolder(home()))) {
+            if (f.path().filename().string().starts_with(
+                    sync::stateFilePath(home()).filename().string() + ".damaged-") &&
+                readFileBytes(f.path()) == damaged)
+                ++found;
+        }
+        return found;
+    };
+
+    writeFileBytes(sync::stateFilePath(home()), damaged);
+    const Result refused = sync();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("壊れています"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("同期の状態をやり直す")) &&
+                refused.err.contains(QStringLiteral("--sync-reset")))
+        << refused.err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(setUpAccount());
+    EXPECT_EQ(keptAside(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+
+    writeFileBytes(sync::stateFilePath(home()), damaged);
+    const Result reset = rukanote({QStringLiteral("--sync-reset")});
+    ASSERT_EQ(reset.status, 0) << reset.err.toStdString();
+    EXPECT_TRUE(reset.err.contains(QStringLiteral("脇に置いたファイル")))
+        << reset.err.toStdString();
+    EXPECT_EQ(keptAside(), 2);
+    EXPECT_FALSE(fs::exists(sync::stateFilePath(home())));
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(5);
+}
+
 TEST_F(Failures, ATokenTheServerRejectsFallsBackToTheFullListing) {
     sync::SyncState state = sync::loadState(home());
     ASSERT_FALSE(state.syncToken.empty());

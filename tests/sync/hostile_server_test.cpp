@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "platform/secret_memory.h"
 #include "support/fakes.h"
 #include "support_qt/qt_app.h"
 #include "sync/caldav_server_fixture.h"
@@ -390,6 +391,15 @@ TEST_F(HostileServer, FetchesAreOneQueryForManyAndRefuseAnAnswerMissingAnEvent) 
     ASSERT_EQ(two.size(), 1u);
     EXPECT_EQ(two[0].href, "/cal/a.ics");
     EXPECT_FALSE(failure([&] { cal.fetch({"/cal/a.ics", "/cal/b.ics", "/cal/c.ics"}); }).empty());
+}
+
+// The password goes into the header of every request: from the client's making on, the
+// process writes no core dump (ctest runs each test in a process of its own).
+TEST(SecretMemory, TheClientKeepsThePasswordOutOfCoreDumps) {
+    qtApp();
+    if (!processDumpable()) GTEST_SKIP() << "an earlier test of this process made it so";
+    const CalDavClient client(QUrl(QStringLiteral("https://example.com/cal/")), {kUser, kPassword});
+    EXPECT_FALSE(processDumpable());
 }
 
 }  // namespace

@@ -234,5 +234,34 @@ TEST_F(SyncWindowTest, UnreadableFilesAreReportedAndNeverEndTheProgram) {
         << window_.world.boxes.shown.back().text.toStdString();
 }
 
+// A state that cannot be read is said when 同期の設定 opens, and 「同期の状態をやり直す」
+// sets it aside when the user agrees to it.
+TEST_F(SyncWindowTest, TheSettingsSayADamagedStateAndSetItAsideOnRequest) {
+    WeekWindow& form = window_.start();
+    const fs::path state = sync::stateFilePath(window_.home());
+    fs::create_directories(state.parent_path());
+    writeFileBytes(state, "damaged");
+    sync::SyncSettingsDialog dialog(window_.world.context, &form);
+    EXPECT_TRUE(dialog.message->text().contains(QStringLiteral("壊れています")))
+        << dialog.message->text().toStdString();
+    ASSERT_NE(dialog.resetStateButton, nullptr);
+    EXPECT_EQ(dialog.resetStateButton->text(), QStringLiteral("同期の状態をやり直す(&R)"));
+
+    window_.world.boxes.answers = {MsgAnswer::Cancel};
+    dialog.resetStateButton->click();
+    EXPECT_EQ(readFileBytes(state), "damaged");
+    window_.world.boxes.answers = {MsgAnswer::Ok};
+    dialog.resetStateButton->click();
+    EXPECT_FALSE(fs::exists(state));
+    std::vector<std::string> aside;
+    for (const auto& f : fs::directory_iterator(state.parent_path())) {
+        if (f.path().filename().string().starts_with(state.filename().string() + ".damaged-"))
+            aside.push_back(readFileBytes(f.path()));
+    }
+    EXPECT_EQ(aside, std::vector<std::string>{"damaged"});
+    EXPECT_TRUE(dialog.message->text().contains(QStringLiteral("やり直しました")))
+        << dialog.message->text().toStdString();
+}
+
 }  // namespace
 }  // namespace diary::testing

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/diary_application.h"
 #include "app/diary_lock.h"
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         return diary::printing::pdfCommandLine(argc, argv);
     // Loads while the application object is made; the fonts below wait for it.
     std::jthread fontConfiguration = diary::startLoadingFontConfiguration();
-    QApplication app(argc, argv);
+    diary::DiaryApplication app(argc, argv);
     // Connects while the fonts are set up; the menu bar made below waits for it.
     std::jthread sessionBus = diary::startConnectingSessionBus();
     QApplication::setApplicationName(QStringLiteral("rukanote"));
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
+    app.setMessageBoxes(&boxes);
     // The default printer, looked up at each print; the printing module is loaded at the first.
     diary::LoadedSystemPrinter printer(diary::programModuleFolders());
     diary::QtProgramLauncher launcher;

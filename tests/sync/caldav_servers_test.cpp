@@ -89,6 +89,63 @@ INSTANTIATE_TEST_SUITE_P(Servers, RoundTrip, ::testing::Values(Server::Radicale,
                                                                                  : "Xandikos");
                          });
 
+class OnEachServer : public CalDavServerTest, public ::testing::WithParamInterface<Server> {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startServer(GetParam()));
+        fs::create_directories(home());
+    }
+};
+
+// A token the server does not know (rejected with 403 or 409, or failed on with a 500)
+// falls back to the full listing.
+TEST_P(OnEachServer, ATokenTheServerRejectsFallsBackToTheFullListing) {
+    addEntries(home(), kMonday, {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "最初")});
+    ASSERT_NO_FATAL_FAILURE(setUpAccount());
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    sync::SyncState state = sync::loadState(home());
+    ASSERT_FALSE(state.syncToken.empty());
+    state.syncToken = GetParam() == Server::Radicale
+                          ? "http://radicale.org/ns/sync/0000000000000000000000000000000000000000"
+                          : "http://example.invalid/ns/sync/0123456789abcdef";
+    sync::saveState(home(), state);
+    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
+                     QString::fromStdString(dayStamp(2, "T100000")),
+                     QString::fromStdString(dayStamp(2, "T110000")), QStringLiteral("電話")})
+                  .status,
+              0);
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    expectAgree(2);
+}
+
+// A first sync of a calendar of many events fetches them in one calendar-query: the diary
+// that starts afresh gets every one of them, as the server has them.
+TEST_P(OnEachServer, AFirstSyncOfManyEventsGetsThemAllInOneQuery) {
+    std::vector<storage::ScheduleRecord> records;
+    for (int i = 0; i < 320; ++i)
+        records.push_back(entryOf(kMonday, 1 + i % 7, 6 + i / 21, (i / 7) % 3 * 20, 6 + i / 21,
+                                  (i / 7) % 3 * 20 + 10, 0.0f, "予定" + std::to_string(i)));
+    addEntries(home(), kMonday, records);
+    ASSERT_NO_FATAL_FAILURE(setUpAccount());
+    ASSERT_NO_FATAL_FAILURE(expectSynced());
+    const std::vector<std::string> phone = phoneView();
+    ASSERT_EQ(phone.size(), 320u);
+    // The same diary emptied, its sync state gone: everything comes from the server.
+    fs::remove_all(home() / "Data");
+    fs::remove(sync::stateFilePath(home()));
+    const Result r = sync();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("日記へ 320 件"))) << r.out.toStdString();
+    EXPECT_EQ(diaryView(), phone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OnEachServer,
+                         ::testing::Values(Server::Radicale, Server::Xandikos),
+                         [](const ::testing::TestParamInfo<Server>& server) {
+                             return std::string(server.param == Server::Radicale ? "Radicale"
+                                                                                 : "Xandikos");
+                         });
+
 class Failures : public CalDavServerTest {
   protected:
     void SetUp() override {
@@ -254,20 +311,6 @@ TEST_F(Failures, ADamagedStateIsSetAsideAndTheNextSyncPairsAfresh) {
     EXPECT_FALSE(fs::exists(sync::stateFilePath(home())));
     ASSERT_NO_FATAL_FAILURE(expectSynced());
     expectAgree(5);
-}
-
-TEST_F(Failures, ATokenTheServerRejectsFallsBackToTheFullListing) {
-    sync::SyncState state = sync::loadState(home());
-    ASSERT_FALSE(state.syncToken.empty());
-    state.syncToken = "http://radicale.org/ns/sync/0000000000000000000000000000000000000000";
-    sync::saveState(home(), state);
-    ASSERT_EQ(phone({QStringLiteral("add"), QStringLiteral("p1"),
-                     QString::fromStdString(dayStamp(2, "T100000")),
-                     QString::fromStdString(dayStamp(2, "T110000")), QStringLiteral("電話")})
-                  .status,
-              0);
-    ASSERT_NO_FATAL_FAILURE(expectSynced());
-    expectAgree(2);
 }
 
 TEST_F(Failures, AServerThatDiesBetweenTwoRequestsLeavesASyncThatTheNextOneFinishes) {

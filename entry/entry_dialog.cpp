@@ -101,6 +101,16 @@ QPushButton* buttonAt(QWidget* parent, const ButtonPlace& b) {
     return button(parent, b.name, b.caption, b.toolTip, b.x, b.y, b.w, b.h);
 }
 
+// "今日の予定 1月8日(金)": the caption alone never said which day the entry is for.
+QString entryDialogCaption(const PickedEntry& pick) {
+    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+    const Date day = addDays(pick.monday, dayOfColumnX(pick.x) - 1);
+    return QStringLiteral("今日の予定 %1月%2日(%3)")
+        .arg(monthOf(day))
+        .arg(dayOf(day))
+        .arg(QString::fromUtf8(kWeekdays[weekdaySunday1(day) - 1]));
+}
+
 FieldCheck timeFieldCheck(TimeKind kind) {
     return [kind](std::string_view text) {
         const TimeFieldResult r = checkTimeField(text, kind);
@@ -114,7 +124,7 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     : QDialog(parent), context_(context), pick_(pick) {
     const Layout& l = pick_.isStored() ? kStoredEntry : kNewSpan;
     setObjectName(QLatin1String(l.window.name));
-    setWindowTitle(QStringLiteral("今日の予定"));
+    setWindowTitle(entryDialogCaption(pick_));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
@@ -284,16 +294,18 @@ std::optional<series::Scope> EntryDialog::askScope(bool deleting) {
 }
 
 void EntryDialog::command3Click() {
-    // A stored entry's cancel stores and draws nothing, like the close button; a new
-    // span's takes its marks away.
-    if (pick_.isStored()) {
-        reject();
-        return;
+    reject();
+}
+
+void EntryDialog::reject() {
+    // However it is left without storing (キャンセル, Esc, the close box), a stored entry's
+    // dialog draws nothing and a new span's takes the span's marks away.
+    if (!pick_.isStored()) {
+        const bool wipedMarks = reportErrors(this, context_.boxes,
+                                             [this] { emit wiped(cancelledNewEntryWipe(pick_)); });
+        if (!wipedMarks) return;
     }
-    reportErrors(this, context_.boxes, [this] {
-        emit wiped(cancelledNewEntryWipe(pick_));
-        reject();
-    });
+    QDialog::reject();
 }
 
 }  // namespace diary

@@ -57,6 +57,10 @@ class EntryDialog : public QDialog {
     void stored(const diary::StoredEntry& stored);
     void wiped(const diary::EntryWipe& wipe);
 
+  public slots:
+    // Leaving without storing: キャンセル, Esc and the close box alike.
+    void reject() override;
+
   private:
     void prefill();
     void command1Click();

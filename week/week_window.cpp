@@ -538,6 +538,8 @@ void WeekWindow::drawGrid() {
 }
 
 void WeekWindow::clearWeekArea() {
+    // A pending start belongs to the week it was clicked in: the next click starts anew.
+    startMarked = false;
     Picture1->canvas().cls();
     Picture1->update();
     for (int d = 1; d <= 6; ++d) setTextColor(Label[d], Qt::black);

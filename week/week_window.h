@@ -185,6 +185,8 @@ class WeekWindow : public QMainWindow {
                       bool startUpForm);
     // Mouse move over the form's own surface: ends a started pick.
     void formSurfaceMouseMove();
+    // Esc after a first click: the start is forgotten and its mark wiped.
+    void cancelPendingStart();
     // The holiday pass of the shown week: national holidays (when shown), then the list
     // the week was shown with, whose names win.
     void markHolidays();

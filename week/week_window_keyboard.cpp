@@ -90,6 +90,10 @@ bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
         cancelDrag();
         return true;
     }
+    if (key == Qt::Key_Escape && startMarked && mods == Qt::NoModifier) {
+        cancelPendingStart();
+        return true;
+    }
     if ((mods & ~Qt::ShiftModifier) == Qt::AltModifier && nudgeEntryAtKeySlot(key, mods)) {
         return true;
     }

@@ -77,6 +77,12 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
     });
 }
 
+void WeekWindow::cancelPendingStart() {
+    startMarked = false;
+    // The start mark's own square, as a cancelled dialog wipes its span.
+    wipe(EntryWipe{pickColumn_, startY, startY + week::kBlockWidth, week::kBlockWidth});
+}
+
 void WeekWindow::formSurfaceMouseMove() {
     startMarked = false;
 }

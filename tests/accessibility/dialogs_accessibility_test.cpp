@@ -73,10 +73,10 @@ TEST(DialogsAccessibility, EveryFieldHasANameAndTheToolbarPicturesArePushButtons
     const QJsonObject tree = bus.tree();
     ASSERT_FALSE(tree.isEmpty()) << "nothing read from the accessibility bus";
     const Expected expected[] = {
-        {"今日の予定",
+        {"今日の予定 12月31日(水)",
          "text",
          {"開始時刻の時", "開始時刻の分", "終了時刻の時", "終了時刻の分", "予定の内容"}},
-        {"今日の予定", "radio button", {"黒", "赤", "青"}},
+        {"今日の予定 12月31日(水)", "radio button", {"黒", "赤", "青"}},
         {"指定月日への移動", "text", {"年", "月", "日"}},
         {"祝日の設定", "text", {"月", "日", "祝日の名前"}},
         {"祝日の設定", "list", {"祝日の一覧"}},

@@ -103,7 +103,7 @@ void checkControls(QWidget* dialog, const Control* begin, const Control* end) {
     EXPECT_EQ(cancel->font().pointSizeF(), 6.0);
     // ＭＳ Ｐゴシック, shown in its stand-in.
     EXPECT_EQ(QFontInfo(cancel->font()).family(), QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(dialog->windowTitle(), "今日の予定");
+    EXPECT_TRUE(dialog->windowTitle().startsWith("今日の予定 "));
     EXPECT_TRUE(dialog->isModal());
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -119,7 +119,7 @@ TEST(EntryTextField, PasteThatDoesNotFitSaysHowMuchWasLeftOut) {
     EXPECT_EQ(
         w.world.boxes.shown[0].text,
         "入りきらない4文字は入れませんでした。この欄に入るのは40バイト（全角20文字）までです。");
-    EXPECT_EQ(w.world.boxes.shown[0].title, "今日の予定");
+    EXPECT_TRUE(w.world.boxes.shown[0].title.startsWith("今日の予定"));
 }
 
 }  // namespace

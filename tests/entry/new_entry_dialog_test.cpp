@@ -239,13 +239,16 @@ TEST_F(NewEntryDialogTest, MovingOverTheFormsSurfaceStartsTheNextPickAfresh) {
     EXPECT_EQ(w.pixel(1355, yOfTime(9, 0) + 50), kBlack);
 }
 
-TEST_F(NewEntryDialogTest, APickStartedBeforeMovingToAnotherWeekEndsInThatWeek) {
+// Mended: a start clicked before moving to another week is forgotten with its week, so
+// that a span never runs from one week's click to another's.
+TEST_F(NewEntryDialogTest, APickStartedBeforeMovingToAnotherWeekStartsAnew) {
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.form->moveDays(7);  // as by Ctrl+D, without the mouse crossing the form
-    ASSERT_TRUE(w.form->startMarked);
+    EXPECT_FALSE(w.form->startMarked);
     ModalDriver driver([](QWidget* d) {
         QTest::mouseClick(entryDialogOf(d, "Form2")->storeButton, Qt::LeftButton);
     });
+    w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.clickTime(Qt::LeftButton, 2, 10, 0);
     ASSERT_TRUE(driver.opened());
     const auto next = storage::weekFilePath(w.home(), makeDate(2004, 1, 5));
@@ -269,14 +272,15 @@ TEST_F(NewEntryDialogTest, CancelWipesTheEndBoxAndKeepsAStartMarkBelowTheSpan) {
     EXPECT_EQ(w.pixel(1355, yOfTime(11, 0) + 50), kBlack) << "start mark below the span";
 }
 
-TEST_F(NewEntryDialogTest, CloseButtonStoresAndDrawsNothing) {
-    QImage whileOpen;
+// Mended: the close box stores nothing and, as キャンセル does, wipes the picked span, which
+// stayed drawn like an empty entry until the week was drawn again.
+TEST_F(NewEntryDialogTest, CloseButtonStoresNothingAndWipesTheSpanAsCancelDoes) {
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
-        whileOpen = w.area();
+        EXPECT_EQ(w.pixel(1355, yOfTime(9, 30)), kLightGrey) << "the end box while open";
         f->close();
     }));
     EXPECT_FALSE(std::filesystem::exists(w.weekFile()));
-    EXPECT_EQ(w.area(), whileOpen);
+    EXPECT_EQ(w.pixel(1355, yOfTime(9, 30)), kWhite);
 }
 
 // Mended: "入力" checks every time field that differs from its prefill before writing;
@@ -295,7 +299,7 @@ TEST_F(NewEntryDialogTest, StoreRefusesAChangedBadFieldAndWritesNothing) {
     };
     for (const auto& c : cases) {
         w.world.boxes.shown.clear();
-        QImage before;
+        QImage before, afterClick;
         bool stillOpen = false;
         bool focusBack = false;
         ASSERT_TRUE(pick(6, 9, 0, 6, 10, 0, [&](EntryDialog* f) {
@@ -304,6 +308,7 @@ TEST_F(NewEntryDialogTest, StoreRefusesAChangedBadFieldAndWritesNothing) {
             field->setText(QString::fromUtf8(c.text));
             before = w.area();
             QTest::mouseClick(f->storeButton, Qt::LeftButton);
+            afterClick = w.area();
             stillOpen = f->isVisible();
             focusBack = QApplication::focusWidget() == field;
             EXPECT_EQ(field->text(), QString::fromUtf8(c.text)) << c.name;
@@ -314,7 +319,7 @@ TEST_F(NewEntryDialogTest, StoreRefusesAChangedBadFieldAndWritesNothing) {
         EXPECT_EQ(w.world.boxes.shown[0].text, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(w.world.boxes.shown[0].title, "入力数字を確認して下さい。") << c.name;
         EXPECT_FALSE(std::filesystem::exists(w.weekFile())) << c.name;
-        EXPECT_EQ(w.area(), before) << c.name << ": nothing drawn";
+        EXPECT_EQ(afterClick, before) << c.name << ": nothing drawn";
     }
 }
 
@@ -360,10 +365,11 @@ TEST_F(NewEntryDialogTest, AFailingWriteIsReportedInTheDialog) {
     writeFileBytes(w.yearFolder(), "not a folder");
     QString caption;
     bool stillOpen = false;
-    QImage before;
+    QImage before, afterClick;
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         before = w.area();
         QTest::mouseClick(f->storeButton, Qt::LeftButton);
+        afterClick = w.area();
         caption = f->windowTitle();
         stillOpen = f->isVisible();
     }));
@@ -373,7 +379,7 @@ TEST_F(NewEntryDialogTest, AFailingWriteIsReportedInTheDialog) {
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith("エラー番号"));
     EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(readFileBytes(w.yearFolder()), "not a folder");
-    EXPECT_EQ(w.area(), before);
+    EXPECT_EQ(afterClick, before);
     EXPECT_EQ(w.form->windowTitle(), "ルカノート") << "WeekWindow is not the window that failed";
 }
 

@@ -1,9 +1,12 @@
 #include "entry/entry_edit.h"
 
+#include <algorithm>
+
 #include "base/diary_error.h"
 #include "base/line_breaks.h"
 #include "entry/entry_rules.h"
 #include "sync/change_journal.h"
+#include "week/span_pick.h"
 
 namespace diary {
 namespace {
@@ -17,6 +20,9 @@ void requireStored(const PickedEntry& pick, bool stored) {
 }
 
 EntryWipe wipeOf(const PickedEntry& pick, double width) {
+    // A stored entry's wipe takes its whole label, which a text of five full-width
+    // characters draws past 700 units.
+    if (pick.isStored()) width = std::max(width, week::kBlockWidth + week::labelReach(pick.text));
     return {pick.x, pick.y1, static_cast<double>(pick.y2), width};
 }
 

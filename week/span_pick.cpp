@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "text/cp932.h"
 
 namespace diary::week {
 namespace {
@@ -60,13 +61,19 @@ EntryPlace entryPlace(const storage::ScheduleRecord& record) {
     return place;
 }
 
+double labelReach(std::string_view text) {
+    // A byte of code page 932 is half an em: one for a half-width character, two for a
+    // full-width one.
+    return 15 + 70 * static_cast<double>(cp932::encode(cp932::leftChars(text, 5)).size());
+}
+
 ViewRect wipeRect(double x, double y1, double y2, double width) {
     storage::ScheduleRecord r;
     r.x = static_cast<std::int16_t>(x);
     r.y1 = static_cast<std::int16_t>(y1);
     r.y2 = static_cast<std::int16_t>(y2);
     const EntryPlace place = entryPlace(r);
-    if (place.shape == EntryShape::Block) return {x, y1, x + width, y2};
+    if (place.shape == EntryShape::Block && width < kEntryWipeWidth) return {x, y1, x + width, y2};
     return {x, std::min(place.box.y1, place.label.y), x + width,
             std::max(place.box.y2, place.label.y + kLabelHeight)};
 }

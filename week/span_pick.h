@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "storage/week_file.h"
@@ -38,6 +39,13 @@ inline constexpr double kMarkerHeight = 50;  // view units: ten minutes
 inline constexpr double kFlatHitReach = 25;
 // Label height of the 7-point entry texts, to keep a marker's label inside the area.
 inline constexpr double kLabelHeight = 140;
+// The narrowest wipe of an entry's place (a change's 700): narrower wipes are of a span's
+// marks, which have no label.
+inline constexpr double kEntryWipeWidth = 700;
+// How far right of its block the label of a text reaches: its first five characters at
+// 7 points, 140 units (an em) for a full-width character and 70 for a half-width one, and
+// a pixel of the antialiased edge.
+double labelReach(std::string_view text);
 
 struct EntryPlace {
     EntryShape shape = EntryShape::Block;
@@ -49,7 +57,8 @@ EntryPlace entryPlace(const storage::ScheduleRecord& record);
 
 // The rectangle that wipes an entry from the area, `width` units wide from x: its stored
 // place for an entry wholly inside; for a marker or a cut block, what was drawn of it
-// (the box and its label).
+// (the box and its label). A wipe of an entry's place (kEntryWipeWidth or more) also takes
+// the height of its label, which reaches past a short block's top and bottom.
 ViewRect wipeRect(double x, double y1, double y2, double width);
 
 // The first record (from 1, file order) that a non-left click at (x, y) hits, 0 for none.

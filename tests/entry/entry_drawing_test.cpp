@@ -123,6 +123,37 @@ TEST(EntryWipe, EachDialogWipesItsWidthAndNoMore) {
     }
 }
 
+// A change leaves nothing of the old label: a label of five full-width characters reaches
+// past 700 units, and that of a short entry above and below its block.
+TEST(EntryWipe, AChangeLeavesNoFragmentOfTheOldLabel) {
+    struct Case {
+        const char* name;
+        int h1, m1, h2, m2;
+    } cases[] = {{"an hour", 9, 0, 10, 0}, {"ten minutes", 9, 30, 9, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWorld w;
+        w.store(EntryWorld::record(kDay, c.h1, c.m1, c.h2, c.m2, 0, "■■■■■"));
+        w.start();
+        const double top = yOfTime(c.h1, c.m1), bottom = yOfTime(c.h2, c.m2);
+        const double labelTop = (top + bottom) / 2 - 70;
+        ASSERT_TRUE(w.anyDarkPixel(kX + 715, labelTop, kX + 800, labelTop + 140))
+            << "the old label reaches past the 700 units a change wipes";
+        ModalDriver driver([&](QWidget* dialog) {
+            EntryDialog* f = entryDialogOf(dialog, "Form3");
+            ASSERT_NE(f, nullptr);
+            f->text->setPlainText(QStringLiteral("x"));
+            QTest::mouseClick(f->storeButton, Qt::LeftButton);
+        });
+        w.click(Qt::RightButton, kX + 25, (top + bottom) / 2);
+        ASSERT_TRUE(driver.opened());
+        // Right of the new label "x", beside and above and below the block: white again.
+        EXPECT_FALSE(w.anyDarkPixel(kX + 250, labelTop, kX + 830, labelTop + 140));
+        EXPECT_FALSE(w.anyDarkPixel(kX + 250, labelTop - 10, kX + 830, top - 15));
+        EXPECT_FALSE(w.anyDarkPixel(kX + 250, bottom + 15, kX + 830, labelTop + 150));
+    }
+}
+
 // The label that a dialog draws, and the week display, show the first five characters of
 // the text: a longer text draws the same picture as its first five alone, and a text that
 // differs in its fifth character draws another.

@@ -146,4 +146,10 @@ int daysInMonth(int y, int m) {
         year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / std::chrono::last}.day()));
 }
 
+std::string monthDayWeekdayText(Date date) {
+    static constexpr const char* kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+    return std::to_string(monthOf(date)) + "月" + std::to_string(dayOf(date)) + "日(" +
+           kWeekdays[weekdaySunday1(date) - 1] + ")";
+}
+
 }  // namespace diary

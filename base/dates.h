@@ -29,6 +29,9 @@ std::string monthDayKey(Date date);
 
 // Weekday with Sunday = 1 .. Saturday = 7.
 int weekdaySunday1(Date date);
+// The day as the windows name it to the user: month, day and the weekday's character,
+// "1月8日(金)" (UTF-8).
+std::string monthDayWeekdayText(Date date);
 // The Monday of the Monday-to-Sunday week that holds the date; a Sunday belongs to
 // the week that ends on it.
 Date mondayOf(Date date);

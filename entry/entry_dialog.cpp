@@ -103,12 +103,8 @@ QPushButton* buttonAt(QWidget* parent, const ButtonPlace& b) {
 
 // "今日の予定 1月8日(金)": the caption alone never said which day the entry is for.
 QString entryDialogCaption(const PickedEntry& pick) {
-    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
     const Date day = addDays(pick.monday, dayOfColumnX(pick.x) - 1);
-    return QStringLiteral("今日の予定 %1月%2日(%3)")
-        .arg(monthOf(day))
-        .arg(dayOf(day))
-        .arg(QString::fromUtf8(kWeekdays[weekdaySunday1(day) - 1]));
+    return QStringLiteral("今日の予定 ") + QString::fromStdString(monthDayWeekdayText(day));
 }
 
 FieldCheck timeFieldCheck(TimeKind kind) {

@@ -34,6 +34,7 @@
 #include "week/qt_day_header.h"
 #include "week/qt_holiday_name.h"
 #include "week/qt_koyomi_setting.h"
+#include "week/qt_week_area_accessible.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
 #include "week/week_geometry.h"
@@ -144,6 +145,7 @@ WeekWindow::WeekWindow(AppContext& context, QWidget* parent)
       nationalShown_(nationalHolidaysShownSetting(context.userSettings)),
       rokuyoShown_(rokuyoShownSetting(context.userSettings)),
       eraYearShown_(eraYearShownSetting(context.userSettings)) {
+    installWeekAreaAccessible();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ルカノート"));
     setWindowIcon(programIcon());

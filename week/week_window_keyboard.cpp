@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "storage/week_file.h"
 #include "week/key_cursor.h"
+#include "week/qt_week_area_accessible.h"
 #include "week/week_window.h"
 
 namespace diary {
@@ -154,6 +155,7 @@ void WeekWindow::showKeyCursor() {
     const QPoint to = Picture1->toWidget(left + week::kColumnWidth, keySlot_.bottom());
     keyCursor_->showAt(QRect(from, to).adjusted(1, 0, -1, 0));
     showTimeHint(QPointF(week::slotX(keySlot_), keySlot_.top));
+    keySlotMoved(*this);
 }
 
 void WeekWindow::hideKeyCursor() {

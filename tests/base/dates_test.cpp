@@ -288,5 +288,11 @@ TEST(MakeDate, ExtremeNumbersAreAnInvalidArgumentNeverAWrappedDate) {
     }
 }
 
+TEST(Dates, MonthDayWeekdayTextNamesTheDayForTheUser) {
+    EXPECT_EQ(monthDayWeekdayText(makeDate(2027, 1, 8)), "1月8日(金)");
+    EXPECT_EQ(monthDayWeekdayText(makeDate(2003, 12, 28)), "12月28日(日)");
+    EXPECT_EQ(monthDayWeekdayText(makeDate(2004, 1, 3)), "1月3日(土)");
+}
+
 }  // namespace
 }  // namespace diary

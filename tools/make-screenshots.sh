@@ -81,8 +81,11 @@ for layout in week week-large week-spread month year; do
     convert "$HOME_DIR/$layout"-*.png +append +repage "$OUT/print-$layout.png"
 done
 
-Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp & sleep 1
-export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+# A display number of its own (Xvfb picks a free one), so that two runs never meet.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR.display" &
+for _ in $(seq 100); do [ -s "$HOME_DIR.display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$HOME_DIR.display")" QT_QPA_PLATFORM=xcb
+rm -f "$HOME_DIR.display"
 openbox & sleep 1
 "$PROGRAM" --home "$HOME_DIR" &
 weekly=$(xdotool search --sync --onlyvisible --name '^ルカノート$' | head -n1)

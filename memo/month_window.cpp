@@ -29,6 +29,7 @@
 #include "memo/month_drawing.h"
 #include "memo/month_fill.h"
 #include "memo/small_calendar.h"
+#include "text/cp932.h"
 #include "week/qt_area_painter.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_whole_text_label.h"
@@ -369,6 +370,24 @@ void MonthWindow::monthFill() {
 
 void MonthWindow::markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays) {
     for (int d : holidayDays(holidays, yearOf(first), monthOf(first))) setNumberRed(d, true);
+    holidayNames_.fill(QString());
+    if (nationalShown_) {
+        for (const NationalHoliday& h : nationalHolidaysBetween(first, addMonths(first, 1)))
+            if (monthOf(h.date) == monthOf(first))
+                holidayNames_[static_cast<std::size_t>(dayOf(h.date))] =
+                    QString::fromStdString(h.name);
+    }
+    // The user's own holidays win, as in the weekly window.
+    for (const storage::HolidayRecord& h : holidays) {
+        const std::string key = monthDayKey(fromOleDate(h.date));
+        for (int d = 1; d <= memo::kDayRows; ++d) {
+            const std::optional<Date> day = dayDate(d);
+            if (day && monthDayKey(*day) == key)
+                holidayNames_[static_cast<std::size_t>(d)] =
+                    QString::fromStdString(cp932::trimRight(h.name));
+        }
+    }
+    nameDayRows();
     for (int d : memo::sundaysOf(yearOf(first), monthOf(first))) setNumberRed(d, true);
 
     drawSmallCalendar(Picture3, Label2, addMonths(first, -1), holidays);
@@ -449,6 +468,24 @@ void MonthWindow::showKoyomi() {
                      Label4->y() + month.ascent() - own.ascent());
     }
     Wareki->setVisible(!era.empty());
+    nameDayRows();
+}
+
+void MonthWindow::nameDayRows() {
+    for (int d = 1; d <= memo::kDayRows; ++d) {
+        const auto at = static_cast<std::size_t>(d);
+        const std::optional<Date> day = dayDate(d);
+        QStringList parts;
+        if (day) {
+            parts << QString::fromStdString(monthDayWeekdayText(*day));
+            if (!Rokuyou[at]->text().isEmpty()) parts << Rokuyou[at]->text();
+            if (!holidayNames_[at].isEmpty()) parts << holidayNames_[at];
+            QString memo = Label5[at]->text().trimmed();
+            memo.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!memo.isEmpty()) parts << memo;
+        }
+        Label5[at]->setAccessibleName(parts.join(QLatin1Char(' ')));
+    }
 }
 
 void MonthWindow::setRokuyoShown(bool shown) {

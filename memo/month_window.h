@@ -153,6 +153,9 @@ class MonthWindow : public QMainWindow {
     // The red day numbers of the month of `first` and both small calendars, from the
     // Sundays, the national holidays (when shown) and the user's holidays.
     void markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays);
+    // Names each day's memo line for a screen reader: the day, its 六曜, its holiday and
+    // its memo without the padding ("12月5日(土) 大安 友人の誕生日").
+    void nameDayRows();
     // The days of a month that holidays mark, the user's and (when shown) the national.
     std::vector<int> holidayDays(const std::vector<storage::HolidayRecord>& holidays, int year,
                                  int month) const;
@@ -168,6 +171,7 @@ class MonthWindow : public QMainWindow {
     KeyCursorMark* dayCursor_ = nullptr;
     bool nationalShown_ = true;
     bool rokuyoShown_ = true;
+    std::array<QString, 32> holidayNames_{};  // by day, the names of the month shown
     bool eraYearShown_ = true;
 };
 

@@ -1,6 +1,7 @@
 // The month window from the keyboard: the arrow keys move a cursor from day to day, Enter
 // opens the day's memo as a press on its line does, Space shows its week as a click on its
 // number does.
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -82,6 +83,10 @@ std::optional<int> MonthWindow::keyDay() const {
 
 void MonthWindow::showKeyCursor() {
     if (keyDay_ == 0) return;
+    // A screen reader follows the cursor: its day's row, named by nameDayRows, takes the
+    // focus event.
+    QAccessibleEvent focus(Label5[static_cast<std::size_t>(keyDay_)], QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
     keyDay_ = std::min(keyDay_, lastDayShown(*this));
     if (!dayCursor_) dayCursor_ = new KeyCursorMark(centralWidget(), QStringLiteral("DayCursor"));
     const auto d = static_cast<std::size_t>(keyDay_);

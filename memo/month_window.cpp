@@ -222,7 +222,9 @@ void MonthWindow::buildControls() {
         for (QLabel* l : {number, memoLine}) {
             l->setAutoFillBackground(true);
             QPalette pal = l->palette();
+            // Paper white with the designed black ink, whatever the desktop's palette.
             pal.setColor(QPalette::Window, Qt::white);
+            pal.setColor(QPalette::WindowText, Qt::black);
             l->setPalette(pal);
             l->installEventFilter(this);
         }

@@ -56,10 +56,12 @@ QFont faceFont(const char* family, double points, bool bold = false) {
 
 const char* const kPGothic = "ＭＳ Ｐゴシック";
 
-// A label with an opaque background of the system window colour.
-void setWindowBackground(QLabel* label) {
+// A label of the drawn header: opaque paper white under the designed ink, whatever the
+// desktop's palette (a dark or high-contrast one would take away one of the two).
+void setPaperBackground(QLabel* label) {
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(pal);
     label->setAutoFillBackground(true);
 }
@@ -259,8 +261,7 @@ void WeekWindow::buildControls() {
         label->setGeometry(twipsRect(kLabelX[d], 620, d == 2 ? 456 : 372, 230));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(faceFont(kPGothic, 12));
-        setWindowBackground(label);
-        setTextColor(label, label->palette().color(QPalette::Text));
+        setPaperBackground(label);
         Label[d] = label;
 
         auto* shuku = new QLabel(surface);
@@ -268,6 +269,7 @@ void WeekWindow::buildControls() {
         shuku->setGeometry(shukuHome(d));
         shuku->setAlignment(Qt::AlignCenter);
         shuku->setFont(faceFont(kPGothic, 6));
+        setTextColor(shuku, Qt::black);  // on the header's paper white
         // No background of its own over the white header box: the weekday names' tops
         // reach under the label's lower edge and stay in sight.
         Shuku[d] = shuku;
@@ -275,6 +277,7 @@ void WeekWindow::buildControls() {
         auto* rokuyou = new QLabel(surface);
         rokuyou->setObjectName(arrayName("Rokuyou", d));
         rokuyou->setFont(faceFont(kPGothic, kRokuyouPoints));
+        setTextColor(rokuyou, Qt::black);  // on the header's paper white
         rokuyou->hide();
         Rokuyou[d] = rokuyou;
 
@@ -336,7 +339,9 @@ void WeekWindow::buildControls() {
 
     // The entry area, in view units.
     const QRect areaRect = twipsRect(125, 1120, 6995, 4200);
-    Picture1 = new CanvasView(areaRect.size(), palette().color(QPalette::Base), surface);
+    // The drawn areas are paper white under the designed colours in every palette: their
+    // ink (black entries, labels and hour numbers, red Sundays) is the design's.
+    Picture1 = new CanvasView(areaRect.size(), Qt::white, surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(areaRect.topLeft());
     Picture1->setToolTip(QStringLiteral("始点と終点をクリックしてください"));
@@ -361,7 +366,7 @@ void WeekWindow::buildControls() {
     for (int j = 1; j <= 7; ++j) {
         const StripPlace& s = kStrips[j];
         auto* strip = new CanvasView(QSize(twipsToPixels(kStripWidthTw), twipsToPixels(s.heightTw)),
-                                     palette().color(QPalette::Base), Picture1);
+                                     Qt::white, Picture1);
         strip->setObjectName(arrayName("Pict", j));
         strip->move(twipsToPixels(s.leftTw), 0);
         strip->canvas().setScale(s.scaleLeft, kStripTop, kStripWidthTw, s.heightTw);
@@ -516,7 +521,7 @@ void WeekWindow::drawGrid() {
         form.setFont(names);
     }
     weekdayFont_ = names;
-    form.setForeColor(palette().color(QPalette::WindowText));
+    form.setForeColor(Qt::black);  // the weekday names, on the header's paper white
     paintOps(form, week::headerFrameOps());
     form.setFont(formFont);
     form.setForeColor(Qt::black);

@@ -28,6 +28,7 @@
 #include "memo/memo_dialog.h"
 #include "memo/month_drawing.h"
 #include "memo/month_fill.h"
+#include "memo/qt_small_calendar_accessible.h"
 #include "memo/small_calendar.h"
 #include "text/cp932.h"
 #include "week/qt_area_painter.h"
@@ -94,6 +95,7 @@ MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, const QString& ye
       weekly_(weekly),
       showWeek_(std::move(showWeek)),
       nationalShown_(nationalHolidaysShownSetting(context.userSettings)) {
+    installSmallCalendarAccessible();
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("月間メモ"));
     setWindowIcon(programIcon());

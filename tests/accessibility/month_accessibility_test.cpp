@@ -2,6 +2,7 @@
 // 六曜, its holiday and its memo without the padding.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include "memo/memo_world.h"

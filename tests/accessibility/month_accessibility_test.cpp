@@ -4,8 +4,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include "memo/memo_world.h"
+#include "drawing/qt_canvas_view.h"
 #include "memo/month_window.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
@@ -32,6 +34,37 @@ TEST(MonthAccessibility, EachDaysRowIsNamedByItsDayRokuyoHolidayAndMemo) {
             << want << "\n"
             << labels.join(QLatin1Char('\n')).toStdString();
     }
+    // The small calendars: tables of the months before and after, a cell for each day,
+    // each where its number is drawn.
+    const QJsonObject april = findNode(tree, "table", QStringLiteral("2012年4月"));
+    ASSERT_FALSE(april.isEmpty()) << namesOfRole(tree, "table").join(",").toStdString();
+    const QStringList days = namesOfRole(april, "table cell");
+    ASSERT_EQ(days.size(), 30);
+    EXPECT_EQ(days.front(), QStringLiteral("4月1日(日)"));
+    EXPECT_EQ(days.back(), QStringLiteral("4月30日(月)"));
+    EXPECT_FALSE(findNode(tree, "table", QStringLiteral("2012年6月")).isEmpty());
+    const QJsonArray sunday =
+        findNode(april, "table cell", QStringLiteral("4月1日(日)")).value("rect").toArray();
+    const QJsonArray monday =
+        findNode(april, "table cell", QStringLiteral("4月2日(月)")).value("rect").toArray();
+    ASSERT_EQ(sunday.size(), 4);
+    ASSERT_EQ(monday.size(), 4);
+    EXPECT_GT(sunday[0].toInt(), monday[0].toInt()) << "Sunday stands last in its row";
+    EXPECT_GT(monday[1].toInt(), sunday[1].toInt()) << "Monday the 2nd begins the next row";
+    const QRect picture(month.Picture3->mapToGlobal(QPoint(0, 0)), month.Picture3->size());
+    EXPECT_TRUE(picture.contains(QPoint(sunday[0].toInt(), sunday[1].toInt())));
+
+    // The arrow keys move the day cursor, and each move is told with its day's row.
+    month.activateWindow();
+    const QStringList heard = bus.focusEvents([&] {
+        QTest::keyClick(&month, Qt::Key_Down);  // the cursor shows, on today
+        QTest::qWait(300);
+        QTest::keyClick(&month, Qt::Key_Down);
+    });
+    EXPECT_FALSE(heard.filter(QStringLiteral("label\t5月10日(木)")).isEmpty())
+        << heard.join(" | ").toStdString();
+    EXPECT_FALSE(heard.filter(QStringLiteral("label\t5月11日(金)")).isEmpty())
+        << heard.join(" | ").toStdString();
 }
 
 }  // namespace

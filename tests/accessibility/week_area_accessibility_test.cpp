@@ -54,6 +54,17 @@ TEST(WeekAreaAccessibility, EntriesAreItemsAndTheCursorsSlotIsTheFocusedOne) {
     });
     ASSERT_EQ(focused.size(), 1u) << QJsonDocument(withCursor).toJson().toStdString();
     EXPECT_EQ(focused[0].value("name").toString(), QStringLiteral("12月31日(水) 9:10"));
+
+    // Each move of the cursor is told, with the slot it moved to.
+    const QStringList heard = bus.focusEvents([&] {
+        QTest::keyClick(form.Picture1, Qt::Key_Right);
+        QTest::qWait(300);  // the listener reads the item's name before the next move
+        QTest::keyClick(form.Picture1, Qt::Key_Down);
+    });
+    EXPECT_TRUE(heard.contains(QStringLiteral("list item\t1月1日(木) 9:10")))
+        << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("list item\t1月1日(木) 9:20")))
+        << heard.join(" | ").toStdString();
 }
 
 }  // namespace

@@ -120,6 +120,37 @@ QJsonObject AccessibilityBus::tree() {
     return tree;
 }
 
+QStringList AccessibilityBus::focusEvents(const std::function<void()>& act) {
+    QProcess listener;
+    listener.setProcessEnvironment(
+        busEnvironment(processes_->bus.address(), processes_->screen.name()));
+    listener.start(kPython,
+                   {QStringLiteral(RUKANOTE_SOURCE_DIR "/tests/accessibility/atspi_focus.py"),
+                    QString::number(QCoreApplication::applicationPid()), QStringLiteral("4")});
+    // Ready when it says so; the event loop answers its first requests meanwhile.
+    const QDeadlineTimer ready(10000);
+    while (!listener.canReadLine() && !ready.hasExpired() &&
+           listener.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        listener.waitForReadyRead(10);
+    }
+    listener.readLine();  // "ready"
+    // The bridge hears of the new listener by a signal of the bus before it sends events.
+    const QDeadlineTimer settle(500);
+    while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    act();
+    QEventLoop loop;
+    QObject::connect(&listener, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    if (listener.state() != QProcess::NotRunning) loop.exec();
+    stopProcess(listener);
+    QStringList heard;
+    for (const QByteArray& line : listener.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty()) heard << QString::fromUtf8(line);
+    }
+    return heard;
+}
+
 std::vector<QJsonObject> findNodes(const QJsonObject& tree,
                                    const std::function<bool(const QJsonObject&)>& match) {
     std::vector<QJsonObject> found;

@@ -28,6 +28,10 @@ class AccessibilityBus {
     // "children". The event loop runs meanwhile, so that the program answers.
     QJsonObject tree();
 
+    // The focus events this program raises while `act` runs and for half a second after,
+    // as pyatspi hears them (tests/accessibility/atspi_focus.py): "ROLE\tNAME" each.
+    QStringList focusEvents(const std::function<void()>& act);
+
   private:
     AccessibilityBus();
     struct Processes;

@@ -18,8 +18,10 @@ class PrintablePages {
     virtual int pageCount() const = 0;
     // Sets the paper and orientation of the pages on the printer, keeping its margins.
     virtual void setUp(QPagedPaintDevice& device) = 0;
-    // Draws pages `first` to `last` (from 1) with the painter active on `device`.
-    virtual void paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) = 0;
+    // Draws pages `first` to `last` (from 1) with the painter active on `device`; every
+    // colour as its grey when `grey` (a printer set to print in grey).
+    virtual void paint(QPainter& painter, QPagedPaintDevice& device, int first, int last,
+                       bool grey) = 0;
 };
 
 // The preview and the printer's dialog, from the printing module (loaded at first use).

@@ -139,8 +139,15 @@ void PlannerPrintPages::setUp(QPagedPaintDevice& device) {
     device.setPageOrientation(sheet.orientation());
 }
 
-void PlannerPrintPages::paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) {
-    paintPlannerPages(painter, device, sheet_, pages_, first, last);
+void PlannerPrintPages::paint(QPainter& painter, QPagedPaintDevice& device, int first, int last,
+                              bool grey) {
+    if (!grey || !choices_.page.colour) {
+        paintPlannerPages(painter, device, sheet_, pages_, first, last);
+        return;
+    }
+    std::vector<PlannerPage> pages = pages_;
+    for (PlannerPage& p : pages) p.ops = inGrey(std::move(p.ops));
+    paintPlannerPages(painter, device, sheet_, pages, first, last);
 }
 
 }  // namespace diary::printing

@@ -42,7 +42,8 @@ class PlannerPrintPages final : public PrintablePages {
     QString title() const override;
     int pageCount() const override;
     void setUp(QPagedPaintDevice& device) override;
-    void paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) override;
+    void paint(QPainter& painter, QPagedPaintDevice& device, int first, int last,
+               bool grey) override;
 
   private:
     PrintChoices choices_;

@@ -44,7 +44,7 @@ void paintRange(QPrinter& printer, PrintablePages& pages) {
         fail(QStringLiteral("プリンタ「%1」を使えません。").arg(printer.printerName()));
     const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
     const int last = printer.toPage() > 0 ? printer.toPage() : pages.pageCount();
-    pages.paint(painter, printer, first, last);
+    pages.paint(painter, printer, first, last, printer.colorMode() == QPrinter::GrayScale);
     painter.end();
 }
 
@@ -83,7 +83,7 @@ class ModulePrintDialogs final : public PrintDialogs {
             // its print dialog, which is followed below.
             if (printing) return;
             QPainter painter(p);
-            pages.paint(painter, *p, 1, pages.pageCount());
+            pages.paint(painter, *p, 1, pages.pageCount(), p->colorMode() == QPrinter::GrayScale);
         });
         // The preview's print button opens Qt's print dialog and then paints on the printer
         // directly; the pages are printed here instead, the CUPS way above.

@@ -2,6 +2,8 @@
 // counts, their text, their colours, and entries far outside 8:00-21:00 inside the frame.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -9,11 +11,14 @@
 #include <string>
 
 #include "base/dates.h"
+#include "printing/file_diary_source.h"
+#include "printing/qt_print_choices.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
 #include "support_qt/pdf_tools.h"
+#include "support_qt/qt_app.h"
 #include "week/week_geometry.h"
 
 namespace diary {
@@ -313,6 +318,36 @@ TEST_F(PlannerPdf, ARefillOnA4IsCentredWithCropMarks) {
         }
     EXPECT_GT(inside, 500) << "the month's page inside the refill";
     EXPECT_GE(marks, 8 * 5 * static_cast<int>(mm)) << "eight marks of about 8 mm";
+}
+
+// The pages handed to a printer set to print in grey come out grey though the choices
+// were in colour; in colour otherwise.
+TEST_F(PlannerPdf, APrinterSetToGreyGetsGreyPages) {
+    testing::qtApp();
+    const printing::FileDiarySource diary(home.path(), {});
+    printing::PrintChoices choices;
+    choices.from = makeDate(2027, 1, 4);
+    choices.to = choices.from;
+    printing::PlannerPrintPages pages(
+        choices, printing::plannerPages(choices.layout, choices.from, choices.to, diary, {}));
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey printer" : "colour printer");
+        const QString file = pdf(grey ? "grey.pdf" : "colour.pdf");
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(300);
+            pages.setUp(writer);
+            QPainter painter(&writer);
+            pages.paint(painter, writer, 1, pages.pageCount(), grey);
+        }
+        const Colours c = coloursOf(testing::pdfRaster(file, 60, false));
+        if (grey) {
+            EXPECT_EQ(c.red + c.blue, 0);
+        } else {
+            EXPECT_GT(c.red, 0);
+            EXPECT_GT(c.blue, 0);
+        }
+    }
 }
 
 }  // namespace

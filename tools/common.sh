@@ -11,10 +11,12 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libx11-
 
 # What tools/windows-check.sh needs: the Windows compilers, Wine and GoogleTest's sources.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
-# What building the Windows Qt and the program over it needs besides (tools/windows-qt.sh,
-# tools/windows-package.sh), and what runs the program under Wine beside the Linux build.
-WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build perl dpkg-dev qt6-base-dev
-    qt6-translations-l10n libical-dev python3)
+# What building the Windows libraries and the program over them needs besides
+# (tools/windows-qt.sh, tools/windows-package.sh: the versions of Debian's own builds, ICU's
+# data tools, the icon's pictures, the installer), and what runs the program under Wine
+# beside the Linux build.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build make perl dpkg-dev qt6-base-dev
+    qt6-translations-l10n libical-dev qtkeychain-qt6-dev libicu-dev icu-devtools icoutils nsis python3)
 WINDOWS_GUI_PACKAGES=(xvfb openbox xdotool python3-xlib fonts-ipafont-gothic fonts-ipafont-mincho)
 
 missing_packages() {

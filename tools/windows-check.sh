@@ -128,8 +128,12 @@ chmod 755 "$RUNNER"
 # as the server lives, and ctest would wait on it.
 "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent
 "$RUNNER" wineboot </dev/null >/dev/null 2>&1
+# With the Windows libraries cached, the core takes their ICU, and the era years' tests run
+# under Wine too.
+CACHED_LIBRARIES=$("$ROOT/tools/windows-qt.sh" --cached 2>/dev/null) || CACHED_LIBRARIES=
+WINDOWS_ICU=$(sed -n 's/^ICU=//p' <<<"$CACHED_LIBRARIES")
 cmake -S "$ROOT" -B "$BUILD/core" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF \
+    -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF -DRUKANOTE_WINDOWS_ICU="$WINDOWS_ICU" \
     -DGTest_DIR="$GTEST/prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$RUNNER" >/dev/null
 cmake --build "$BUILD/core" -j "$JOBS" >"$BUILD/build.log" 2>&1 || {
     cat "$BUILD/build.log" >&2
@@ -177,7 +181,7 @@ else
     echo "note: the Qt part's Windows syntax check needs the Linux build in build/ first"
 fi
 # The Windows program itself, built over the cached Windows Qt and run under Wine.
-if ! "$ROOT/tools/windows-qt.sh" --cached >/dev/null 2>&1 && [ "$(nproc 2>/dev/null || echo 2)" -lt 8 ] &&
+if [ -z "$CACHED_LIBRARIES" ] && [ "$(nproc 2>/dev/null || echo 2)" -lt 8 ] &&
     [ "${RUKANOTE_WINDOWS_GUI:-0}" != 1 ]; then
     echo "note: the Windows program's Wine check is skipped: no Windows Qt is cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds it: 30-40 minutes on 2 cores)"
     exit $status
@@ -217,6 +221,17 @@ if [ ${#missing[@]} -eq 0 ]; then
     echo "Windows program: every DLL its files import is in its folder or is Windows' own"
 else
     printf 'Windows program: %s, which is neither in its folder nor Windows'"'"' own\n' "${missing[@]}" >&2
+    status=1
+fi
+
+# The program's icon, version information and manifest, read back from its file.
+VERSION=$(sed -n 's/^project(rukanote VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+if /usr/bin/python3 "$ROOT/tools/windows_resources_check.py" "$PACKAGE/rukanote.exe" --version "$VERSION" \
+    >"$BUILD/resources-check.log" 2>&1; then
+    echo "Windows program: its resources read back ($(grep -c '^ok' "$BUILD/resources-check.log") checks passed)"
+else
+    cat "$BUILD/resources-check.log" >&2
+    echo "Windows program: its resources are not as made (above)" >&2
     status=1
 fi
 

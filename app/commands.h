@@ -20,6 +20,8 @@
 // month window's own commands are wired.
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -79,6 +81,12 @@ Commands& wireCommands(WeekWindow& weekly);
 
 // ファイル: 「iCalendar形式で書き出す(&E)...」 and 「iCalendarを読み込む(&I)...」 before 終了.
 void addIcalCommands(Commands& commands);
+// 「iCalendarを読み込む」 with the calendar `file` (the open dialog when it is empty).
+void importCalendarFile(Commands& commands, const QString& file);
+// The calendar a command line names (`rukanote FILE.ics`, as an "Open with" entry or a
+// file association starts the program): its first argument that is no option (nor the
+// folder of --home), made absolute against the current folder; empty when there is none.
+QString calendarFileArgument(const QStringList& arguments);
 
 // Search (app/search_commands.cpp): "検索(&F)..." in the Move menu of both windows.
 void addSearchCommands(Commands& commands);

@@ -43,14 +43,15 @@ bool waitForSync(SingleInstance& lock, bool background) {
 
 }  // namespace
 
-bool takeDiaryLock(SingleInstance& lock, bool background, int& exitCode) {
+bool takeDiaryLock(SingleInstance& lock, bool background, const QString& calendarFile,
+                   int& exitCode) {
     exitCode = 0;
     if (lock.acquire()) return true;
     if (heldBySync(lock) && waitForSync(lock, background)) return true;
     if (lock.refusal().kind == SingleInstance::Refusal::Kind::Held) {
         // Another window has it (or a sync, which the user chose not to wait for).
         if (!heldBySync(lock)) {
-            if (!background) InstanceChannel::askToShow(lock.file().parent_path());
+            if (!background) InstanceChannel::askToShow(lock.file().parent_path(), calendarFile);
         } else {
             exitCode = 1;
         }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "app/commands.h"
@@ -22,11 +23,30 @@ void addIcalCommands(Commands& commands) {
     QAction* importItem = item("mnuFileYomikomi", "iCalendarを読み込む(&I)...");
     QObject::connect(exportItem, &QAction::triggered, &weekly,
                      [&weekly, &context] { context.calendars->exportCalendar(&weekly, context); });
-    QObject::connect(importItem, &QAction::triggered, &weekly, [&weekly, &context] {
-        context.calendars->importCalendar(&weekly, context, [&weekly] {
-            weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
-        });
+    QObject::connect(importItem, &QAction::triggered, &commands,
+                     [&commands] { importCalendarFile(commands, QString()); });
+}
+
+void importCalendarFile(Commands& commands, const QString& file) {
+    WeekWindow& weekly = commands.weekly();
+    AppContext& context = commands.context();
+    if (context.calendars == nullptr) return;
+    context.calendars->importCalendar(&weekly, context, file, [&weekly] {
+        weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
     });
+}
+
+QString calendarFileArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--home")) {
+            ++i;  // its folder
+            continue;
+        }
+        if (a.startsWith(QLatin1Char('-'))) continue;
+        return QFileInfo(a).absoluteFilePath();
+    }
+    return QString();
 }
 
 }  // namespace diary

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -98,10 +99,14 @@ int main(int argc, char** argv) {
 
     // Started at login (the autostart entry): no window, only the reminders and the tray.
     const bool background = QApplication::arguments().contains(QStringLiteral("--background"));
+    // `rukanote FILE.ics`: the file is read into the diary through the import's dialogs.
+    const QString calendarFile = diary::calendarFileArgument(QApplication::arguments());
     // A second start ends at once; the lock decides which process stays. The running one
-    // is asked to bring its window to the front, unless this start was one at login.
+    // is asked to bring its window to the front (and to import the file), unless this
+    // start was one at login.
     diary::SingleInstance instance(home);
-    if (int exitCode = 0; !diary::takeDiaryLock(instance, background, exitCode)) return exitCode;
+    if (int exitCode = 0; !diary::takeDiaryLock(instance, background, calendarFile, exitCode))
+        return exitCode;
 
     diary::SystemClock clock;
     diary::QtMessageBoxes boxes;
@@ -150,11 +155,28 @@ int main(int argc, char** argv) {
     diary::InstanceChannel channel(home);
     QObject::connect(&channel, &diary::InstanceChannel::showAsked, &weekWindow,
                      [&commands] { diary::bringToFront(commands); });
-    if (background) {
+    // Queued: the import's dialogs wait for the user, and the request that asked for them
+    // is answered at once.
+    QObject::connect(
+        &channel, &diary::InstanceChannel::importAsked, &weekWindow,
+        [&commands](const QString& file) {
+            diary::bringToFront(commands);
+            diary::importCalendarFile(commands, file);
+        },
+        Qt::QueuedConnection);
+    if (background && calendarFile.isEmpty()) {
         diary::runInBackground(commands);
         channel.listen();
     } else {
-        diary::startRemindersAfterFirstFrame(commands, [&channel] { channel.listen(); });
+        diary::startRemindersAfterFirstFrame(commands, [&channel, &commands, calendarFile] {
+            channel.listen();
+            // From the event loop, not from within the frame's drawing: the import's
+            // dialogs run event loops of their own.
+            if (calendarFile.isEmpty()) return;
+            QTimer::singleShot(0, &commands, [&commands, calendarFile] {
+                diary::importCalendarFile(commands, calendarFile);
+            });
+        });
         weekWindow.show();
     }
     return app.exec();

@@ -1,5 +1,6 @@
 #include "context/qt_error_report.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -11,11 +12,17 @@ namespace diary {
 namespace {
 
 void show(QWidget* window, MessageBoxes& boxes, int number, const std::string& description) {
-    if (window) window->setWindowTitle(QString::fromUtf8(kErrorCaption));
+    const QString caption = QString::fromUtf8(kErrorCaption);
+    // The window may close while the message is open (a handler's queued work); its
+    // caption is put back only while it lives.
+    const QPointer<QWidget> owner(window);
+    const QString own = window ? window->windowTitle() : QString();
+    if (window) window->setWindowTitle(caption);
     const QString text = QStringLiteral("エラー番号") + QString::number(number) +
                          QLatin1Char('\n') + QString::fromStdString(description) +
                          QLatin1Char('\n');
     boxes.show(window, text, QString(), MsgIcon::Exclamation, MsgButtons::Ok);
+    if (owner && owner->windowTitle() == caption) owner->setWindowTitle(own);
 }
 
 }  // namespace

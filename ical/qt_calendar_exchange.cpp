@@ -39,10 +39,11 @@ void LoadedCalendarExchange::exportCalendar(QWidget* window, AppContext& context
 }
 
 void LoadedCalendarExchange::importCalendar(QWidget* window, AppContext& context,
+                                            const QString& file,
                                             const std::function<void()>& redraw) {
     CalendarExchange* exchange = nullptr;
     if (reportErrors(window, context.boxes, [&] { exchange = &module(); })) {
-        exchange->importCalendar(window, context, redraw);
+        exchange->importCalendar(window, context, file, redraw);
     }
 }
 

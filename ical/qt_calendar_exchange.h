@@ -19,8 +19,9 @@ class CalendarExchange {
   public:
     virtual ~CalendarExchange() = default;
     virtual void exportCalendar(QWidget* window, AppContext& context) = 0;
-    // `redraw` shows the week again with what was added.
-    virtual void importCalendar(QWidget* window, AppContext& context,
+    // Reads the calendar `file`, or with an empty `file` the one the user chooses in the
+    // open dialog; `redraw` shows the week again with what was added.
+    virtual void importCalendar(QWidget* window, AppContext& context, const QString& file,
                                 const std::function<void()>& redraw) = 0;
 };
 
@@ -34,7 +35,7 @@ class LoadedCalendarExchange final : public CalendarExchange {
     explicit LoadedCalendarExchange(QStringList folders);
     ~LoadedCalendarExchange() override;
     void exportCalendar(QWidget* window, AppContext& context) override;
-    void importCalendar(QWidget* window, AppContext& context,
+    void importCalendar(QWidget* window, AppContext& context, const QString& file,
                         const std::function<void()>& redraw) override;
 
     // The module's commands, loaded at the first call; a DiaryError that names the module

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
+#include <optional>
 
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
@@ -88,10 +89,15 @@ void exportIcalendar(QWidget* window, AppContext& context) {
     });
 }
 
-void importIcalendar(QWidget* window, AppContext& context, const std::function<void()>& redraw) {
-    if (context.files == nullptr) return;
-    const auto name = context.files->openFileName(window, QStringLiteral("iCalendarを読み込む"),
-                                                  QDir::homePath(), kFilter);
+void importIcalendar(QWidget* window, AppContext& context, const QString& file,
+                     const std::function<void()>& redraw) {
+    std::optional<QString> name;
+    if (!file.isEmpty()) {
+        name = file;
+    } else if (context.files != nullptr) {
+        name = context.files->openFileName(window, QStringLiteral("iCalendarを読み込む"),
+                                           QDir::homePath(), kFilter);
+    }
     if (!name) return;
     reportErrors(window, context.boxes, [&] {
         const QString shown = QFileInfo(*name).fileName();

@@ -19,9 +19,11 @@ namespace diary::ical {
 // written in one step (a failed write leaves no half file).
 void exportIcalendar(QWidget* window, AppContext& context);
 
-// The open dialog, the checks of the file, the summary, and on OK the import under a
-// progress dialog; `redraw` then shows the week again with what was added.
-void importIcalendar(QWidget* window, AppContext& context, const std::function<void()>& redraw);
+// The open dialog (unless `file` names the calendar already), the checks of the file, the
+// summary, and on OK the import under a progress dialog; `redraw` then shows the week again
+// with what was added.
+void importIcalendar(QWidget* window, AppContext& context, const QString& file,
+                     const std::function<void()>& redraw);
 
 // Tells that a calendar was refused: `headline` (none when empty) above the refusal's
 // message, the library's technical detail behind the box's 「詳細」 button.
@@ -34,9 +36,9 @@ class LinkedCalendarExchange final : public CalendarExchange {
     void exportCalendar(QWidget* window, AppContext& context) override {
         exportIcalendar(window, context);
     }
-    void importCalendar(QWidget* window, AppContext& context,
+    void importCalendar(QWidget* window, AppContext& context, const QString& file,
                         const std::function<void()>& redraw) override {
-        importIcalendar(window, context, redraw);
+        importIcalendar(window, context, file, redraw);
     }
 };
 

@@ -12,6 +12,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace diary {
 namespace {
@@ -20,7 +23,12 @@ namespace {
 const QString kPath = QStringLiteral("/jp/rukanote/RukaNote/Instance");
 const QString kInterface = QStringLiteral("jp.rukanote.RukaNote.Instance");
 #elif defined(RUKANOTE_LOCAL_SOCKET)
+// One request a connection, one line: "show", or "import " and the file's path in UTF-8.
 const QByteArray kShow = QByteArrayLiteral("show\n");
+const QByteArray kImport = QByteArrayLiteral("import ");
+// A request longer than the longest path Windows allows (32767 UTF-16 units, 3 bytes
+// each at most) is no request of the program's.
+constexpr qint64 kLongestRequest = 3 * 32767 + 16;
 #endif
 
 }  // namespace
@@ -58,6 +66,10 @@ void InstanceChannel::Show() {
     emit showAsked();
 }
 
+void InstanceChannel::Import(const QString& calendarFile) {
+    if (!calendarFile.isEmpty()) emit importAsked(calendarFile);
+}
+
 bool InstanceChannel::listen() {
 #if defined(RUKANOTE_SESSION_BUS)
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -78,15 +90,19 @@ bool InstanceChannel::listen() {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                // One short request; anything else is dropped with its connection.
-                if (socket->bytesAvailable() > 64) {
+                // One request; anything longer is dropped with its connection.
+                if (socket->bytesAvailable() > kLongestRequest) {
                     socket->abort();
                     return;
                 }
                 if (!socket->canReadLine()) return;
-                const bool show = socket->readLine() == kShow;
+                const QByteArray line = socket->readLine();
                 socket->disconnectFromServer();
-                if (show) emit showAsked();
+                if (line == kShow) {
+                    Show();
+                } else if (line.startsWith(kImport) && line.endsWith('\n')) {
+                    Import(QString::fromUtf8(line.mid(kImport.size()).chopped(1)));
+                }
             });
         }
     });
@@ -97,15 +113,24 @@ bool InstanceChannel::listen() {
 #endif
 }
 
-bool InstanceChannel::askToShow(const std::filesystem::path& home, int waitMs) {
+bool InstanceChannel::askToShow(const std::filesystem::path& home, const QString& calendarFile,
+                                int waitMs) {
     const QString name = channelName(home);
     const QDeadlineTimer deadline(waitMs);
+#ifdef _WIN32
+    // Windows lets only the program the user started last bring a window to the front:
+    // this start passes that on, or the running program's window would only flash in the
+    // taskbar.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
 #if defined(RUKANOTE_SESSION_BUS)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     while (true) {
-        const QDBusMessage call =
-            QDBusMessage::createMethodCall(name, kPath, kInterface, QStringLiteral("Show"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            name, kPath, kInterface,
+            calendarFile.isEmpty() ? QStringLiteral("Show") : QStringLiteral("Import"));
+        if (!calendarFile.isEmpty()) call << calendarFile;
         const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
         if (reply.type() == QDBusMessage::ReplyMessage) return true;
         if (deadline.hasExpired()) return false;
@@ -116,7 +141,7 @@ bool InstanceChannel::askToShow(const std::filesystem::path& home, int waitMs) {
         QLocalSocket socket;
         socket.connectToServer(name);
         if (socket.waitForConnected(200)) {
-            socket.write(kShow);
+            socket.write(calendarFile.isEmpty() ? kShow : kImport + calendarFile.toUtf8() + '\n');
             const bool written = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             return written;
@@ -126,6 +151,7 @@ bool InstanceChannel::askToShow(const std::filesystem::path& home, int waitMs) {
     }
 #else
     (void)deadline;
+    (void)calendarFile;
     return false;
 #endif
 }

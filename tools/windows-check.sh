@@ -161,9 +161,10 @@ if [ -f "$ROOT/build/compile_commands.json" ]; then
     QT_INCLUDE=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
     QT_MKSPECS=$(qmake6 -query QT_HOST_DATA 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6)/mkspecs
     flags=(-fsyntax-only -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wno-sign-conversion -Werror -DUNICODE -D_UNICODE -I"$ROOT" -I"$ROOT/build/diary_ui_autogen/include"
+        -Wno-sign-conversion -Werror -DUNICODE -D_UNICODE -DRUKANOTE_LOCAL_SOCKET -I"$ROOT"
+        -I"$ROOT/build/diary_ui_autogen/include"
         -isystem "$QT_INCLUDE" -isystem "$QT_MKSPECS/win32-g++")
-    for module in QtCore QtGui QtWidgets QtPrintSupport; do flags+=(-isystem "$QT_INCLUDE/$module"); done
+    for module in QtCore QtGui QtWidgets QtPrintSupport QtNetwork; do flags+=(-isystem "$QT_INCLUDE/$module"); done
     python3 - "$ROOT/build/compile_commands.json" >"$BUILD/qt-files.txt" <<'EOF'
 import json, sys
 entries = json.load(open(sys.argv[1]))

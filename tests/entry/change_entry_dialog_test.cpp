@@ -237,8 +237,8 @@ TEST_F(ChangeEntryDialogTest, RightClickWhenTheYearFolderIsMissingReportsInTheWe
     w.start();
     std::filesystem::remove_all(w.yearFolder());
     EXPECT_FALSE(rightClick(1400, 2000));
-    EXPECT_EQ(w.form->windowTitle(), "予期せぬエラーの発生");
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], *w.form));
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith("エラー番号"));
     EXPECT_FALSE(std::filesystem::exists(w.yearFolder()));
 }
@@ -341,9 +341,10 @@ TEST_F(ChangeEntryDialogTest, ChangeAndDeleteFailuresAreReportedInTheDialog) {
         const QImage before = world.area();
         world.click(Qt::RightButton, 1400, yOfTime(9, 30));
         ASSERT_TRUE(driver.opened()) << button;
-        EXPECT_EQ(caption, "予期せぬエラーの発生") << button;
+        EXPECT_NE(caption, "予期せぬエラーの発生") << button << ": the dialog's caption came back";
         EXPECT_TRUE(stillOpen) << button;
         ASSERT_EQ(world.world.boxes.shown.size(), 1u) << button;
+        EXPECT_EQ(world.world.boxes.shown[0].ownerCaption, "予期せぬエラーの発生") << button;
         EXPECT_TRUE(world.world.boxes.shown[0].text.startsWith("エラー番号")) << button;
         EXPECT_EQ(world.world.boxes.shown[0].icon, MsgIcon::Exclamation) << button;
         EXPECT_EQ(readFileBytes(world.yearFolder()), "not a folder") << button;

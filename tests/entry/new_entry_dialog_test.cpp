@@ -373,9 +373,10 @@ TEST_F(NewEntryDialogTest, AFailingWriteIsReportedInTheDialog) {
         caption = f->windowTitle();
         stillOpen = f->isVisible();
     }));
-    EXPECT_EQ(caption, "予期せぬエラーの発生");
+    EXPECT_NE(caption, "予期せぬエラーの発生") << "the dialog's caption came back";
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].ownerCaption, "予期せぬエラーの発生");
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith("エラー番号"));
     EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(readFileBytes(w.yearFolder()), "not a folder");

@@ -189,7 +189,7 @@ TEST_F(GoToDateDialogTest, NumberBeyond16Bits_CommonErrorReportSix_StaysOpen) {
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号6\n")));
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *form));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(shown.empty());
 }
@@ -201,7 +201,7 @@ TEST_F(GoToDateDialogTest, FailureWhileShowing_CommonErrorReport_StaysOpen) {
     form->Command1->click();
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号76\n")));
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *form));
     EXPECT_TRUE(form->isVisible());
 }
 

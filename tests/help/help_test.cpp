@@ -175,7 +175,7 @@ TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
     QTest::mouseClick(help->openInBrowser, Qt::LeftButton);
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")));
-    EXPECT_EQ(help->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *help));
 }
 
 TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
@@ -187,13 +187,13 @@ TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号53\n")))
         << world.boxes.shown[0].text.toStdString();
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(commands->monthWindow()->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *commands->monthWindow()));
     EXPECT_EQ(weekWindow->windowTitle(), weeklyCaption);
     EXPECT_EQ(openHelpWindow(), nullptr);
 
     weekWindow->helpAction->trigger();
-    EXPECT_EQ(world.boxes.shown.size(), 2u);
-    EXPECT_EQ(weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
+    ASSERT_EQ(world.boxes.shown.size(), 2u);
+    EXPECT_TRUE(reportedIn(world.boxes.shown[1], *weekWindow));
 }
 
 // The real manual in the window as it opens: the contents column shows its longest heading

@@ -85,7 +85,7 @@ class HolidayEditorTest : public ::testing::Test {
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("エラー番号%1\n").arg(number)))
             << box.text.toStdString();
         EXPECT_EQ(box.icon, MsgIcon::Exclamation);
-        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+        EXPECT_TRUE(reportedIn(box, *form));
         EXPECT_TRUE(form->isVisible()) << "the editor stays open";
     }
 
@@ -572,7 +572,7 @@ TEST_F(HolidayEditorTest, DeleteThatCannotMakeItsTemporaryFile_LeavesTheFileAsIt
     QTest::mouseClick(form->Command3, Qt::LeftButton);
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号")));
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *form));
     EXPECT_EQ(fileBytes(), r1 + r2);
     EXPECT_EQ(form->List1->count(), 2);
 }
@@ -583,7 +583,7 @@ TEST_F(HolidayEditorTest, HolidayFileThatCannotBeRead_ReportsOnOpening_WithAnEmp
     ASSERT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号")));
     EXPECT_EQ(world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[0], *form));
     EXPECT_EQ(form->List1->count(), 0);
 
     // An add then fails the same way and leaves the folder alone.

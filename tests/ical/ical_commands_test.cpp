@@ -4,12 +4,14 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <deque>
 
+#include "app/commands.h"
 #include "context/qt_error_report.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_ical_dialogs.h"
@@ -210,6 +212,46 @@ TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
     expectTheNoonMeetingImported(w);
 }
 
+// `rukanote FILE.ics` (an "Open with" entry, a file association): the import starts at the
+// summary of that file, and no open dialog asks for one.
+TEST(IcalCommands, AFileNamedOnTheCommandLineGoesStraightToItsSummary) {
+    IcalWorld w;
+    WeekWindow& form = w.start();
+    const fs::path file = w.home() / "phone.ics";
+    testing::writeFileBytes(file, kTwoEvents);
+    bool summaryShown = false;
+    whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
+        summaryShown = true;
+        EXPECT_TRUE(d.LabelSummary->text().contains(QStringLiteral("「phone.ics」の予定 3 件")))
+            << d.LabelSummary->text().toStdString();
+        d.CommandOk->click();
+    });
+    importCalendarFile(*Commands::of(form), qpath(file));
+    EXPECT_TRUE(summaryShown);
+    EXPECT_TRUE(w.files.asked.empty()) << "an open dialog asked for the file";
+    expectTheNoonMeetingImported(w);
+}
+
+TEST(IcalCommands, TheCalendarFileOfACommandLine) {
+    const QString here = QDir::currentPath();
+    struct Case {
+        QStringList arguments;
+        QString file;
+    };
+    const Case cases[] = {
+        {{"rukanote"}, QString()},
+        {{"rukanote", "/tmp/phone.ics"}, "/tmp/phone.ics"},
+        // Made absolute here: the running program it may be handed to has another folder.
+        {{"rukanote", "--home", "/diary", "phone.ics"}, here + "/phone.ics"},
+        {{"rukanote", "--home=/diary", "--background"}, QString()},
+        {{"rukanote", "--home", "phone.ics"}, QString()},  // the home folder, not a calendar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(calendarFileArgument(c.arguments), c.file);
+    }
+}
+
 // Events that cannot be read are counted with the file's events and listed with their
 // reasons, so that the user knows what the import leaves out.
 TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperties) {
@@ -373,7 +415,7 @@ TEST(IcalModule, AMissingOrForeignModuleIsReportedNamingIt) {
         ASSERT_EQ(w.world.boxes.shown.size(), 1u);
         EXPECT_TRUE(w.world.boxes.shown[0].text.contains(QStringLiteral("rukanote-ical")))
             << w.world.boxes.shown[0].text.toStdString();
-        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(kErrorCaption));
+        EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], form));
         EXPECT_TRUE(w.files.asked.empty());
         EXPECT_EQ(dataFiles(w.home()), before);
     }

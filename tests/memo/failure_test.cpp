@@ -24,7 +24,7 @@ TEST(MonthWindowFailures, UnreadableHolidayFileStopsTheFillAfterDays29To31) {
     fs::create_directory(w.home() / "shukujitu.dat");
     MonthWindow& f = w.openMonth();
     expectOneReport(w.world.boxes);
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
     EXPECT_EQ(f.Label1[29]->text(), QStringLiteral("29")) << "set before the failure";
     EXPECT_EQ(f.Label1[30]->text(), QString());
     EXPECT_NE(textColor(f.Label1[6]), kRed) << "the Sundays come after the holidays";
@@ -37,7 +37,7 @@ TEST(MonthWindowFailures, UnreadableMemoFileFailsInTheMonthWindowAndInTheDialog)
     fs::create_directories(w.home() / "Data" / "2000" / "200002.dat1");
     MonthWindow& f = w.openMonth();
     expectOneReport(w.world.boxes);
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
     EXPECT_EQ(f.Label3->text(), QStringLiteral("3")) << "the calendars came before the memos";
     EXPECT_EQ(textColor(f.Label1[6]), kRed);
 
@@ -48,8 +48,9 @@ TEST(MonthWindowFailures, UnreadableMemoFileFailsInTheMonthWindowAndInTheDialog)
     EXPECT_EQ(run.textAtOpen, QString());
     EXPECT_TRUE(run.stillOpen);
     EXPECT_EQ(run.textAfter, QStringLiteral("t"));
-    EXPECT_EQ(run.captionAfter, QString::fromUtf8(kErrorCaption));
-    EXPECT_EQ(w.world.boxes.shown.size(), 3u);
+    EXPECT_EQ(run.captionAfter, run.caption) << "the dialog's caption came back";
+    ASSERT_EQ(w.world.boxes.shown.size(), 3u);
+    EXPECT_EQ(w.world.boxes.shown[2].ownerCaption, QString::fromUtf8(kErrorCaption));
     EXPECT_TRUE(fs::is_directory(w.home() / "Data" / "2000" / "200002.dat1"));
 }
 
@@ -61,7 +62,7 @@ TEST(MonthWindowFailures, JumpWithAnUnreadableHolidayFileLeavesTheWeek) {
     const QString monday = w.weekWindow->LblDate[1]->text();
     QTest::mouseClick(f.Label1[25], Qt::LeftButton);
     expectOneReport(w.world.boxes);
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
     EXPECT_EQ(w.weekWindow->LblDate[1]->text(), monday);
     EXPECT_NE(w.weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
 }

@@ -210,8 +210,9 @@ TEST_F(MemoDialogTest, FailingWriteReportsInTheDialogAndKeepsTheText) {
         pressMemoLine(f, 10, [](MemoDialog& d) { typeAndOk(d, QStringLiteral("大事")); });
     EXPECT_TRUE(run.stillOpen) << "the dialog stays open";
     EXPECT_EQ(run.textAfter, QStringLiteral("大事"));
-    EXPECT_EQ(run.captionAfter, QString::fromUtf8(kErrorCaption));
+    EXPECT_EQ(run.captionAfter, run.caption) << "the dialog's caption came back";
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].ownerCaption, QString::fromUtf8(kErrorCaption));
     const auto& box = w.world.boxes.shown[0];
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("エラー番号"))) << box.text.toStdString();
     EXPECT_TRUE(box.text.endsWith(QLatin1Char('\n')));

@@ -233,7 +233,7 @@ TEST_F(PrintCommandTest, NoPrinterIsReportedInTheWeeklyWindow) {
     EXPECT_EQ(world.boxes.shown[1].text,
               QStringLiteral("エラー番号482\nプリンタがインストールされていません。\n"));
     EXPECT_EQ(world.boxes.shown[1].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(kErrorCaption));
+    EXPECT_TRUE(reportedIn(world.boxes.shown[1], *form));
 }
 
 TEST_F(PrintCommandTest, APrinterThatRefusesTheDocumentIsReportedWithItsMessage) {

@@ -2,10 +2,14 @@
 
 // Fixtures of the windows: scripted message boxes and a pinned world for a window.
 
+#include <gtest/gtest.h>
+
 #include <QSettings>
 #include <QString>
 #include <deque>
 #include <vector>
+
+class QWidget;
 
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
@@ -25,7 +29,8 @@ class ScriptedBoxes final : public MessageBoxes {
         QString title;
         MsgIcon icon;
         MsgButtons buttons;
-        QString detail;  // what a 「詳細」 button would show
+        QString detail;        // what a 「詳細」 button would show
+        QString ownerCaption;  // the caption of the box's window while the box was open
     };
     MsgAnswer show(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
                    MsgButtons buttons) override;
@@ -39,6 +44,10 @@ class ScriptedBoxes final : public MessageBoxes {
     std::deque<MsgAnswer> answers;
     std::deque<int> choices;
 };
+
+// The common error report in `window`: the box was shown while the window's caption read
+// 「予期せぬエラーの発生」, and once it was closed the window's own caption came back.
+::testing::AssertionResult reportedIn(const ScriptedBoxes::Shown& box, const QWidget& window);
 
 // Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes, the
 // iCalendar commands linked in, the history of the user's changes.

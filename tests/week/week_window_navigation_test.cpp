@@ -119,7 +119,7 @@ TEST(WeekNavigation, WithoutAShownWeekReportsATypeMismatch) {
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号13\n")));
     EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("予期せぬエラーの発生"));
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
     EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("Label1"));
     EXPECT_EQ(f.Picture1->colorAt(450, 1450), QColor(Qt::white));
     for (int d = 1; d <= 6; ++d) {

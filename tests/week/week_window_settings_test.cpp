@@ -183,7 +183,7 @@ TEST(WindowSettings, ShutdownFailureIsReportedAndTheWindowClosesAllTheSame) {
     EXPECT_TRUE(f.close());
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号")));
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("予期せぬエラーの発生"));
+    EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST(ShowWeekEntries, UnreadableWeekFileIsReported) {
     EXPECT_EQ(box.icon, MsgIcon::Exclamation);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(box.title, QString());
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("予期せぬエラーの発生"));
+    EXPECT_TRUE(reportedIn(box, f));
     EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("2003/12/29"));
     EXPECT_EQ(f.Label9->text(), QStringLiteral("1"));
 }

@@ -6,12 +6,13 @@
 #     refused as on Windows (root would write anyway);
 #  2. compiles every file of the Qt part with the Windows compiler against the Linux Qt's
 #     headers, syntax only, so its Windows branches build even where no Windows Qt is;
-#  3. builds the Windows program and its zip (tools/windows-package.sh, over the Windows Qt
-#     that tools/windows-qt.sh keeps in a cache outside the checkout), checks that every DLL
-#     a file of it imports is in the folder or is Windows' own, and runs the real program
-#     under Wine beside the Linux build (tools/windows_gui_check.py). With the Windows Qt
-#     cached this always runs; a cold cache is built only on a machine of 8 cores or more
-#     (minutes there, 30-40 minutes on 2 cores) or with RUKANOTE_WINDOWS_GUI=1, else the
+#  3. builds the Windows program, its zip and its installer (tools/windows-package.sh, over
+#     the Windows libraries that tools/windows-qt.sh keeps in a cache outside the checkout),
+#     checks that every DLL a file of it imports is in the folder or is Windows' own, reads
+#     its resources back (tools/windows_resources_check.py), and runs the real program and
+#     the installer under Wine beside the Linux build (tools/windows_gui_check.py). With the
+#     Windows libraries cached this always runs; a cold cache is built only on a machine of 8 cores or more
+#     (minutes there, 15-20 minutes on 2 cores) or with RUKANOTE_WINDOWS_GUI=1, else the
 #     step is skipped with one line.
 # Each run has a Wine prefix of its own, copied from one prepared once, so that runs side by
 # side (two checkouts, two users' tests) never share a Wine server or end each other's.
@@ -184,7 +185,7 @@ fi
 # The Windows program itself, built over the cached Windows Qt and run under Wine.
 if [ -z "$CACHED_LIBRARIES" ] && [ "$(nproc 2>/dev/null || echo 2)" -lt 8 ] &&
     [ "${RUKANOTE_WINDOWS_GUI:-0}" != 1 ]; then
-    echo "note: the Windows program's Wine check is skipped: no Windows Qt is cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds it: 30-40 minutes on 2 cores)"
+    echo "note: the Windows program's Wine check is skipped: the Windows libraries are not cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds them: 15-20 minutes on 2 cores)"
     exit $status
 fi
 if [ ! -x "$ROOT/build/rukanote" ]; then
@@ -241,7 +242,8 @@ WORK="$RUN/gui"
 "${AS_USER[@]}" mkdir "$WORK"
 chmod 755 "$RUN" "$WORK" 2>/dev/null || true
 if /usr/bin/python3 "$ROOT/tools/windows_gui_check.py" --linux "$ROOT/build/rukanote" --windows "$PACKAGE" \
-    --wine "$RUNNER" --work "$WORK" ${WINE_USER:+--owner "$WINE_USER"} >"$BUILD/gui-check.log" 2>&1; then
+    --wine "$RUNNER" --work "$WORK" ${WINE_USER:+--owner "$WINE_USER"} --setup "$PACKAGE-setup.exe" \
+    --version "$VERSION" >"$BUILD/gui-check.log" 2>&1; then
     echo "Windows program under Wine: $(grep -c '^ok' "$BUILD/gui-check.log") checks passed ($((SECONDS - start)) s)"
 else
     cat "$BUILD/gui-check.log" >&2

@@ -4,9 +4,10 @@
 # out the folder a Windows user unpacks, with its zip:
 #   build-windows/package/rukanote-<version>-windows-x86_64/      (RUKANOTE_WINDOWS_OUT)
 #   build-windows/package/rukanote-<version>-windows-x86_64.zip
+#   build-windows/package/rukanote-<version>-windows-x86_64-setup.exe  (NSIS, per user)
 # The folder holds the program and its three modules, the Qt DLLs, platforms/qwindows.dll,
 # the Windows style plugin, the compiler's run-time DLLs, Qt's Japanese translations, the
-# manual and a short README. Everything in it links the compiler's run-time as DLLs, so
+# manual, a short README and the licences (licenses\). The installer installs that folder. Everything in it links the compiler's run-time as DLLs, so
 # that the program, its modules and Qt share one C++ run-time in one process.
 # Prints the folder on its last line.
 set -euo pipefail
@@ -80,13 +81,64 @@ cp "$ROOT/help/manual.html" "$DEST/"
 cp -r "$ROOT/help/images" "$DEST/images"
 x86_64-w64-mingw32-strip --strip-unneeded "$DEST"/*.exe "$DEST"/*.dll "$DEST"/*/*.dll
 
-# The README in Windows' own form: UTF-8 with a byte-order mark (Notepad of every version
-# reads it so), lines ending in CR LF.
-{
+# Texts in Windows' own form: UTF-8 with a byte-order mark (Notepad of every version reads
+# it so), lines ending in CR LF.
+windows_text() {
     printf '\xef\xbb\xbf'
-    sed "s/@VERSION@/$VERSION/; s/\$/\r/" "$ROOT/tools/windows-readme.txt"
-} >"$DEST/README.txt"
+    sed 's/$/\r/'
+}
+sed "s/@VERSION@/$VERSION/" "$ROOT/tools/windows-readme.txt" | windows_text >"$DEST/README.txt"
+
+# The licences of the program and of every library in the folder: the copyright files of
+# the Debian packages built from the same sources, the licence texts they name, and a
+# README that says which is whose and where each source is.
+LICENSES="$DEST/licenses"
+mkdir -p "$LICENSES"
+source_of() { dpkg-query -W -f='${source:Package} ${source:Version}\n' "$1"; }
+copyright_of() { echo "/usr/share/doc/$1/copyright"; }
+ICU_PACKAGE=$(dpkg-query -W -f='${Depends}' libicu-dev | grep -o 'libicu[0-9]*' | head -1)
+declare -A LIBRARY_PACKAGES=([Qt]=libqt6core6 [libical]=libical3 [QtKeychain]=libqt6keychain1
+    [ICU]=$ICU_PACKAGE [GCC-runtime]=gcc-mingw-w64-base [mingw-w64]=mingw-w64-x86-64-dev)
+windows_text <"$ROOT/doc/copyright" >"$LICENSES/rukanote.txt"
+for name in "${!LIBRARY_PACKAGES[@]}"; do
+    windows_text <"$(copyright_of "${LIBRARY_PACKAGES[$name]}")" >"$LICENSES/$name.txt"
+done
+for text in LGPL-3 GPL-3 MPL-2.0; do
+    windows_text <"/usr/share/common-licenses/$text" >"$LICENSES/$text.txt"
+done
+sources=()
+for name in "${!LIBRARY_PACKAGES[@]}"; do
+    read -r source version < <(source_of "${LIBRARY_PACKAGES[$name]}")
+    sources+=(-e "s|@${name}_SOURCE@|Debian's $source $version (https://snapshot.debian.org/package/$source/$version/)|")
+done
+sed -e "s/@VERSION@/$VERSION/" "${sources[@]}" "$ROOT/tools/windows-licenses.txt" |
+    windows_text >"$LICENSES/README.txt"
+if grep -q '@[A-Za-z_-]*@' "$LICENSES/README.txt"; then
+    echo "The licences' README has a name left unfilled: $(grep -o '@[A-Za-z_-]*@' "$LICENSES/README.txt" | head -1)" >&2
+    exit 1
+fi
 
 (cd "$OUT" && python3 -m zipfile -c "$NAME.zip" "$NAME")
 echo "Windows zip: $OUT/$NAME.zip ($(du -k "$OUT/$NAME.zip" | cut -f1) KB)" >&2
+
+# The installer: the same folder, installed for the user alone (tools/windows-installer.nsi).
+# Its uninstaller removes the files the installer put there by name, deepest folders last,
+# so that a diary kept in the program's folder stays.
+SETUP="$OUT/$NAME-setup.exe"
+UNINSTALL_LIST="$BUILD.uninstall.nsh"
+{
+    (cd "$DEST" && find . -type f | LC_ALL=C sort) |
+        sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|'
+    (cd "$DEST" && find . -mindepth 1 -type d | LC_ALL=C sort -r) |
+        sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|'
+} >"$UNINSTALL_LIST"
+rm -f "$SETUP"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DSOURCE="$DEST" -DICON="$BUILD/rukanote.ico" \
+    -DOUTFILE="$SETUP" -DFILELIST="$UNINSTALL_LIST" -DSIZE_KB="$(du -sk "$DEST" | cut -f1)" \
+    "$ROOT/tools/windows-installer.nsi" >"$BUILD.installer.log" 2>&1 || {
+    cat "$BUILD.installer.log" >&2
+    echo "The Windows installer could not be made (makensis, above)" >&2
+    exit 1
+}
+echo "Windows installer: $SETUP ($(du -k "$SETUP" | cut -f1) KB)" >&2
 echo "$DEST"

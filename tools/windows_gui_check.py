@@ -8,13 +8,22 @@ records), for the current week:
   - the fixture's entries are drawn: the pixels of each entry block match the Linux
     build's, allowing for the text's font rendering;
   - two clicks and a typed text make an entry whose record bytes equal the Linux build's;
-  - the month window opens, and the iCalendar module loads (its export dialog opens).
+  - the header shows the era year as the Linux build's does (「令和8年」 before the year), and
+    the go-to-date dialog takes 「R8」 and shows the same week as the Linux build;
+  - the month window opens, and the iCalendar module loads (its export dialog opens);
+  - a second start brings the running window back from minimised, from the tray (the close
+    box) and after --background, and a second start with an .ics file opens the running
+    program's import of it;
+  - with --setup: the installer, run silently, puts the program, its Start menu entry and
+    its uninstall key in place, the program starts from there, and the silent uninstall
+    removes them and leaves the diary.
 Under Wine a window is found by its class and _NET_WM_NAME: Wine writes WM_NAME in the
 host's locale, which here cannot hold the Japanese captions.
 Prints one line a check; the exit status is the number of failed checks (0: all passed).
 """
 import argparse
 import datetime
+import glob
 import operator
 import os
 import shutil
@@ -43,6 +52,8 @@ ENTRIES = [
 CLICKS = [(245, 232), (245, 272)]
 TYPED = 'Meeting at 14:10'
 ENTER_BUTTON = (148, 61)  # "入力" in the entry window
+# An era year typed into the go-to-date dialog: year, month, day.
+GO_TO = ('R8', '12', '1')
 
 
 def ole_date(day):
@@ -230,6 +241,67 @@ def compare_block(linux, other, box, dy):
     return None
 
 
+def header_ink(image, dy=0):
+    """The columns in which the line above the day columns (「令和8年 2026 12」) has dark
+    pixels: the rows of ink just above the grid's thick top edge, the first row below the
+    toolbar in which nearly every pixel is dark."""
+    def dark(x, y):
+        return sum(image.pixel(x, y) >> s & 0xFF for s in (0, 8, 16)) < 3 * 128
+    width = image.width - 8  # the window's right edge left out
+    top = max(client_top(image), 0) + 10
+    grid = next((y for y in range(top, image.height)
+                 if sum(dark(x, y) for x in range(width)) > 0.8 * width), None)
+    if grid is None:
+        return set()
+    y = grid - 1
+    while y > top and not any(dark(x, y) for x in range(width)):
+        y -= 1
+    rows = []
+    while y > top and any(dark(x, y) for x in range(width)):
+        rows.append(y)
+        y -= 1
+    return {x for x in range(width) for y in rows if dark(x, y)}
+
+
+def same_header(linux, other):
+    """None when `other`'s header line shows what `linux`'s does, allowing for the text's
+    rendering (each ink column within 2 pixels of one of the other's, the first within 4),
+    else why not."""
+    a, b = header_ink(linux), header_ink(other)
+    if not a or not b:
+        return f'no header line found ({len(a)} and {len(b)} ink columns)'
+    def near(xs, ys):
+        return sum(any(x + d in ys for d in range(-2, 3)) for x in xs) / len(xs)
+    if abs(min(a) - min(b)) > 4 or near(a, b) < 0.8 or near(b, a) < 0.8:
+        return (f'its ink spans columns {min(b)}-{max(b)}, the Linux build\'s {min(a)}-{max(a)} '
+                f'({near(a, b):.0%} of these matched)')
+    return None
+
+
+def go_to_date(desktop, weekly, klass, year, month, day):
+    """The go-to-date dialog (Ctrl+E) given a year, month and day; None once it has closed,
+    else why not."""
+    desktop.xdotool('windowactivate', '--sync', weekly.id)
+    desktop.xdotool('key', 'ctrl+e')
+    dialog = desktop.find('指定月日への移動', klass)
+    if dialog is None:
+        return 'no window named 指定月日への移動 came'
+    desktop.xdotool('windowactivate', '--sync', dialog.id)
+    time.sleep(0.3)
+    for i, text in enumerate((year, month, day)):
+        if i:
+            desktop.xdotool('key', 'Tab')
+        desktop.xdotool('type', '--delay', '60', text)
+    desktop.xdotool('key', 'Return')
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if desktop.find('指定月日への移動', klass, timeout=0.2) is None:
+            time.sleep(1.0)
+            return None
+        time.sleep(0.2)
+    return f'the dialog stayed open with {year} in its year box'
+
+
 class Program:
     """One start of a program (a command line) on the desktop; what it prints goes to `log`."""
 
@@ -246,6 +318,17 @@ class Program:
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+
+
+def windows_path(path):
+    """A path of this machine as the Windows program names it (Wine's drive Z:)."""
+    return 'Z:' + path.replace('/', '\\')
+
+
+# The calendar a second start hands over: one event, as a phone exports it.
+PHONE_EVENT = ('BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\n'
+               'UID:phone-1@example.com\r\nDTSTART:20261201T010000Z\r\nDTEND:20261201T020000Z\r\n'
+               'SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n')
 
 
 def new_entry(desktop, weekly, klass, dy):
@@ -267,6 +350,81 @@ def new_entry(desktop, weekly, klass, dy):
     return True
 
 
+UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\RukaNote'
+
+
+def check_installer(desktop, args, check):
+    """The installer run silently, the program started from where it put it, and the
+    silent uninstall."""
+    prefix = os.environ['RUKANOTE_WINEPREFIX']
+    log = os.path.join(args.work, 'installer.log')
+
+    def run(*command, timeout=120):
+        with open(log, 'ab') as out:
+            return subprocess.run([*args.wine, *command], env=desktop.env, stdin=subprocess.DEVNULL,
+                                  stdout=out, stderr=out, timeout=timeout).returncode
+
+    def key_values():
+        with open(log, 'ab') as out:
+            result = subprocess.run([*args.wine, 'reg', 'query', UNINSTALL_KEY], env=desktop.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=out)
+        values = {}
+        for line in result.stdout.decode('utf-8', 'replace').splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) == 3 and parts[1].startswith('REG_'):
+                values[parts[0]] = parts[2]
+        return values
+
+    users = [u for u in glob.glob(os.path.join(prefix, 'drive_c', 'users', '*'))
+             if os.path.basename(u) not in ('Public', 'public')]
+    if not check(len(users) == 1, "the Wine prefix has the user's folder", f'users: {users}'):
+        return
+    user = users[0]
+    folder = os.path.join(user, 'AppData', 'Local', 'Programs', 'RukaNote')
+    link = os.path.join(user, 'AppData', 'Roaming', 'Microsoft', 'Windows', 'Start Menu', 'Programs',
+                        'ルカノート.lnk')
+    diary = os.path.join(user, 'AppData', 'Roaming', 'rukanote')
+
+    status = run(windows_path(args.setup), '/S')
+    wanted = ['rukanote.exe', 'rukanote-ical.dll', 'rukanote-sync.dll', 'Qt6Core.dll',
+              os.path.join('platforms', 'qwindows.dll'), 'uninstall.exe',
+              os.path.join('licenses', 'README.txt')]
+    missing = [f for f in wanted if not os.path.isfile(os.path.join(folder, f))]
+    check(status == 0 and not missing, 'the silent install puts the program into %LOCALAPPDATA%\\Programs\\RukaNote',
+          f'status {status}, missing: {missing}')
+    check(os.path.isfile(link), 'it makes the Start menu entry ルカノート', f'no {link}')
+    values = key_values()
+    version = args.version
+    wanted_values = {'DisplayVersion': version, 'Publisher': 'The RukaNote developers'}
+    wrong = [f'{k}={values.get(k)!r}' for k, v in wanted_values.items() if values.get(k) != v]
+    for k in ('DisplayIcon', 'UninstallString'):
+        if 'rukanote' not in values.get(k, '').lower():
+            wrong.append(f'{k}={values.get(k)!r}')
+    check(not wrong, 'its uninstall key has the icon, the version, the publisher and the uninstaller',
+          ', '.join(wrong) or 'no key')
+
+    # The program from where the installer put it, on the user's own diary.
+    program = Program(desktop, [*args.wine, windows_path(os.path.join(folder, 'rukanote.exe'))],
+                      os.path.join(args.work, 'installed.log'))
+    try:
+        weekly = desktop.find('ルカノート', 'rukanote.exe', timeout=60)
+        check(weekly is not None and os.path.isdir(os.path.join(diary, 'Data')),
+              'the installed program starts, with its diary in %APPDATA%\\rukanote',
+              'no window came' if weekly is None else f'no diary in {diary}')
+    finally:
+        program.end()
+
+    # The uninstaller hands over to a copy of itself and ends: its work is awaited.
+    run(windows_path(os.path.join(folder, 'uninstall.exe')), '/S')
+    deadline = time.time() + 60
+    while time.time() < deadline and (os.path.exists(folder) or key_values()):
+        time.sleep(1)
+    left = [p for p in (folder, link) if os.path.exists(p)]
+    check(not left and not key_values(), 'the silent uninstall removes the program, its entry and its key',
+          f'left: {left}' if left else 'the uninstall key is still there')
+    check(os.path.isdir(os.path.join(diary, 'Data')), 'and leaves the diary', f'{diary} is gone')
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--linux', required=True, help="the Linux build's program")
@@ -274,6 +432,8 @@ def main():
     parser.add_argument('--wine', required=True, nargs='+', help='the command that runs wine')
     parser.add_argument('--work', required=True, help='a folder for the diaries and pictures')
     parser.add_argument('--owner', help='the user the Windows diary belongs to')
+    parser.add_argument('--setup', help='the installer, checked after the program')
+    parser.add_argument('--version', help="the program's version, which the installer gives")
     args = parser.parse_args()
 
     today = datetime.date.today()
@@ -315,6 +475,8 @@ def main():
             shots[k] = desktop.grab(weekly)
             if k == 'linux':
                 new_entry(desktop, weekly, 'rukanote', 0)
+                linux_goto = go_to_date(desktop, weekly, 'rukanote', *GO_TO)
+                shots['linux-goto'] = desktop.grab(weekly)
             program.end()
         desktop.env = saved_env
         linux_record = open(os.path.join(homes['linux'], week_file), 'rb').read()
@@ -322,7 +484,7 @@ def main():
 
         # The Windows program under Wine.
         exe = os.path.join(args.windows, 'rukanote.exe')
-        program = Program(desktop, [*args.wine, exe, '--home', 'Z:' + homes['windows'].replace('/', '\\')],
+        program = Program(desktop, [*args.wine, exe, '--home', windows_path(homes['windows'])],
                           os.path.join(args.work, 'windows.log'))
         try:
             weekly = desktop.find('ルカノート', 'rukanote.exe', timeout=60)
@@ -353,6 +515,16 @@ def main():
                   f'the week file is {len(record)} bytes, the Linux build\'s {len(linux_record)}; '
                   f'its last record {record[-58:].hex()}, the Linux build\'s {linux_record[-58:].hex()}')
 
+            # The era year beside the year, as the Linux build shows it; the go-to-date
+            # dialog takes an era year.
+            why = same_header(linux, shot)
+            check(why is None, "the header shows the era year as the Linux build's does", why)
+            why = go_to_date(desktop, weekly, 'rukanote.exe', *GO_TO)
+            if check(why is None and linux_goto is None, f'go-to-date takes 「{GO_TO[0]}」',
+                     why or f'the Linux build: {linux_goto}'):
+                why = same_header(shots['linux-goto'], desktop.grab(weekly))
+                check(why is None, "it shows that week's header as the Linux build does", why)
+
             # The iCalendar export from the File menu; its dialog is the module's.
             desktop.xdotool('windowactivate', '--sync', weekly.id)
             desktop.xdotool('key', 'alt+f')
@@ -365,6 +537,70 @@ def main():
                 desktop.xdotool('windowactivate', '--sync', export.id)
                 desktop.xdotool('key', 'Escape')
                 time.sleep(0.5)
+            # Second starts: each ends and the running program shows its window.
+            home_arguments = ['--home', windows_path(homes['windows'])]
+            log = os.path.join(args.work, 'windows.log')
+
+            def second_start(*extra):
+                """A second start; whether it ended by itself, with status 0."""
+                second = Program(desktop, [*args.wine, exe, *home_arguments, *extra], log)
+                try:
+                    return second.process.wait(60) == 0
+                except subprocess.TimeoutExpired:
+                    second.end()
+                    return False
+
+            def hidden():
+                deadline = time.time() + 15
+                while time.time() < deadline:
+                    if desktop.find('ルカノート', 'rukanote.exe', timeout=0.3) is None:
+                        return True
+                    time.sleep(0.3)
+                return False
+
+            def brought_back(what, hide):
+                nonlocal weekly
+                gone = hide()
+                ended = second_start()
+                back = desktop.find('ルカノート', 'rukanote.exe', timeout=20)
+                check(gone and ended and back is not None, f'a second start brings the window back {what}',
+                      'the window did not go' if not gone else 'the second start did not end'
+                      if not ended else 'no window came')
+                if back is not None:
+                    weekly = back
+
+            def minimise():
+                desktop.xdotool('windowminimize', weekly.id)
+                return hidden()
+
+            def close_box():
+                desktop.xdotool('windowactivate', '--sync', weekly.id)
+                desktop.xdotool('key', 'alt+F4')
+                return hidden() and program.process.poll() is None
+
+            brought_back('from minimised', minimise)
+            # An .ics given to a second start: the running program's import of it.
+            calendar = os.path.join(args.work, 'phone.ics')
+            with open(calendar, 'w', newline='') as f:
+                f.write(PHONE_EVENT)
+            ended = second_start(windows_path(calendar))
+            summary = desktop.find('iCalendarを読み込む', 'rukanote.exe', timeout=30)
+            check(ended and summary is not None,
+                  "a second start with an .ics file opens the running program's import of it",
+                  'the second start did not end' if not ended else 'no window named iCalendarを読み込む came')
+            if summary is not None:
+                desktop.xdotool('windowactivate', '--sync', summary.id)
+                desktop.xdotool('key', 'Escape')
+                hidden_summary = time.time() + 10
+                while time.time() < hidden_summary and \
+                        desktop.find('iCalendarを読み込む', 'rukanote.exe', timeout=0.2) is not None:
+                    time.sleep(0.2)
+            brought_back('from the tray (after the close box)', close_box)
+            # Started as at login: no window until a second start asks for it.
+            program.end()
+            program = Program(desktop, [*args.wine, exe, *home_arguments, '--background'], log)
+            brought_back('after --background', lambda: desktop.find('ルカノート', 'rukanote.exe', timeout=10) is None)
+
             # The month window, which takes the weekly window's place.
             desktop.xdotool('windowactivate', '--sync', weekly.id)
             desktop.xdotool('key', 'ctrl+m')
@@ -372,6 +608,8 @@ def main():
             check(month is not None, 'the month window opens', 'no window named 月間メモ came')
         finally:
             program.end()
+        if args.setup:
+            check_installer(desktop, args, check)
     finally:
         desktop.close()
     return failures

@@ -16,7 +16,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 # data tools, the icon's pictures, the installer), and what runs the program under Wine
 # beside the Linux build.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build make perl dpkg-dev qt6-base-dev
-    qt6-translations-l10n libical-dev qtkeychain-qt6-dev libicu-dev icu-devtools icoutils nsis python3)
+    qt6-translations-l10n libical-dev qtkeychain-qt6-dev libicu-dev icu-devtools libsqlite3-dev tcl
+    icoutils nsis python3)
 WINDOWS_GUI_PACKAGES=(xvfb openbox xdotool python3-xlib fonts-ipafont-gothic fonts-ipafont-mincho)
 
 missing_packages() {

@@ -33,6 +33,7 @@ QT_PREFIX=$(library QT)
 ICAL_PREFIX=$(library LIBICAL)
 KEYCHAIN_PREFIX=$(library QTKEYCHAIN)
 ICU_PREFIX=$(library ICU)
+SQLITE_PREFIX=$(library SQLITE)
 JOBS=${RUKANOTE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 BUILD="$ROOT/build-windows/program"
 OUT=${RUKANOTE_WINDOWS_OUT:-$ROOT/build-windows/package}
@@ -51,6 +52,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR= -DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF \
     -DRUKANOTE_ICAL_INCLUDE="$ICAL_PREFIX/include" -DRUKANOTE_ICAL_LIBRARY="$ICAL_PREFIX/lib/libical.a" \
     -DQt6Keychain_DIR="$KEYCHAIN_PREFIX/lib/cmake/Qt6Keychain" -DRUKANOTE_WINDOWS_ICU="$ICU_PREFIX" \
+    -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
     >"$BUILD.configure.log" 2>&1 || {
     cat "$BUILD.configure.log" >&2
     echo "The Windows program's configure failed (above)" >&2
@@ -98,7 +100,8 @@ source_of() { dpkg-query -W -f='${source:Package} ${source:Version}\n' "$1"; }
 copyright_of() { echo "/usr/share/doc/$1/copyright"; }
 ICU_PACKAGE=$(dpkg-query -W -f='${Depends}' libicu-dev | grep -o 'libicu[0-9]*' | head -1)
 declare -A LIBRARY_PACKAGES=([Qt]=libqt6core6 [libical]=libical3 [QtKeychain]=libqt6keychain1
-    [ICU]=$ICU_PACKAGE [GCC-runtime]=gcc-mingw-w64-base [mingw-w64]=mingw-w64-x86-64-dev)
+    [ICU]=$ICU_PACKAGE [SQLite]=libsqlite3-0 [GCC-runtime]=gcc-mingw-w64-base
+    [mingw-w64]=mingw-w64-x86-64-dev)
 windows_text <"$ROOT/doc/copyright" >"$LICENSES/rukanote.txt"
 for name in "${!LIBRARY_PACKAGES[@]}"; do
     windows_text <"$(copyright_of "${LIBRARY_PACKAGES[$name]}")" >"$LICENSES/$name.txt"

@@ -8,15 +8,17 @@
 #   QtKeychain, the same version as the Linux build's, static, over that Qt, with its
 #        Windows credential store backend, for the sync module's passwords;
 #   ICU, the same version as the Linux build's, static, its common and i18n libraries with
-#        only the data the era years need, for the Japanese calendar.
+#        only the data the era years need, for the Japanese calendar;
+#   SQLite, the same version as the Linux build's, static, from its amalgamation, for the
+#        sync's state.
 # A cache that is present and complete is reused; a half-built one is built again. One
 # build at a time: a second run (another checkout's ./test) waits for the first and then
 # finds the cache complete.
-# Prints NAME=FOLDER lines last: QT, LIBICAL, QTKEYCHAIN and ICU.
+# Prints NAME=FOLDER lines last: QT, LIBICAL, QTKEYCHAIN, ICU and SQLITE.
 #
 # Environment: RUKANOTE_CACHE (default ~/.cache/rukanote) holds the folders,
-# RUKANOTE_WINDOWS_QT, RUKANOTE_WINDOWS_LIBICAL, RUKANOTE_WINDOWS_QTKEYCHAIN and
-# RUKANOTE_WINDOWS_ICU name them one by one; RUKANOTE_JOBS is the build's parallelism (default: every core).
+# RUKANOTE_WINDOWS_QT, RUKANOTE_WINDOWS_LIBICAL, RUKANOTE_WINDOWS_QTKEYCHAIN,
+# RUKANOTE_WINDOWS_ICU and RUKANOTE_WINDOWS_SQLITE name them one by one; RUKANOTE_JOBS is the build's parallelism (default: every core).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/common.sh"
@@ -38,6 +40,8 @@ ICAL_VERSION=${ICAL_DEB_VERSION%%-*}
 KEYCHAIN_VERSION=${KEYCHAIN_DEB_VERSION%%-*}
 ICU_DEB_VERSION=$(package_version libicu-dev)          # 72.1-3+deb12u1
 ICU_VERSION=${ICU_DEB_VERSION%%-*}
+SQLITE_DEB_VERSION=$(package_version libsqlite3-dev)   # 3.40.1-2+deb12u2
+SQLITE_VERSION=${SQLITE_DEB_VERSION%%-*}
 
 CACHE=${RUKANOTE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rukanote}
 JOBS=${RUKANOTE_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -91,6 +95,10 @@ ICU_FLAGS="-DU_STATIC_IMPLEMENTATION -DUCONFIG_NO_LEGACY_CONVERSION=1"
 # calendar opens (with Windows' zone names mapped to the others).
 ICU_DATA_ITEMS=(ja.res ja_JP.res root.res pool.res res_index.res supplementalData.res
     likelySubtags.res nfkc.nrm zoneinfo64.res timezoneTypes.res windowsZones.res)
+# SQLite: its amalgamation, made on the host from Debian's source (which has the source
+# tree, not the amalgamation; making it runs tclsh), compiled with the library's defaults
+# and without the loading of extensions, which nothing uses.
+SQLITE_FLAGS="-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION"
 
 stamp_text() { printf '%s\n' "$@"; }
 complete() { [ -f "$1/$STAMP" ] && [ "$(cat "$1/$STAMP")" = "$2" ]; }
@@ -144,6 +152,7 @@ QT_STAMP=$(stamp_text "qt6-base $QT_DEB_VERSION" "${QT_OPTIONS[@]}")
 ICAL_STAMP=$(stamp_text "libical3 $ICAL_DEB_VERSION" "${ICAL_OPTIONS[@]}")
 KEYCHAIN_STAMP=$(stamp_text "qtkeychain $KEYCHAIN_DEB_VERSION" "$QT_STAMP" "${KEYCHAIN_OPTIONS[@]}")
 ICU_STAMP=$(stamp_text "icu $ICU_DEB_VERSION" "${ICU_OPTIONS[@]}" "$ICU_FLAGS" "${ICU_DATA_ITEMS[@]}")
+SQLITE_STAMP=$(stamp_text "sqlite3 $SQLITE_DEB_VERSION" "$SQLITE_FLAGS")
 # Each folder's name ends in its stamp's digest: a checkout whose script builds another
 # configuration builds a folder of its own beside this one instead of over it.
 digest() { printf '%s' "$1" | sha256sum | cut -c1-8; }
@@ -151,6 +160,7 @@ QT_PREFIX=${RUKANOTE_WINDOWS_QT:-$CACHE/qt-$QT_VERSION-mingw-$(digest "$QT_STAMP
 ICAL_PREFIX=${RUKANOTE_WINDOWS_LIBICAL:-$CACHE/libical-$ICAL_VERSION-mingw-$(digest "$ICAL_STAMP")}
 KEYCHAIN_PREFIX=${RUKANOTE_WINDOWS_QTKEYCHAIN:-$CACHE/qtkeychain-$KEYCHAIN_VERSION-mingw-$(digest "$KEYCHAIN_STAMP")}
 ICU_PREFIX=${RUKANOTE_WINDOWS_ICU:-$CACHE/icu-$ICU_VERSION-mingw-$(digest "$ICU_STAMP")}
+SQLITE_PREFIX=${RUKANOTE_WINDOWS_SQLITE:-$CACHE/sqlite-$SQLITE_VERSION-mingw-$(digest "$SQLITE_STAMP")}
 
 # build_library LABEL SOURCE VERSION PREFIX STAMP CMAKE-ARGUMENT...: Debian's source
 # package SOURCE=VERSION configured, built and installed into PREFIX, which is marked
@@ -251,15 +261,49 @@ build_icu() {
     rm -rf "$work"
 }
 
+build_sqlite() {
+    if complete "$SQLITE_PREFIX" "$SQLITE_STAMP"; then return 0; fi
+    local work="$CACHE/work-sqlite" src start=$SECONDS
+    echo "Building SQLite $SQLITE_VERSION for Windows into $SQLITE_PREFIX" >&2
+    fetch_source sqlite3 "$SQLITE_DEB_VERSION" "$work/src" || {
+        echo "The source of SQLite (sqlite3 $SQLITE_DEB_VERSION) could not be fetched" >&2
+        return 1
+    }
+    src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'sqlite3-*' | head -1)
+    rm -rf "$SQLITE_PREFIX" "$work/build"
+    mkdir -p "$work/build"
+    (cd "$work/build" && "$src/configure" --disable-tcl && make -j "$JOBS" sqlite3.c) \
+        >"$work/build.log" 2>&1 || {
+        tail -40 "$work/build.log" >&2
+        echo "SQLite's amalgamation could not be made (the whole log: $work/build.log)" >&2
+        return 1
+    }
+    mkdir -p "$SQLITE_PREFIX/include" "$SQLITE_PREFIX/lib"
+    # shellcheck disable=SC2086
+    x86_64-w64-mingw32-gcc-posix $SQLITE_FLAGS -c "$work/build/sqlite3.c" -o "$work/build/sqlite3.o" \
+        >>"$work/build.log" 2>&1 &&
+        x86_64-w64-mingw32-ar rcs "$SQLITE_PREFIX/lib/libsqlite3.a" "$work/build/sqlite3.o" || {
+        tail -40 "$work/build.log" >&2
+        echo "The build of SQLite for Windows failed (the whole log: $work/build.log)" >&2
+        return 1
+    }
+    cp "$work/build/sqlite3.h" "$SQLITE_PREFIX/include/"
+    echo "SQLite built in $((SECONDS - start)) s" >&2
+    echo "$SQLITE_STAMP" >"$SQLITE_PREFIX/$STAMP"
+    rm -rf "$work"
+}
+
 folders() {
     echo "QT=$QT_PREFIX"
     echo "LIBICAL=$ICAL_PREFIX"
     echo "QTKEYCHAIN=$KEYCHAIN_PREFIX"
     echo "ICU=$ICU_PREFIX"
+    echo "SQLITE=$SQLITE_PREFIX"
 }
 if [ "${1:-}" = --cached ]; then
     complete "$QT_PREFIX" "$QT_STAMP" && complete "$ICAL_PREFIX" "$ICAL_STAMP" &&
-        complete "$KEYCHAIN_PREFIX" "$KEYCHAIN_STAMP" && complete "$ICU_PREFIX" "$ICU_STAMP" || exit 1
+        complete "$KEYCHAIN_PREFIX" "$KEYCHAIN_STAMP" && complete "$ICU_PREFIX" "$ICU_STAMP" &&
+        complete "$SQLITE_PREFIX" "$SQLITE_STAMP" || exit 1
     folders
     exit
 fi
@@ -281,4 +325,5 @@ build_library "QtKeychain $KEYCHAIN_VERSION" qtkeychain "$KEYCHAIN_DEB_VERSION" 
     "$KEYCHAIN_STAMP" -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$TOOLCHAIN" "${KEYCHAIN_OPTIONS[@]}"
 build_icu
+build_sqlite
 folders

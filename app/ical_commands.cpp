@@ -12,7 +12,7 @@ namespace diary {
 void addIcalCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
-    if (context.calendars == nullptr) return;
+    if (context.calendars == nullptr || !context.calendars->available()) return;
     auto item = [&](const char* name, const char* caption) {
         auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu);
         a->setObjectName(QLatin1String(name));
@@ -30,7 +30,7 @@ void addIcalCommands(Commands& commands) {
 void importCalendarFile(Commands& commands, const QString& file) {
     WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
-    if (context.calendars == nullptr) return;
+    if (context.calendars == nullptr || !context.calendars->available()) return;
     context.calendars->importCalendar(&weekly, context, file, [&weekly] {
         weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
     });

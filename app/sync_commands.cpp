@@ -20,7 +20,9 @@ constexpr int kFirstSyncDelayMs = 3000;
 void addSyncCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
-    if (context.sync == nullptr) return;
+    // Without the sync module (a build without it) there is neither a command nor a sync
+    // at start, whatever the diary's folder holds.
+    if (context.sync == nullptr || !context.sync->available()) return;
     auto item = [&](const char* name, const char* caption) {
         auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu);
         a->setObjectName(QLatin1String(name));

@@ -31,6 +31,10 @@ CalendarExchange& LoadedCalendarExchange::module() {
     return *loaded_;
 }
 
+bool LoadedCalendarExchange::available() const {
+    return moduleFound(folders_, kModule);
+}
+
 void LoadedCalendarExchange::exportCalendar(QWidget* window, AppContext& context) {
     CalendarExchange* exchange = nullptr;
     if (reportErrors(window, context.boxes, [&] { exchange = &module(); })) {

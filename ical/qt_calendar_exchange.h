@@ -23,13 +23,17 @@ class CalendarExchange {
     // open dialog; `redraw` shows the week again with what was added.
     virtual void importCalendar(QWidget* window, AppContext& context, const QString& file,
                                 const std::function<void()>& redraw) = 0;
+    // False where the commands cannot be had (their module is not in the build): the
+    // program then shows neither.
+    virtual bool available() const { return true; }
 };
 
 // The commands from the iCalendar module, loaded at the first command: the iCalendar
 // library costs every start of the program time and memory, and most starts exchange
 // nothing. The module is looked for in each of `folders` in turn (platform/qt_modules.h).
-// A module that is missing or is not the program's own is reported in an error box that
-// names it, and the command ends there.
+// Without the module file the commands are not available; a file that is not the
+// program's own module is reported in an error box that names it, and the command ends
+// there.
 class LoadedCalendarExchange final : public CalendarExchange {
   public:
     explicit LoadedCalendarExchange(QStringList folders);
@@ -37,6 +41,7 @@ class LoadedCalendarExchange final : public CalendarExchange {
     void exportCalendar(QWidget* window, AppContext& context) override;
     void importCalendar(QWidget* window, AppContext& context, const QString& file,
                         const std::function<void()>& redraw) override;
+    bool available() const override;
 
     // The module's commands, loaded at the first call; a DiaryError that names the module
     // when it cannot be loaded.

@@ -29,6 +29,13 @@ QStringList programModuleFolders() {
     return moduleFoldersFor(QCoreApplication::applicationDirPath());
 }
 
+bool moduleFound(const QStringList& folders, const QString& name) {
+    for (const QString& folder : folders) {
+        if (QFileInfo::exists(QDir(folder).filePath(moduleFileName(name)))) return true;
+    }
+    return false;
+}
+
 QFunctionPointer loadModuleFunction(const QStringList& folders, const QString& name,
                                     const char* symbol, int errorNumber, const QString& part) {
     QString problem;  // empty while no folder holds the file

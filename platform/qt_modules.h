@@ -17,6 +17,11 @@ QString moduleFileName(const QString& name);
 QStringList moduleFoldersFor(const QString& programDir);
 QStringList programModuleFolders();  // moduleFoldersFor(the running program's folder)
 
+// Whether one of `folders` holds a file of the module `name`: a build that could not make
+// a module (the sync without QtNetwork, say) has none, and the program then shows none of
+// its commands, rather than commands that can only fail.
+bool moduleFound(const QStringList& folders, const QString& name);
+
 // The function `symbol` of the module `name`, from the first of `folders` that holds a
 // module of that name with that function. When none does, a DiaryError numbered
 // `errorNumber` says so for the user: "<part>の部品「<file>」が見つかりません。" and why. A

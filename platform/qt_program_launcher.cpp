@@ -1,6 +1,7 @@
 #include "platform/qt_program_launcher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "base/diary_error.h"
@@ -53,6 +54,42 @@ bool ProgramLauncher::openDocument(const QString& file, std::function<void(int)>
     return openDocument(file);
 }
 
+QString ProgramLauncher::whyNotOpened(const QString&) const {
+    return QStringLiteral("ファイルを開くプログラム %1 を起動できません。").arg(defaultOpener());
+}
+
+QString shellExecuteFailureText(int code, const QString& file) {
+    // The results ShellExecuteW documents: the system's error numbers below 32 and its own
+    // SE_ERR_ values.
+    struct Reason {
+        int code;
+        const char* text;
+    };
+    static constexpr Reason kReasons[] = {
+        {0, "メモリかシステムの資源が足りません"},
+        {2, "ファイルが見つかりません"},                                 // ERROR_FILE_NOT_FOUND
+        {3, "フォルダーが見つかりません"},                               // ERROR_PATH_NOT_FOUND
+        {5, "アクセスが拒否されました"},                                 // SE_ERR_ACCESSDENIED
+        {8, "メモリかシステムの資源が足りません"},                       // SE_ERR_OOM
+        {11, "開くプログラムの形式が正しくありません"},                  // ERROR_BAD_FORMAT
+        {26, "ほかのプログラムが使っています"},                          // SE_ERR_SHARE
+        {27, "この種類のファイルの関連付けが不完全です"},                // SE_ERR_ASSOCINCOMPLETE
+        {28, "開くプログラムが応答しません"},                            // SE_ERR_DDETIMEOUT
+        {29, "開くプログラムが応答しません"},                            // SE_ERR_DDEFAIL
+        {30, "開くプログラムが応答しません"},                            // SE_ERR_DDEBUSY
+        {31, "この種類のファイルを開くプログラムが登録されていません"},  // SE_ERR_NOASSOC
+        {32, "必要な DLL が見つかりません"},                             // SE_ERR_DLLNOTFOUND
+    };
+    const char* reason = "不明なエラーです";
+    for (const Reason& r : kReasons) {
+        if (r.code == code) reason = r.text;
+    }
+    return QStringLiteral(
+               "「%1」を開けません。Windows のシェル (ShellExecuteW) が失敗しました: %2 (%3)")
+        .arg(QFileInfo(file).fileName(), QString::fromUtf8(reason))
+        .arg(code);
+}
+
 #ifndef _WIN32
 bool QtProgramLauncher::openDocument(const QString& file, std::function<void(int)> failed) {
     // Owned by nobody: it deletes itself when the opener ends, and a QProcess that is
@@ -82,16 +119,19 @@ bool QtProgramLauncher::openDocument(const QString& file) {
     // ShellExecuteW reports success with a value above 32.
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    shellResult_ = static_cast<int>(result);
     return result > 32;
+}
+
+QString QtProgramLauncher::whyNotOpened(const QString& file) const {
+    return shellExecuteFailureText(shellResult_, file);
 }
 #endif
 
 void openFileWithDesktop(ProgramLauncher& launcher, const QString& file,
                          std::function<void(int exitCode)> failed) {
     if (!launcher.openDocument(file, std::move(failed)))
-        throw DiaryError(
-            err::FileNotFound,
-            "ファイルを開くプログラム " + defaultOpener().toStdString() + " を起動できません。");
+        throw DiaryError(err::FileNotFound, launcher.whyNotOpened(file).toStdString());
 }
 
 }  // namespace diary

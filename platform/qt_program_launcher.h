@@ -25,6 +25,9 @@ class ProgramLauncher {
     // loop with its exit code (-1 for a crash). False when nothing could be started. By
     // default: openDocument, with nothing to watch.
     virtual bool openDocument(const QString& file, std::function<void(int exitCode)> failed);
+    // Why the last openDocument of `file` started nothing, for the user. By default: that
+    // the desktop's opener could not be started.
+    virtual QString whyNotOpened(const QString& file) const;
 };
 
 class QtProgramLauncher final : public ProgramLauncher {
@@ -35,6 +38,11 @@ class QtProgramLauncher final : public ProgramLauncher {
 #ifdef _WIN32
     // Through the shell, which knows the file's program and says so at once.
     bool openDocument(const QString& file) override;
+    // What the shell answered.
+    QString whyNotOpened(const QString& file) const override;
+
+  private:
+    int shellResult_ = 0;
 #else
     // The opener as a child process whose exit status is read when it ends. A child still
     // running when the program ends is left running (a browser it waits for stays open).
@@ -42,10 +50,15 @@ class QtProgramLauncher final : public ProgramLauncher {
 #endif
 };
 
-// Opens `file` with `launcher`'s openDocument; throws DiaryError (err::FileNotFound) naming
-// the opener when nothing can be started. `failed` as for openDocument.
+// Opens `file` with `launcher`'s openDocument; throws DiaryError (err::FileNotFound) with
+// the launcher's whyNotOpened when nothing can be started. `failed` as for openDocument.
 void openFileWithDesktop(ProgramLauncher& launcher, const QString& file,
                          std::function<void(int exitCode)> failed = {});
+
+// What a failed ShellExecuteW (its result `code`, 32 or below) means, naming the file it
+// was to open: 「「manual.html」を開けません。Windows のシェル (ShellExecuteW) が失敗しました:
+// この種類のファイルを開くプログラムが登録されていません (31)」.
+QString shellExecuteFailureText(int code, const QString& file);
 
 // The desktop's default opener of files on this system ("xdg-open" on Linux, the
 // Explorer on Windows).

@@ -29,6 +29,10 @@ SyncService& LoadedSyncService::module() {
     return *loaded_;
 }
 
+bool LoadedSyncService::available() const {
+    return moduleFound(folders_, kModule);
+}
+
 void LoadedSyncService::openSettings(WeekWindow& weekly, AppContext& context) {
     SyncService* service = nullptr;
     if (reportErrors(&weekly, context.boxes, [&] { service = &module(); }))

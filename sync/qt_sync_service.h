@@ -23,6 +23,9 @@ class SyncService {
     virtual void syncNow(WeekWindow& weekly, AppContext& context) = 0;
     // "--sync-account URL USER", "--sync" and "--sync-reset"; returns the exit status.
     virtual int commandLine(const QStringList& arguments, const std::filesystem::path& home) = 0;
+    // False where the sync cannot be had (its module is not in the build): the program then
+    // shows none of its commands and starts no sync.
+    virtual bool available() const { return true; }
 };
 
 class LoadedSyncService final : public SyncService {
@@ -32,6 +35,7 @@ class LoadedSyncService final : public SyncService {
     void openSettings(WeekWindow& weekly, AppContext& context) override;
     void syncNow(WeekWindow& weekly, AppContext& context) override;
     int commandLine(const QStringList& arguments, const std::filesystem::path& home) override;
+    bool available() const override;
 
     // The module's service, loaded at the first call; a DiaryError that names the module
     // when it cannot be loaded.

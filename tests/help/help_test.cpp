@@ -295,6 +295,32 @@ TEST_F(RealLauncherTest, AMissingOpenerFailsAsFileNotFound) {
     }
 }
 
+// On Windows the shell opens the manual: a failure names the file and what the shell said,
+// not a program that was never run.
+TEST(ShellExecuteFailure, NamesTheFileAndWhatTheShellSaid) {
+    struct Case {
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {31, "この種類のファイルを開くプログラムが登録されていません (31)"},
+        {2, "ファイルが見つかりません (2)"},
+        {5, "アクセスが拒否されました (5)"},
+        {0, "メモリかシステムの資源が足りません (0)"},
+        {17, "不明なエラーです (17)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text =
+            shellExecuteFailureText(c.code, QStringLiteral("C:/ルカノート/manual.html"));
+        EXPECT_EQ(text,
+                  QStringLiteral("「manual.html」を開けません。Windows のシェル (ShellExecuteW) "
+                                 "が失敗しました: ") +
+                      QString::fromUtf8(c.reason));
+        EXPECT_FALSE(text.contains(QStringLiteral("explorer.exe")));
+    }
+}
+
 // The opener starts but finds no program for the manual, as xdg-open does on a desktop
 // without a browser: its exit status is told in the help window, with the manual's place.
 // A stand-in opener on PATH marks that it ran and ends as each case says.

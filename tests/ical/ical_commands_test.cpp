@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <deque>
@@ -18,6 +19,8 @@
 #include "ical_fixture.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
+#include "sync/qt_sync_service.h"
+#include "sync/sync_paths.h"
 #include "text/cp932.h"
 #include "widgets/qt_file_chooser.h"
 
@@ -388,17 +391,43 @@ TEST(IcalModule, TheMenusCommandsRunFromTheModule) {
     expectTheNoonMeetingImported(w);
 }
 
-// Without the module, or with a file of its name that is no module, a command reports an
-// error that names the module and opens no dialog; nothing crashes, and nothing is written.
-TEST(IcalModule, AMissingOrForeignModuleIsReportedNamingIt) {
+// A build without the iCalendar and sync modules (a Windows build without QtNetwork, say)
+// shows none of their commands, and a diary set up for sync starts no sync that could only
+// report the missing module.
+TEST(ModulesNotInTheBuild, TheirCommandsAreNotShown) {
+    IcalWorld w;
+    LoadedCalendarExchange calendars({QStringLiteral("/nonexistent")});
+    LoadedSyncService sync({QStringLiteral("/nonexistent")});
+    EXPECT_FALSE(calendars.available());
+    EXPECT_FALSE(sync.available());
+    w.world.context.calendars = &calendars;
+    w.world.context.sync = &sync;
+    fs::create_directories(sync::syncFolder(w.home()));
+    testing::writeFileBytes(sync::accountFilePath(w.home()), "https://dav.example/cal/\nme\n");
+    WeekWindow& form = w.start();
+    for (const char* name :
+         {"mnuFileKakidasi", "mnuFileYomikomi", "mnuFileDoukiSettei", "mnuFileImasuguDouki"}) {
+        EXPECT_EQ(form.findChild<QAction*>(QLatin1String(name)), nullptr) << name;
+    }
+    // The sync of a synced diary would begin 3 s after the start.
+    QTest::qWait(3500);
+    EXPECT_TRUE(w.world.boxes.shown.empty()) << w.world.boxes.shown[0].text.toStdString();
+
+    // With the modules beside the program both are there.
+    EXPECT_TRUE(LoadedCalendarExchange({QStringLiteral(RUKANOTE_MODULE_DIR)}).available());
+    EXPECT_TRUE(LoadedSyncService({QStringLiteral(RUKANOTE_MODULE_DIR)}).available());
+}
+
+// With a file of the module's name that is no module, a command reports an error that
+// names the module and opens no dialog; nothing crashes, and nothing is written.
+TEST(IcalModule, AForeignModuleIsReportedNamingIt) {
     IcalWorld w;
     testing::TempHome foreign;
     testing::writeFileBytes(foreign.path() / LoadedCalendarExchange::moduleFileName().toStdString(),
                             "not a library");
     const auto before = dataFiles(w.home());
-    for (const fs::path& folder : {fs::path("/nonexistent"), foreign.path()}) {
-        SCOPED_TRACE(folder.string());
-        LoadedCalendarExchange module({qpath(folder)});
+    {
+        LoadedCalendarExchange module({qpath(foreign.path())});
         w.world.context.calendars = &module;
         w.world.boxes.shown.clear();
         WeekWindow& form = w.start();

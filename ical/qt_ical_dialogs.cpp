@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include "context/qt_app_context.h"
@@ -20,6 +21,26 @@
 #include "widgets/qt_number_field.h"
 
 namespace diary::ical {
+
+QSize DropDownDateEdit::sizeHint() const {
+    return QDateEdit::sizeHint().expandedTo(comboSize());
+}
+
+QSize DropDownDateEdit::minimumSizeHint() const {
+    return QDateEdit::minimumSizeHint().expandedTo(comboSize());
+}
+
+QSize DropDownDateEdit::comboSize() const {
+    ensurePolished();
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = true;
+    // The longest date the box shows, and a blank's room for the cursor.
+    const QString longest = QDate(2888, 12, 28).toString(displayFormat()) + QLatin1Char(' ');
+    const QSize text(fontMetrics().horizontalAdvance(longest), fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+}
 
 namespace {
 
@@ -34,7 +55,7 @@ Date dateOf(const QDate& d) {
 // A date box in the diary's short-date form, with a calendar to pick from that reads like
 // the diary's weeks.
 QDateEdit* dateBox(AppContext& context, const char* name, Date value, QWidget* parent) {
-    auto* box = new QDateEdit(qdateOf(value), parent);
+    auto* box = new DropDownDateEdit(qdateOf(value), parent);
     box->setObjectName(QLatin1String(name));
     box->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     box->setCalendarPopup(true);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QDateEdit>
 #include <QDialog>
 #include <optional>
 
 #include "ical/icalendar.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -15,6 +15,20 @@ struct AppContext;
 }
 
 namespace diary::ical {
+
+// A date box with a calendar to drop down, which its style draws as a combo box while Qt
+// sizes it as a spin box: where the drop-down button is the wider (the Windows styles),
+// the date was cut (「2026/12/2…」). It is sized as the combo box it is drawn as.
+class DropDownDateEdit final : public QDateEdit {
+    Q_OBJECT
+  public:
+    using QDateEdit::QDateEdit;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  private:
+    QSize comboSize() const;
+};
 
 // The choice before an export: the days (by default every stored week) and whether the
 // month memos and the holiday list go with the entries.

@@ -6,7 +6,10 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -213,6 +216,52 @@ TEST(IcalCommands, ImportShowsTheSummaryThenWritesAndRedrawsTheWeek) {
     });
     trigger(form, "mnuFileYomikomi");
     expectTheNoonMeetingImported(w);
+}
+
+// A style whose combo boxes have a drop-down button wider than a spin box's buttons, as the
+// Windows styles draw them.
+class WideDropDownStyle final : public QProxyStyle {
+  public:
+    WideDropDownStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_ComboBox) return r;
+        if (part == SC_ComboBoxEditField) r.setRight(option->rect.right() - kButton);
+        if (part == SC_ComboBoxArrow) r.setLeft(option->rect.right() - kButton + 1);
+        return r;
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ComboBox) s.rwidth() = size.width() + kButton + 8;
+        return s;
+    }
+    static constexpr int kButton = 40;
+};
+
+// The date boxes are drawn as combo boxes: their edit field holds the whole date in any
+// style, one with a wide drop-down button too.
+TEST(IcalDialogs, TheDateBoxesShowTheWholeDate) {
+    IcalWorld w;
+    WeekWindow& form = w.start();
+    WideDropDownStyle wide;
+    for (QStyle* style : {QApplication::style(), static_cast<QStyle*>(&wide)}) {
+        SCOPED_TRACE(style == &wide ? "a wide drop-down button" : "the application's style");
+        IcalExportDialog dialog(w.world.context, {ymd(2026, 12, 28), ymd(2027, 1, 3)}, &form);
+        for (QDateEdit* box : {dialog.DateFrom, dialog.DateTo}) {
+            box->setStyle(style);
+            box->resize(box->sizeHint());
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = true;
+            option.frame = true;
+            const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, box);
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->text()))
+                << box->objectName().toStdString() << " " << box->text().toStdString();
+        }
+    }
 }
 
 // `rukanote FILE.ics` (an "Open with" entry, a file association): the import starts at the

@@ -27,6 +27,9 @@ class BoxesWithWork final : public MessageBoxes {
         if (whileOpen) std::exchange(whileOpen, nullptr)();
         return MsgAnswer::Ok;
     }
+    int choose(QWidget* parent, const QString& text, const QStringList& choices) override {
+        return recorded.choose(parent, text, choices);
+    }
     ScriptedBoxes recorded;
     std::function<void()> whileOpen;
 };

@@ -62,12 +62,10 @@ build_project() {
         options=()
         [ -f "$ROOT/build/CMakeCache.txt" ] || options=(-DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF)
     fi
-    # ccache, when installed, keeps compiled objects across clean builds and worktrees; the
-    # precompiled headers need it to accept their time stamps and defines.
+    # ccache, when installed, keeps compiled objects across clean builds and worktrees.
     if command -v ccache >/dev/null 2>&1; then
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
-        export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
     fi
     # Ninja for a new build folder (its job pools keep links from starving the compiles); a
     # folder already configured keeps its generator.

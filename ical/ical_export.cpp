@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
+#include "ical/series_file.h"
 #include "ical/stored_files.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
@@ -91,7 +92,8 @@ class Exporter {
         : home_(home),
           options_(options),
           stamp_(icaltime_from_timet_with_zone(static_cast<time_t>(stampUtc), 0,
-                                               icaltimezone_get_utc_timezone())) {}
+                                               icaltimezone_get_utc_timezone())),
+          stampUtc_(stampUtc) {}
 
     std::optional<ExportResult> run(const Progress& progress) {
         const StoredFiles stored = findStoredFiles(home_);
@@ -115,10 +117,12 @@ class Exporter {
 
         result_.text = header();
         if (options_.holidays) addHolidays();
+        series_ = series::loadSeries(home_);
         for (Date monday : weeks) {
             addWeek(monday);
             if (!step()) return std::nullopt;
         }
+        addSeries();
         for (const StoredMonth& m : months) {
             addMonth(m);
             if (!step()) return std::nullopt;
@@ -152,9 +156,18 @@ class Exporter {
             storage::readRecords(storage::weekFilePath(home_, monday),
                                  storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
         std::unordered_map<std::string_view, int> seen;  // record bytes -> how many so far
-        for (const std::string& bytes : raw) {
+        std::vector<storage::ScheduleRecord> records;
+        records.reserve(raw.size());
+        for (const std::string& bytes : raw)
+            records.push_back(storage::ScheduleRecord::decode(bytes));
+        // An occurrence of a series goes out with its series, as one event with its rule.
+        const std::vector<std::string> owners =
+            series::seriesOfWeekRecords(series_, monday, records);
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const std::string& bytes = raw[i];
             const int occurrence = ++seen[bytes];
-            const storage::ScheduleRecord record = storage::ScheduleRecord::decode(bytes);
+            if (!owners[i].empty()) continue;
+            const storage::ScheduleRecord& record = records[i];
             const std::optional<int> column = week::columnOfX(record.x);
             if (!column) {
                 ++result_.skippedEntries;
@@ -228,6 +241,16 @@ class Exporter {
         ++result_.entries;
     }
 
+    // The diary's repeating entries that start by the range's last day.
+    void addSeries() {
+        for (const series::Series& s : series_.series) {
+            if (s.kind != series::Kind::Entry || s.deleting || s.start > options_.range.last)
+                continue;
+            result_.text += series::exportedEvents(s, stampUtc_);
+            ++result_.series;
+        }
+    }
+
     void addMonth(const StoredMonth& m) {
         const auto records = storage::readMemos(storage::memoFilePath(home_, m.year, m.month));
         // The month window shows the last record of a day.
@@ -284,6 +307,8 @@ class Exporter {
     const fs::path& home_;
     const ExportOptions& options_;
     icaltimetype stamp_;
+    std::int64_t stampUtc_;
+    series::SeriesSet series_;
     ExportResult result_;
     EntryEvent entryEvent_;
 };

@@ -50,6 +50,8 @@ struct ExportResult {
     std::size_t memos = 0;
     std::size_t holidays = 0;
     std::size_t skippedEntries = 0;  // damaged records whose x names no day column
+    // Repeating entries, each one event with its rule in place of its occurrences.
+    std::size_t series = 0;
 };
 
 // The calendar of the chosen days. Entries are events with local (floating) start and

@@ -135,12 +135,13 @@ Written writtenOf(const std::string& text) {
 
 // The values of an entry occurrence into a VEVENT: its start and end in floating time,
 // the text, the colour, and the exact heights.
-void addEntryValues(icalcomponent* event, Date day, const EntryValues& v) {
+void addEntryValues(icalcomponent* event, Date day, const EntryValues& v, bool own) {
     icalcomponent_add_property(event, icalproperty_new_dtstart(floatingTimeOfY(day, v.y1)));
     icalcomponent_add_property(event, icalproperty_new_dtend(floatingTimeOfY(day, v.y2)));
     icalcomponent_add_property(event, icalproperty_new_summary(summaryOf(v.text).c_str()));
     if (const auto css = cssNameOfPaletteCode(static_cast<int>(v.color)))
         icalcomponent_add_property(event, icalproperty_new_color(css->c_str()));
+    if (!own) return;
     addX(event, kHeights, std::to_string(v.y1) + " " + std::to_string(v.y2));
     addX(event, kColourCode, colourText(v.color));
 }
@@ -154,32 +155,34 @@ icaltimetype originalTime(const Series& s, Date original) {
     return s.kind == Kind::Memo ? dateValue(original) : floatingTimeOfY(original, s.entry.y1);
 }
 
-icalcomponent* masterEvent(const Series& s) {
+// The series' VEVENT; `own`: with what the diary keeps of it beyond RFC 5545.
+icalcomponent* masterEvent(const Series& s, bool own) {
     icalcomponent* event = icalcomponent_new_vevent();
     icalcomponent_add_property(event, icalproperty_new_uid(s.uid.c_str()));
     if (s.kind == Kind::Memo) {
         addMemoValues(event, s.start, s.memoText);
     } else {
-        addEntryValues(event, s.start, s.entry);
+        addEntryValues(event, s.start, s.entry, own);
     }
     icalcomponent_add_property(
         event, icalproperty_new_rrule(icalrecurrencetype_from_string(s.rule.c_str())));
     for (const Date d : s.exdates)
         icalcomponent_add_property(event, icalproperty_new_exdate(originalTime(s, d)));
+    if (!own) return event;
     if (s.writtenThrough) addX(event, kThrough, ymdText(*s.writtenThrough));
     for (const Written& w : s.written) addX(event, kWritten, writtenText(w));
     if (s.deleting) addX(event, kDeleting, "1");
     return event;
 }
 
-icalcomponent* exceptionEvent(const Series& s, const Exception& e) {
+icalcomponent* exceptionEvent(const Series& s, const Exception& e, bool own) {
     icalcomponent* event = icalcomponent_new_vevent();
     icalcomponent_add_property(event, icalproperty_new_uid(s.uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_recurrenceid(originalTime(s, e.original)));
     if (s.kind == Kind::Memo) {
         addMemoValues(event, e.day, e.memoText);
     } else {
-        addEntryValues(event, e.day, e.entry);
+        addEntryValues(event, e.day, e.entry, own);
     }
     return event;
 }
@@ -212,9 +215,9 @@ std::string encodeSeries(const SeriesSet& set) {
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
     for (const Series& s : set.series) {
-        icalcomponent_add_component(calendar.get(), masterEvent(s));
+        icalcomponent_add_component(calendar.get(), masterEvent(s, true));
         for (const Exception& e : s.exceptions)
-            icalcomponent_add_component(calendar.get(), exceptionEvent(s, e));
+            icalcomponent_add_component(calendar.get(), exceptionEvent(s, e, true));
     }
     return takeIcalString(icalcomponent_as_ical_string_r(calendar.get()));
 }
@@ -282,6 +285,20 @@ SeriesSet decodeSeries(std::string_view text) {
         s->exceptions.push_back(std::move(x));
     }
     return set;
+}
+
+std::string exportedEvents(const Series& s, std::int64_t stampUtc) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(stampUtc), 0,
+                                                             icaltimezone_get_utc_timezone());
+    std::string text;
+    const auto add = [&](icalcomponent* event) {
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        text += takeIcalString(icalcomponent_as_ical_string_r(event));
+        icalcomponent_free(event);
+    };
+    add(masterEvent(s, false));
+    for (const Exception& e : s.exceptions) add(exceptionEvent(s, e, false));
+    return text;
 }
 
 SeriesSet loadSeries(const fs::path& home) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ std::string encodeSeries(const SeriesSet& set);
 // Error 13 for text that is not such a file (a damaged file is never taken for one
 // without series, which would write every occurrence again).
 SeriesSet decodeSeries(std::string_view text);
+
+// The VEVENTs of a series as other calendars take them (RRULE, EXDATE, one VEVENT with
+// RECURRENCE-ID per changed occurrence), without what only the diary keeps; `stampUtc`
+// (seconds since 1970, UTC) is their DTSTAMP.
+std::string exportedEvents(const Series& s, std::int64_t stampUtc);
 
 // No file: no series.
 SeriesSet loadSeries(const std::filesystem::path& home);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "entry/entry_rules.h"
+#include "ical/icalendar.h"
 #include "ical/series_file.h"
 #include "series/repeat_rule.h"
 #include "storage/memo_file.h"
@@ -292,6 +293,46 @@ TEST_F(SeriesEdit, AYearlyMemoIsARecordBesideTheDaysOwnMemo) {
     EXPECT_EQ(storage::readMemos(file).size(), 1u);
     EXPECT_EQ(storage::readMemos(file)[0].text.substr(0, 9), "買い物");
     (void)day;
+}
+
+}  // namespace
+}  // namespace diary::series
+
+namespace diary::series {
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(SeriesEdit, AnExportWritesASeriesAsOneEventWithItsRuleNotItsOccurrences) {
+    const Date first = ymd(2027, 1, 4);
+    storage::makeWeekFolders(home_.path(), first);
+    storage::appendWeekRecord(storage::weekFilePath(home_.path(), first),
+                              single({2000, 2100, 0, "歯医者"}, addDays(first, 1)));
+    run(addSeries(set_, weekly(first), ymd(2027, 3, 1)));
+    const std::string uid = set_.series[0].uid;
+    run(changeOccurrence(set_, uid, ymd(2027, 1, 11), Scope::ThisOnly, {1500, 1800, 1, "移動"},
+                         {}));
+    run(deleteOccurrence(set_, uid, ymd(2027, 1, 18), Scope::ThisOnly));
+    const auto result =
+        ical::exportCalendar(home_.path(), {{first, ymd(2027, 3, 1)}, false, false}, 0);
+    ASSERT_TRUE(result);
+    const std::string& text = result->text;
+    // The user's own entry, the series, its changed occurrence.
+    EXPECT_EQ(countOf(text, "BEGIN:VEVENT"), 3u) << text;
+    EXPECT_EQ(result->entries, 1u);
+    EXPECT_EQ(result->series, 1u);
+    for (const char* line : {"RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE:20270118T080000",
+                             "RECURRENCE-ID:20270111T080000", "SUMMARY:定例会議"}) {
+        EXPECT_EQ(countOf(text, std::string(line) + "\r\n"), 1u) << line << "\n" << text;
+    }
+    EXPECT_EQ(countOf(text, "UID:" + uid + "\r\n"), 2u);
+    EXPECT_EQ(countOf(text, "X-RUKANOTE"), 0u);
+    EXPECT_EQ(countOf(text, "DTSTAMP:"), 3u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "context/qt_error_report.h"
 #include "platform/clock.h"
 #include "series/qt_series_service.h"
+#include "store/qt_undo_history.h"
 #include "week/week_window.h"
 
 namespace diary {
@@ -38,6 +39,19 @@ void addSeriesCommands(Commands& commands) {
             });
         },
         Qt::QueuedConnection);
+    context.series->setHistory(context.history);
+    if (context.history) {
+        // A step that put the series file back: the series are what it holds again.
+        QObject::connect(context.history, &UndoHistory::filesPut, context.series,
+                         [&weekly, &context](const std::vector<FileChange>& files) {
+                             for (const FileChange& f : files) {
+                                 if (f.kind != DiaryFileKind::Series) continue;
+                                 reportErrors(&weekly, context.boxes,
+                                              [&context] { context.series->reload(); });
+                                 return;
+                             }
+                         });
+    }
     new AfterFirstFrame(weekly, [&weekly, &context] { refreshSeries(weekly, context); });
     auto* timer = new QTimer(&weekly);
     timer->setInterval(kHorizonCheckMs);

@@ -94,7 +94,8 @@ void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDi
         stored = true;
     });
     dialog.exec();
-    if (!change) return;
+    // A repeating entry's change is a step of the series, with all the files it wrote.
+    if (!change || dialog.wroteSeries()) return;
     reportErrors(dialog.parentWidget(), context.boxes, [&] {
         change->after = currentContent(change->file);
         const EntryStep step = !pick.isStored() ? EntryStep::Added

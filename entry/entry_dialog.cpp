@@ -247,10 +247,12 @@ void EntryDialog::command1Click() {
             const auto scope = askScope(false);
             if (!scope) return;
             const StoredEntry shown = changedEntryOf(pick_, fields);
+            wroteSeries_ = true;
             context_.series->changeOccurrence(*occurrence_, *scope, shown.record);
             emit stored(shown);
         } else if (repeat && repeat->choice().repeat != series::Repeat::None) {
             const StoredEntry shown = newEntryOf(pick_, fields);
+            wroteSeries_ = true;
             context_.series->addEntrySeries(shown.record, repeat->choice());
             emit stored(shown);
         } else {
@@ -267,6 +269,7 @@ void EntryDialog::command2Click() {
             const auto scope = askScope(true);
             if (!scope) return;
             const EntryWipe wipe = deletedEntryWipe(pick_);
+            wroteSeries_ = true;
             context_.series->deleteOccurrence(*occurrence_, *scope);
             emit wiped(wipe);
         } else {

@@ -50,6 +50,9 @@ class EntryDialog : public QDialog {
     // With the diary's series (AppContext::series): a new entry may repeat; an occurrence
     // of a series shows its rule, and its change or delete asks which occurrences.
     std::optional<RepeatFields> repeat;
+    // Whether what was written went through the series (its step of the history is the
+    // series' own).
+    bool wroteSeries() const { return wroteSeries_; }
 
   signals:
     // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
@@ -73,6 +76,7 @@ class EntryDialog : public QDialog {
     const PickedEntry pick_;
     FieldGuard* guard_ = nullptr;
     std::optional<SeriesService::Occurrence> occurrence_;
+    bool wroteSeries_ = false;
 };
 
 }  // namespace diary

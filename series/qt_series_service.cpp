@@ -4,7 +4,11 @@
 #include "platform/clock.h"
 #include "platform/qt_modules.h"
 #include "series/series_engine.h"
+#include "storage/memo_file.h"
 #include "storage/record_file.h"
+#include "storage/week_file.h"
+#include "store/qt_undo_history.h"
+#include "store/undo_step.h"
 
 namespace diary {
 
@@ -60,10 +64,46 @@ void SeriesService::ensureLoaded() {
     loaded_ = true;
 }
 
-void SeriesService::write(const SeriesWrite& w) {
+namespace {
+
+// The files a change writes, as the history keeps them: the record files, then the series
+// file.
+std::vector<FileChange> filesOf(const fs::path& home, const SeriesWrite& w) {
+    std::vector<FileChange> files;
+    for (const series::RecordChange& c : w.changes) {
+        const bool entry = c.kind == series::Kind::Entry;
+        const Date day = entry ? mondayOf(c.day) : c.day;
+        const fs::path file = entry ? storage::weekFilePath(home, day)
+                                    : storage::memoFilePath(home, yearOf(day), monthOf(day));
+        addChange(files, {entry ? DiaryFileKind::Week : DiaryFileKind::Memo,
+                          day,
+                          file,
+                          currentContent(file),
+                          {}});
+    }
+    const fs::path seriesFile = series::seriesFilePath(home);
+    addChange(files, {DiaryFileKind::Series, {}, seriesFile, currentContent(seriesFile), {}});
+    return files;
+}
+
+}  // namespace
+
+void SeriesService::write(const SeriesWrite& w, const std::string& step) {
     const series::SeriesSet before = set_;
+    std::vector<FileChange> files;
+    if (history_ && !step.empty()) files = filesOf(home_, w);
     set_ = engine().commit(home_, before, w, apply_);
+    if (!files.empty()) {
+        for (FileChange& f : files) f.after = currentContent(f.file);
+        history_->record(QString::fromStdString(step), std::move(files));
+    }
     if (set_ != before) emit changed();
+}
+
+void SeriesService::reload() {
+    if (!loaded_) return;
+    set_ = engine().load(home_);
+    emit changed();
 }
 
 void SeriesService::refresh() {
@@ -92,7 +132,8 @@ void SeriesService::addEntrySeries(const storage::ScheduleRecord& first,
     // The rule's other occurrences are written up to the horizon, and a first day beyond
     // it (a far week) is written too.
     const Date through = std::max(horizon(), s.start);
-    write(engine().addSeries(set_, std::move(s), through));
+    write(engine().addSeries(set_, std::move(s), through),
+          entryStepName(first.text, EntryStep::Added));
 }
 
 std::optional<SeriesService::Occurrence> SeriesService::occurrenceOf(
@@ -128,12 +169,15 @@ void SeriesService::changeOccurrence(const Occurrence& o, series::Scope scope,
                                      const storage::ScheduleRecord& record) {
     ensureLoaded();
     write(engine().changeOccurrence(set_, o.uid, o.original, scope, series::entryValuesOf(record),
-                                    {}));
+                                    {}),
+          entryStepName(record.text, EntryStep::Changed));
 }
 
 void SeriesService::deleteOccurrence(const Occurrence& o, series::Scope scope) {
     ensureLoaded();
-    write(engine().deleteOccurrence(set_, o.uid, o.original, scope));
+    const Series* s = set_.find(o.uid);
+    write(engine().deleteOccurrence(set_, o.uid, o.original, scope),
+          entryStepName(s ? s->entry.text : std::string(), EntryStep::Deleted));
 }
 
 }  // namespace diary

@@ -15,6 +15,7 @@
 namespace diary {
 
 class Clock;
+class UndoHistory;
 
 namespace series {
 class Engine;
@@ -34,6 +35,12 @@ class SeriesService : public QObject {
     SeriesService(std::filesystem::path home, const Clock& clock, EngineMaker makeEngine,
                   series::ApplyChange apply, QObject* parent = nullptr);
     ~SeriesService() override;
+
+    // Each change the user makes to the series becomes one step of `history`: every record
+    // file it wrote and the series file, before and after. Null: none is recorded.
+    void setHistory(UndoHistory* history) { history_ = history; }
+    // Reads the series file again (a step of the history put it back).
+    void reload();
 
     // The engine from the iCalendar module beside the program (platform/qt_modules.h).
     static EngineMaker moduleEngine(QStringList folders);
@@ -83,7 +90,9 @@ class SeriesService : public QObject {
   private:
     series::Engine& engine();
     void ensureLoaded();
-    void write(const series::SeriesWrite& write);
+    // Writes a change; a change the user made (`step` names it) becomes one step of the
+    // history.
+    void write(const series::SeriesWrite& write, const std::string& step = {});
 
     std::filesystem::path home_;
     const Clock& clock_;
@@ -93,6 +102,7 @@ class SeriesService : public QObject {
     bool loaded_ = false;
     series::SeriesSet set_;
     std::optional<Date> coveredThrough_;
+    UndoHistory* history_ = nullptr;
 };
 
 }  // namespace diary

@@ -117,6 +117,9 @@ std::string refusalText(const FileChange& changed, StepDirection direction) {
         case DiaryFileKind::Holidays:
             what = "祝日の一覧";
             break;
+        case DiaryFileKind::Series:
+            what = "繰り返しの予定";
+            break;
     }
     return std::string(direction == StepDirection::Undo ? "元に戻せません。" : "やり直せません。") +
            what +

@@ -14,7 +14,9 @@
 // write was (an append, a change in place, a delete that moved later records down).
 namespace diary {
 
-enum class DiaryFileKind { Week, Memo, Holidays };
+// Series: the repeating entries' own file (series/series.h), which a step of a series
+// puts back with the records of its occurrences.
+enum class DiaryFileKind { Week, Memo, Holidays, Series };
 
 // One file as the writes of a step left it. A file that did not exist has no content.
 struct FileChange {

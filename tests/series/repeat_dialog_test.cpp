@@ -14,6 +14,8 @@
 #include "ical/series_engine.h"
 #include "ical/series_file.h"
 #include "series/qt_series_service.h"
+#include "store/qt_undo_history.h"
+#include "store/undo_step.h"
 #include "support/file_faults.h"
 
 namespace diary::testing {
@@ -30,6 +32,7 @@ struct RepeatWorld : EntryWorld {
                   return series::applyToFiles(world.home.path(), c);
               }) {
         world.context.series = &service;
+        world.context.history = &history;
     }
     std::vector<storage::ScheduleRecord> weekOf(Date monday) const {
         return storage::readWeek(storage::weekFilePath(home(), monday),
@@ -38,6 +41,8 @@ struct RepeatWorld : EntryWorld {
     series::SeriesSet stored() const { return series::loadSeries(home()); }
 
     SeriesService service;
+    DiskStepFiles stepFiles;
+    UndoHistory history{stepFiles};
 };
 
 const Date kFirstMonday = makeDate(2003, 12, 29);
@@ -165,6 +170,45 @@ TEST(RepeatDialog, TheQuestionOnAChangeOrDeleteReachesTheOccurrencesItNames) {
         }
         EXPECT_EQ(set, w.service.seriesSet());
     }
+}
+
+// The files under the home and their bytes (a step puts files back, the folders it made
+// stay).
+TreePicture filesUnder(const std::filesystem::path& home) {
+    TreePicture files = pictureOf(home);
+    std::erase_if(files, [](const auto& entry) { return entry.second == "folder"; });
+    return files;
+}
+
+TEST(RepeatDialog, AMadeOrChangedSeriesIsOneStepOfTheHistory) {
+    RepeatWorld w;
+    w.start();
+    const auto empty = filesUnder(w.home());
+    makeWeeklyFromKeys(w, "meeting");
+    const auto made = filesUnder(w.home());
+    ASSERT_EQ(w.history.stack().count(), 1);
+    EXPECT_EQ(w.history.undoName().toStdString(), entryStepName("meeting", EntryStep::Added));
+
+    w.world.boxes.choices = {2};
+    ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
+        f->text->setPlainText(QStringLiteral("all"));
+        QTest::mouseClick(f->storeButton, Qt::LeftButton);
+    }));
+    ASSERT_EQ(w.history.stack().count(), 2);
+    const auto changed = filesUnder(w.home());
+    EXPECT_EQ(w.weekOf(mondayAfter(40))[0].text.substr(0, 3), "all");
+
+    // Back: every week and the series file as they were, and the series read again.
+    EXPECT_FALSE(w.history.undo());
+    EXPECT_EQ(filesUnder(w.home()), made);
+    EXPECT_FALSE(w.history.undo());
+    EXPECT_EQ(filesUnder(w.home()), empty);
+    EXPECT_TRUE(w.service.seriesSet().series.empty());
+    EXPECT_FALSE(w.history.redo());
+    EXPECT_FALSE(w.history.redo());
+    EXPECT_EQ(filesUnder(w.home()), changed);
+    ASSERT_EQ(w.service.seriesSet().series.size(), 1u);
+    EXPECT_EQ(w.service.seriesSet().series[0].entry.text, "all");
 }
 
 TEST(RepeatDialog, EscAtTheQuestionChangesNothingAndKeepsTheDialogOpen) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ical/series_file.h"
 #include "ical/stored_files.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
@@ -61,13 +62,25 @@ bool becomes(const std::map<std::string, std::string>& successor, std::string fr
 std::vector<LocalItem> diaryItems(const fs::path& home) {
     std::vector<LocalItem> out;
     const ical::detail::StoredFiles stored = ical::detail::findStoredFiles(home);
+    // The occurrences of the diary's repeating entries stay the diary's own: they are not
+    // sent one event each (a year of them ahead).
+    const series::SeriesSet repeating = series::loadSeries(home);
     for (Date monday : stored.mondays) {
-        for (const std::string& bytes :
-             storage::readRecords(storage::weekFilePath(home, monday),
-                                  storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty)) {
+        const std::vector<std::string> records =
+            storage::readRecords(storage::weekFilePath(home, monday),
+                                 storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
+        std::vector<std::string> owners(records.size());
+        if (!repeating.series.empty()) {
+            std::vector<storage::ScheduleRecord> decoded;
+            for (const std::string& bytes : records)
+                decoded.push_back(storage::ScheduleRecord::decode(bytes));
+            owners = series::seriesOfWeekRecords(repeating, monday, decoded);
+        }
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::string& bytes = records[i];
             const std::optional<int> column = week::columnOfX(storage::getI16(bytes, 0));
             // A damaged record whose x names no day is not synced (and never removed).
-            if (!column) continue;
+            if (!column || !owners[i].empty()) continue;
             out.push_back({Kind::Entry, addDays(monday, *column - 1), bytes, {}});
         }
     }

@@ -1,5 +1,6 @@
 #include "memo/memo_dialog.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -8,6 +9,7 @@
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas.h"
 #include "memo/month_window.h"
+#include "series/qt_series_service.h"
 #include "storage/memo_file.h"
 #include "text/cp932.h"
 #include "widgets/qt_dialog_keys.h"
@@ -21,6 +23,8 @@ namespace {
 // Outer size in twips, taken as the client area.
 constexpr int kWidth = 3744;
 constexpr int kHeight = 1608;
+// The row of 「毎年この日に(&Y)」 below, with the diary's series.
+constexpr int kYearlyRowHeight = 360;
 
 }  // namespace
 
@@ -47,6 +51,15 @@ MemoDialog::MemoDialog(MonthWindow& month) : QDialog(&month), month_(month) {
     Command2->setGeometry(twipsRect(2688, 732, 972, 348));
     Command2->setAutoDefault(false);
 
+    if (month.context().series) {
+        setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight + kYearlyRowHeight));
+        yearly = new QCheckBox(QStringLiteral("毎年この日に(&Y)"), this);
+        yearly->setObjectName(QStringLiteral("Yearly"));
+        yearly->setGeometry(twipsRect(156, kHeight - 60, 2244, 300));
+        setTabOrder(Text1, yearly);
+        setTabOrder(yearly, Command1);
+    }
+
     connect(Command1, &QPushButton::clicked, this, &MemoDialog::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     // Ctrl+Enter stores the memo as "OK" does, as in the entry dialogs.
@@ -67,8 +80,14 @@ void MemoDialog::load() {
         recordNumber_ = 0;
         Text1->clear();
         const auto records = storage::readMemos(memoFile());
+        // The day's own memo: a yearly memo of the day is not edited here.
+        if (SeriesService* series = month_.context().series) {
+            const Date first = month_.firstOfMonth();
+            yearlyRecords_ = series->yearlyMemosOf(yearOf(first), monthOf(first), records);
+        }
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (records[i].day != month_.index1) continue;
+            if (i < yearlyRecords_.size() && yearlyRecords_[i]) continue;
             // Without the blanks that pad it to its field; the last record of the day wins.
             Text1->setPlainText(memoTextForDisplay(cp932::trimRight(records[i].text)));
             recordNumber_ = i + 1;
@@ -82,7 +101,11 @@ void MemoDialog::ok() {
         storage::MemoRecord record;
         // Cut to 100 bytes (never inside a double-byte character) and padded when written.
         record.text = memoTextForStorage(Text1->toPlainText());
-        if (recordNumber_ != 0) {
+        if (yearly && yearly->isChecked()) {
+            const Date first = month_.firstOfMonth();
+            month_.context().series->addYearlyMemo(
+                makeDate(yearOf(first), monthOf(first), month_.index1), record.text);
+        } else if (recordNumber_ != 0) {
             record.day = month_.index1;
             storage::rewriteMemo(file, recordNumber_, record);
         } else {

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
+class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +25,9 @@ class MemoDialog : public QDialog {
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;  // "OK"
     QPushButton* Command2 = nullptr;  // "キャンセル"
+    // 「毎年この日に(&Y)」, with the diary's series (AppContext::series): the text becomes a
+    // memo shown every year on this day, beside the day's own memo, which stays as it is.
+    QCheckBox* yearly = nullptr;
 
     // The day's record in the memo file (from 1), 0 when the day has none yet.
     std::size_t recordNumber() const { return recordNumber_; }
@@ -34,6 +39,7 @@ class MemoDialog : public QDialog {
 
     MonthWindow& month_;
     std::size_t recordNumber_ = 0;
+    std::vector<bool> yearlyRecords_;  // of the month's file, by file order
 };
 
 }  // namespace diary

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "text/cp932.h"
+
 namespace diary::memo {
 
 bool dayExists(int year, int month, int day) {
@@ -61,6 +63,24 @@ MemoLines memoLines(const std::vector<storage::MemoRecord>& records) {
     for (const auto& r : records) {
         if (r.day < 1 || r.day > kDayRows) continue;
         lines[static_cast<std::size_t>(r.day)] = r.text;
+    }
+    return lines;
+}
+
+MemoLines memoLines(const std::vector<storage::MemoRecord>& records,
+                    const std::vector<bool>& yearly) {
+    std::vector<storage::MemoRecord> own;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i >= yearly.size() || !yearly[i]) own.push_back(records[i]);
+    }
+    MemoLines lines = memoLines(own);
+    for (std::size_t i = 0; i < records.size() && i < yearly.size(); ++i) {
+        const storage::MemoRecord& r = records[i];
+        if (!yearly[i] || r.day < 1 || r.day > kDayRows) continue;
+        auto& line = lines[static_cast<std::size_t>(r.day)];
+        const std::string text = cp932::trimRight(r.text);
+        const std::string before = line ? cp932::trimRight(*line) : std::string();
+        line = before.empty() ? text : before + "\r\n" + text;
     }
     return lines;
 }

@@ -41,5 +41,10 @@ std::vector<int> holidayDaysOf(const std::vector<storage::HolidayRecord>& holida
 // file) is skipped. Index 0 is unused; a day without a record has no line.
 using MemoLines = std::array<std::optional<std::string>, kDayRows + 1>;
 MemoLines memoLines(const std::vector<storage::MemoRecord>& records);
+// The same when some records are yearly memos (`yearly`, by file order, set for each): a
+// day shows its own memo (its last other record), then each yearly memo of the day, one
+// line after the other; a yearly memo never hides the day's own.
+MemoLines memoLines(const std::vector<storage::MemoRecord>& records,
+                    const std::vector<bool>& yearly);
 
 }  // namespace diary::memo

@@ -30,6 +30,7 @@
 #include "memo/month_fill.h"
 #include "memo/qt_small_calendar_accessible.h"
 #include "memo/small_calendar.h"
+#include "series/qt_series_service.h"
 #include "text/cp932.h"
 #include "week/qt_area_painter.h"
 #include "widgets/qt_dialog_place.h"
@@ -368,6 +369,12 @@ void MonthWindow::monthFill() {
 
     markHolidayDays(first, storage::readHolidays(context().home));
 
+    // A month beyond the horizon of the yearly memos gets them first.
+    if (context().series) {
+        const Date last =
+            makeDate(yearOf(first), monthOf(first), daysInMonth(yearOf(first), monthOf(first)));
+        context().series->coverWeek(mondayOf(last));
+    }
     showMemoRecords(
         storage::readMemos(storage::memoFilePath(context().home, yearOf(first), monthOf(first))));
 }
@@ -430,7 +437,11 @@ void MonthWindow::drawSmallCalendar(CanvasView* picture, QLabel* label, Date fir
 }
 
 void MonthWindow::showMemoRecords(const std::vector<storage::MemoRecord>& records) {
-    const memo::MemoLines lines = memo::memoLines(records);
+    const Date first = firstOfMonth();
+    const memo::MemoLines lines =
+        context().series ? memo::memoLines(records, context().series->yearlyMemosOf(
+                                                        yearOf(first), monthOf(first), records))
+                         : memo::memoLines(records);
     for (int d = 1; d <= memo::kDayRows; ++d) {
         if (const auto& text = lines[static_cast<std::size_t>(d)]) {
             Label5[static_cast<std::size_t>(d)]->setText(memoTextForDisplay(*text));

@@ -136,6 +136,38 @@ void SeriesService::addEntrySeries(const storage::ScheduleRecord& first,
           entryStepName(first.text, EntryStep::Added));
 }
 
+void SeriesService::addYearlyMemo(Date day, const std::string& text) {
+    ensureLoaded();
+    Series s;
+    s.kind = series::Kind::Memo;
+    s.start = day;
+    s.rule = series::ruleText({series::Repeat::Yearly, {}}, day, false);
+    s.memoText = text;
+    write(engine().addSeries(set_, std::move(s), std::max(horizon(), day)), memoStepName(day));
+}
+
+std::vector<bool> SeriesService::yearlyMemosOf(
+    int year, int month, const std::vector<storage::MemoRecord>& records) const {
+    std::vector<bool> yearly(records.size(), false);
+    std::vector<std::string> bytes;
+    for (const auto& r : records) bytes.push_back(r.encode());
+    for (const Series& s : set_.series) {
+        if (s.kind != series::Kind::Memo) continue;
+        for (const series::Written& w : s.written) {
+            if (yearOf(w.day) != year || monthOf(w.day) != month ||
+                w.pending == series::Written::Pending::Delete)
+                continue;
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (!yearly[i] && bytes[i] == w.bytes) {
+                    yearly[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    return yearly;
+}
+
 std::optional<SeriesService::Occurrence> SeriesService::occurrenceOf(
     Date monday, const storage::ScheduleRecord& record) const {
     const std::string bytes = record.encode();

@@ -60,6 +60,13 @@ class SeriesService : public QObject {
     // for the picked day), with its occurrences up to the horizon.
     void addEntrySeries(const storage::ScheduleRecord& first, const series::RuleChoice& choice);
 
+    // A yearly memo from `day` on (「毎年この日に」), written into each year's memo file
+    // as a record of its own beside the day's own memo.
+    void addYearlyMemo(Date day, const std::string& text);
+    // For each record of a month's memo file in file order: whether it is a yearly memo.
+    std::vector<bool> yearlyMemosOf(int year, int month,
+                                    const std::vector<storage::MemoRecord>& records) const;
+
     // An occurrence as the weekly window shows it: its series and its day by the rule.
     struct Occurrence {
         std::string uid;

@@ -88,11 +88,11 @@ void Commands::wireWeekly() {
     connect(&w, &WeekWindow::shuttingDown, this, &Commands::closeMonthWindow);
 
     // The entry dialogs stand beside the picked column or the hit entry, at the corner
-    // that the window gives in view units; what a dialog wrote, the week shows at once.
+    // that the window gives in view units; what a dialog wrote, the week shows at once
+    // from the store's report.
     connect(&w, &WeekWindow::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
         EntryDialog dialog(context(), pick, &weekly_);
-        connect(&dialog, &EntryDialog::stored, &weekly_, &WeekWindow::showStored);
-        connect(&dialog, &EntryDialog::wiped, &weekly_, &WeekWindow::wipe);
+        connect(&dialog, &EntryDialog::spanCancelled, &weekly_, &WeekWindow::cancelPick);
         placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
         execEntryDialogAsStep(context(), pick, dialog);
     });

@@ -28,6 +28,7 @@
 #include "printing/qt_print_dialogs_loader.h"
 #include "printing/qt_printer_loader.h"
 #include "series/qt_series_service.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 #include "sync/qt_sync_service.h"
@@ -126,19 +127,21 @@ int main(int argc, char** argv) {
     // The print preview and the print dialog; the printing module is loaded at the first.
     diary::LoadedPrintDialogs printDialogs(diary::programModuleFolders());
     context.printDialogs = &printDialogs;
+    diary::DiaryStore store(home);
+    context.store = &store;
     // The sync with a calendar server; its module is loaded at the first sync.
     diary::LoadedSyncService sync(diary::programModuleFolders());
     context.sync = &sync;
     // The one history of the user's changes, for both windows, while the program runs.
-    diary::DiskStepFiles stepFiles;
+    diary::DiskStepFiles stepFiles(store.files());
     diary::UndoHistory history(stepFiles);
     context.history = &history;
     // The repeating entries; their work is done in the iCalendar module, loaded when the
     // diary has series or the user makes a first one.
     diary::SeriesService series(home, clock,
                                 diary::SeriesService::moduleEngine(diary::programModuleFolders()),
-                                [&home](const diary::series::RecordChange& change) {
-                                    return diary::series::applyToFiles(home, change);
+                                [&store](const diary::series::RecordChange& change) {
+                                    return diary::series::applyToFiles(store.files(), change);
                                 });
     context.series = &series;
 

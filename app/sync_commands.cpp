@@ -5,6 +5,8 @@
 
 #include "app/commands.h"
 #include "context/qt_app_context.h"
+#include "store/diary_store.h"
+#include "sync/change_journal.h"
 #include "sync/qt_sync_service.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"
@@ -20,6 +22,14 @@ constexpr int kFirstSyncDelayMs = 3000;
 void addSyncCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
+    // Which record became which, for the next sync: every entry written over in place, by
+    // whichever writer (a dialog, a drag, an undo), is noted, with or without the module.
+    if (context.store) {
+        QObject::connect(context.store, &DiaryStore::written, &weekly,
+                         [home = context.home](const store::Changes& changes) {
+                             sync::noteReplacements(home, changes);
+                         });
+    }
     // Without the sync module (a build without it) there is neither a command nor a sync
     // at start, whatever the diary's folder holds.
     if (context.sync == nullptr || !context.sync->available()) return;

@@ -14,6 +14,7 @@
 #include "entry/entry_dialog.h"
 #include "memo/month_window.h"
 #include "storage/week_file.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "week/week_window.h"
 
@@ -89,8 +90,9 @@ void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDi
     // The text the step is named by: the one stored, or for a delete the entry's own.
     std::string text = pick.text;
     bool stored = false;
-    QObject::connect(&dialog, &EntryDialog::stored, &dialog, [&](const StoredEntry& s) {
-        text = s.record.text;
+    QObject::connect(context.store, &DiaryStore::written, &dialog, [&](const store::Changes& c) {
+        if (c.size() != 1 || !c.front().after) return;
+        text = storage::ScheduleRecord::decode(*c.front().after).text;
         stored = true;
     });
     dialog.exec();
@@ -110,16 +112,6 @@ void addUndoCommands(Commands& commands) {
     if (!context.history) return;
     WeekWindow& weekly = commands.weekly();
     addEditMenu(weekly, weekly.printAction, context);
-    // The week shown draws what a step put back into its file.
-    QObject::connect(context.history, &UndoHistory::filesPut, &weekly,
-                     [&weekly](const std::vector<FileChange>& changes) {
-                         for (const FileChange& c : changes) {
-                             if (c.file == weekly.currentWeekFile()) {
-                                 weekly.redrawEntries();
-                                 return;
-                             }
-                         }
-                     });
 }
 
 void addUndoCommands(Commands& commands, MonthWindow& month) {

@@ -8,6 +8,7 @@ namespace diary {
 
 class CalendarExchange;
 class Clock;
+class DiaryStore;
 class FileChooser;
 class MessageBoxes;
 class PrinterProvider;
@@ -18,10 +19,10 @@ class PrintDialogs;
 class UndoHistory;
 
 // What every window is given instead of reaching for the OS: the diary's home folder
-// (where every file lives), the clock, the message boxes, the printer, the launcher
-// of other programs, the file dialogs, the exchange with other calendars and the sync
-// with a calendar server, the history of the user's changes. Production fills it in main(); tests
-// pin each part.
+// (where every file lives), the store every write of its files goes through, the clock, the
+// message boxes, the printer, the launcher of other programs, the file dialogs, the exchange
+// with other calendars and the sync with a calendar server, the history of the user's
+// changes. Production fills it in main(); tests pin each part.
 struct AppContext {
     std::filesystem::path home;
     Clock& clock;
@@ -35,6 +36,9 @@ struct AppContext {
     // The repeating entries; null: the entry dialog offers no repeat and every entry is a
     // single one.
     SeriesService* series = nullptr;
+    // The diary's store over `home` (store/diary_store.h): every window that writes a
+    // week, memo or holiday file writes through it. Set by main() and the tests' worlds.
+    DiaryStore* store = nullptr;
     // Where the program's own files (the manual) are looked for; empty: the folder of the
     // running executable.
     std::filesystem::path programDirectory{};

@@ -16,6 +16,7 @@
 #include "entry/form_entry_common.h"
 #include "entry/form_entry_layout.h"
 #include "entry/time_field_check.h"
+#include "store/diary_store.h"
 #include "text/cp932.h"
 #include "widgets/qt_dialog_keys.h"
 #include "widgets/qt_field_guard.h"
@@ -246,18 +247,15 @@ void EntryDialog::command1Click() {
         if (occurrence_) {
             const auto scope = askScope(false);
             if (!scope) return;
-            const StoredEntry shown = changedEntryOf(pick_, fields);
             wroteSeries_ = true;
-            context_.series->changeOccurrence(*occurrence_, *scope, shown.record);
-            emit stored(shown);
+            context_.series->changeOccurrence(*occurrence_, *scope, changedEntryOf(pick_, fields));
         } else if (repeat && repeat->choice().repeat != series::Repeat::None) {
-            const StoredEntry shown = newEntryOf(pick_, fields);
             wroteSeries_ = true;
-            context_.series->addEntrySeries(shown.record, repeat->choice());
-            emit stored(shown);
+            context_.series->addEntrySeries(newEntryOf(pick_, fields), repeat->choice());
+        } else if (pick_.isStored()) {
+            changeEntry(context_.store->files(), pick_, fields);
         } else {
-            emit stored(pick_.isStored() ? changeEntry(context_.home, pick_, fields)
-                                         : storeNewEntry(context_.home, pick_, fields));
+            storeNewEntry(context_.store->files(), pick_, fields);
         }
         accept();
     });
@@ -268,12 +266,10 @@ void EntryDialog::command2Click() {
         if (occurrence_) {
             const auto scope = askScope(true);
             if (!scope) return;
-            const EntryWipe wipe = deletedEntryWipe(pick_);
             wroteSeries_ = true;
             context_.series->deleteOccurrence(*occurrence_, *scope);
-            emit wiped(wipe);
         } else {
-            emit wiped(deleteEntry(context_.home, pick_));
+            deleteEntry(context_.store->files(), pick_);
         }
         accept();
     });
@@ -300,8 +296,7 @@ void EntryDialog::reject() {
     // However it is left without storing (キャンセル, Esc, the close box), a stored entry's
     // dialog draws nothing and a new span's takes the span's marks away.
     if (!pick_.isStored()) {
-        const bool wipedMarks = reportErrors(this, context_.boxes,
-                                             [this] { emit wiped(cancelledNewEntryWipe(pick_)); });
+        const bool wipedMarks = reportErrors(this, context_.boxes, [this] { emit spanCancelled(); });
         if (!wipedMarks) return;
     }
     QDialog::reject();

@@ -26,9 +26,9 @@ class FieldGuard;
 //   place, "削除" removes it, "キャンセル" changes nothing.
 // Each mode keeps its own geometry and control names (the time fields are Text1..Text4
 // and the text Text5 in the first, Text2..Text5 and Text1 in the second). Ctrl+Enter
-// presses "入力" or "変更" (Enter in the text box is a line break). What was written is
-// reported by `stored` or `wiped` before the dialog closes. Made anew for each opening and
-// shown modally.
+// presses "入力" or "変更" (Enter in the text box is a line break). What is written goes
+// through the diary's store, which tells the windows. Made anew for each opening and shown
+// modally.
 class EntryDialog : public QDialog {
     Q_OBJECT
   public:
@@ -55,10 +55,8 @@ class EntryDialog : public QDialog {
     bool wroteSeries() const { return wroteSeries_; }
 
   signals:
-    // What the dialog wrote, for the week to show: the wipe and the record drawn, or the
-    // wipe alone (a delete, a cancelled new entry).
-    void stored(const diary::StoredEntry& stored);
-    void wiped(const diary::EntryWipe& wipe);
+    // A new span's dialog left without storing: the span's marks are to be taken away.
+    void spanCancelled();
 
   public slots:
     // Leaving without storing: キャンセル, Esc and the close box alike.

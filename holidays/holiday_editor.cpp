@@ -17,6 +17,7 @@
 #include "holidays/qt_date_field_guard.h"
 #include "platform/clock.h"
 #include "storage/holiday_file.h"
+#include "store/diary_store.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_grow_to_text.h"
 #include "widgets/qt_number_field.h"
@@ -208,7 +209,7 @@ void HolidayEditor::add() {
     reportErrors(this, context_.boxes, [this] {
         const auto record = storage::makeHolidayRecord(text(Text1), text(Text2), text(Text3),
                                                        context_.clock.today());
-        storage::appendHoliday(context_.home, record);
+        context_.store->files().addHoliday(record);
         rebuildList();
         clearBoxes();
     });
@@ -220,13 +221,10 @@ void HolidayEditor::change() {
         // With nothing selected there is no record to change: nothing is written.
         const auto n = selectedRecord();
         if (!n) throw DiaryError(err::InvalidArgument);
-        // The record must still be in the file; a replace one past its end would append.
-        if (*n > storage::readHolidays(context_.home).size()) {
-            throw DiaryError(err::InvalidArgument);
-        }
         const auto record = storage::makeHolidayRecord(text(Text1), text(Text2), text(Text3),
                                                        context_.clock.today());
-        storage::replaceHoliday(context_.home, *n, record);
+        // The store refuses a record that is no longer in the file (error 5).
+        context_.store->files().replaceHoliday(*n, record);
         rebuildList();
         clearBoxes();
     });
@@ -237,7 +235,7 @@ void HolidayEditor::remove() {
     reportErrors(this, context_.boxes, [this] {
         const auto n = selectedRecord();
         if (!n) throw DiaryError(err::InvalidArgument);
-        storage::deleteHoliday(context_.home, *n);
+        context_.store->files().removeHoliday(*n);
         rebuildList();
         clearBoxes();
     });

@@ -11,6 +11,7 @@
 #include "memo/month_window.h"
 #include "series/qt_series_service.h"
 #include "storage/memo_file.h"
+#include "store/diary_store.h"
 #include "text/cp932.h"
 #include "widgets/qt_dialog_keys.h"
 #include "widgets/qt_dialog_place.h"
@@ -97,23 +98,17 @@ void MemoDialog::load() {
 
 void MemoDialog::ok() {
     const bool written = reportErrors(this, month_.context().boxes, [&] {
-        const auto file = memoFile();
-        storage::MemoRecord record;
+        const Date first = month_.firstOfMonth();
+        const Date day = makeDate(yearOf(first), monthOf(first), month_.index1);
         // Cut to 100 bytes (never inside a double-byte character) and padded when written.
-        record.text = memoTextForStorage(Text1->toPlainText());
+        const std::string text = memoTextForStorage(Text1->toPlainText());
         if (yearly && yearly->isChecked()) {
-            const Date first = month_.firstOfMonth();
-            month_.context().series->addYearlyMemo(
-                makeDate(yearOf(first), monthOf(first), month_.index1), record.text);
-        } else if (recordNumber_ != 0) {
-            record.day = month_.index1;
-            storage::rewriteMemo(file, recordNumber_, record);
+            month_.context().series->addYearlyMemo(day, text);
         } else {
-            record.day = toInt16(property("tag").toString().toStdString());
-            storage::makeMemoFolders(month_.context().home, yearOf(month_.firstOfMonth()));
-            storage::appendMemo(file, record);
+            // The day's last record gets the text, or a new record when it has none. The
+            // month window shows it from the store's report.
+            month_.context().store->files().setMemo(day, text);
         }
-        month_.showMemoRecords(storage::readMemos(file));
     });
     if (written) accept();
 }

@@ -32,6 +32,7 @@
 #include "memo/small_calendar.h"
 #include "series/qt_series_service.h"
 #include "text/cp932.h"
+#include "store/diary_store.h"
 #include "week/qt_area_painter.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_whole_text_label.h"
@@ -106,6 +107,8 @@ MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, const QString& ye
     buildControls();
     // The weekly window owns the program's lifetime; this window never outlives it.
     connect(&weekly_, &QObject::destroyed, this, [this] { delete this; });
+    if (context.store)
+        connect(context.store, &DiaryStore::memoChanged, this, &MonthWindow::memoChanged);
     load(year, month);
 }
 
@@ -434,6 +437,15 @@ void MonthWindow::drawSmallCalendar(CanvasView* picture, QLabel* label, Date fir
     paintOps(c, memo::smallCalendarOps(y, m, holidayDays(holidays, y, m), cell, kCalendarLineStep));
     c.setForeColor(Qt::black);
     picture->update();
+}
+
+void MonthWindow::memoChanged(Date day) {
+    reportErrors(this, context().boxes, [&] {
+        const Date first = firstOfMonth();
+        if (yearOf(day) != yearOf(first) || monthOf(day) != monthOf(first)) return;
+        showMemoRecords(storage::readMemos(
+            storage::memoFilePath(context().home, yearOf(first), monthOf(first))));
+    });
 }
 
 void MonthWindow::showMemoRecords(const std::vector<storage::MemoRecord>& records) {

@@ -137,6 +137,9 @@ class MonthWindow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A memo was written (through the diary's store): a day of the shown month shows its
+    // line anew.
+    void memoChanged(Date day);
     void buildMenus();
     void buildControls();
     void load(const QString& year, const QString& month);

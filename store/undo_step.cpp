@@ -53,6 +53,14 @@ std::optional<std::string> DiskStepFiles::contents(const FileChange& file) {
 }
 
 void DiskStepFiles::put(const FileChange& file, const std::optional<std::string>& bytes) {
+    // The record files go through the diary's store, which tells the windows; the series'
+    // own file is no record file of the diary.
+    static constexpr store::FileKind kRecordFiles[] = {store::FileKind::Week, store::FileKind::Memo,
+                                                       store::FileKind::Holidays};
+    if (file.kind != DiaryFileKind::Series) {
+        files_.putFile(kRecordFiles[static_cast<int>(file.kind)], file.day, bytes);
+        return;
+    }
     if (!bytes) {
         std::error_code ec;
         if (!fs::remove(file.file, ec) && ec) throw fileError(ec, file.file);

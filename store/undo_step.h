@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "store/diary_files.h"
 
 // The steps of the undo history, without Qt: what each write of a step did to one file, as
 // the whole file before and after, and how a step is taken back or done again. Putting the
@@ -43,12 +44,17 @@ class StepFiles {
     virtual void put(const FileChange& file, const std::optional<std::string>& bytes) = 0;
 };
 
-// The files on disk: a file is replaced through a temporary file beside it that is
-// flushed and renamed over it, as a delete of a record does.
+// The files on disk, written through the diary's store (which tells the windows): a file is
+// replaced through a temporary file beside it that is flushed and renamed over it, as a
+// delete of a record does.
 class DiskStepFiles final : public StepFiles {
   public:
+    explicit DiskStepFiles(store::DiaryFiles& files) : files_(files) {}
     std::optional<std::string> contents(const FileChange& file) override;
     void put(const FileChange& file, const std::optional<std::string>& bytes) override;
+
+  private:
+    store::DiaryFiles& files_;
 };
 
 // Reads a file's content as a write is about to change it, and as it left it.

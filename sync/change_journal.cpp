@@ -77,6 +77,13 @@ void noteReplacement(const fs::path& home, const Replacement& r) noexcept {
     }
 }
 
+void noteReplacements(const fs::path& home, const store::Changes& changes) noexcept {
+    for (const store::Change& c : changes) {
+        if (c.file == store::FileKind::Week && c.before && c.after)
+            noteReplacement(home, {c.date, *c.before, *c.after});
+    }
+}
+
 Journal readJournal(const fs::path& home) {
     Journal journal;
     const fs::path file = journalFilePath(home);

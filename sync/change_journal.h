@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "store/record_change.h"
 
 // Which record of a week became which, as the program's own writes know it: a change of an
 // entry may change its text, its times and its colour at once, and then nothing in the
@@ -33,6 +34,10 @@ std::filesystem::path journalFilePath(const std::filesystem::path& home);
 // diary that is synced (whose sync folder exists) keeps notes. Never throws: a note that
 // cannot be written leaves the sync to pair the records by their day alone.
 void noteReplacement(const std::filesystem::path& home, const Replacement& replacement) noexcept;
+
+// Notes every entry of `changes` that was written over in place (its bytes before and
+// after both known), whichever writer wrote it: the store's listener of the program.
+void noteReplacements(const std::filesystem::path& home, const store::Changes& changes) noexcept;
 
 struct Journal {
     std::vector<Replacement> replacements;  // oldest first

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "base/dates.h"
-#include "storage/week_file.h"
 
-// What the weekly window hands over when a span is picked or an entry hit, and what it is
-// asked to wipe and draw once the entry dialog has written the change (entry/entry_edit.h).
+// What the weekly window hands over when a span is picked or an entry hit, for the entry
+// dialog (entry/entry_edit.h).
 namespace diary {
 
 // A span picked for a new entry, or a stored entry that was hit. Heights are view units
@@ -27,21 +26,6 @@ struct PickedEntry {
 
     bool isStored() const { return record.has_value(); }
     bool operator==(const PickedEntry&) const = default;
-};
-
-// A white box from (x, y1) to (x + width, y2), view units.
-struct EntryWipe {
-    double x = 0;
-    double y1 = 0;
-    double y2 = 0;
-    double width = 0;
-    bool operator==(const EntryWipe&) const = default;
-};
-
-// What a store or a change leaves for the window: first the wipe, then the record drawn.
-struct StoredEntry {
-    EntryWipe wipe;
-    storage::ScheduleRecord record;
 };
 
 }  // namespace diary

@@ -30,6 +30,8 @@
 #include "platform/clock.h"
 #include "series/qt_series_service.h"
 #include "storage/settings_file.h"
+#include "store/diary_store.h"
+#include "week/picked_redraw.h"
 #include "week/qt_area_painter.h"
 #include "week/qt_day_header.h"
 #include "week/qt_holiday_name.h"
@@ -164,6 +166,11 @@ WeekWindow::WeekWindow(AppContext& context, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &WeekWindow::tick);
     // The clock runs while the window is shown (showEvent, hideEvent): a program left in the
     // background for its reminders wakes for nothing but them.
+
+    if (context.store) {
+        connect(context.store, &DiaryStore::written, this, &WeekWindow::showWritten);
+        connect(context.store, &DiaryStore::weekChanged, this, &WeekWindow::weekChanged);
+    }
 }
 
 void WeekWindow::showEvent(QShowEvent* event) {
@@ -569,6 +576,7 @@ void WeekWindow::showWeekDays(Date monday, const std::vector<storage::HolidayRec
                               bool startUpForm) {
     std::array<Date, 8> days{};
     for (int i = 1; i <= 7; ++i) days[i] = addDays(monday, i - 1);
+    shownMonday_ = monday;
     for (int i = 1; i <= 7; ++i) {
         LblDate[i]->setText(QString::fromStdString(shortDateText(days[i])));
     }
@@ -600,13 +608,19 @@ void WeekWindow::showWeekDays(Date monday, const std::vector<storage::HolidayRec
     Picture1->update();
 }
 
-void WeekWindow::showStored(const StoredEntry& stored) {
-    const EntryWipe& w = stored.wipe;
-    week::DrawList ops = week::wipeOps(w.x, w.y1, w.y2, w.width);
-    const week::DrawList entry = week::entryOps(stored.record);
-    ops.insert(ops.end(), entry.begin(), entry.end());
-    paintOps(Picture1->canvas(), ops);
+void WeekWindow::showWritten(const store::Changes& changes) {
+    if (!handedOver_ || changes.size() != 1) return;
+    const store::Change& change = changes.front();
+    if (change.file != store::FileKind::Week || change.date != handedOver_->monday) return;
+    paintOps(Picture1->canvas(), week::pickedEntryWrittenOps(*handedOver_, change));
     Picture1->update();
+}
+
+void WeekWindow::weekChanged(Date monday) {
+    if (monday != shownMonday_) return;
+    // The dialog's own write is shown over its place by showWritten.
+    if (handedOver_ && handedOver_->monday == monday) return;
+    redrawEntries();
 }
 
 void WeekWindow::markHolidays() {
@@ -663,7 +677,7 @@ void WeekWindow::placeHolidayName(int d, const QString& name) {
 }
 
 void WeekWindow::showKoyomi() {
-    if (LblDate[1]->text().startsWith(QLatin1String("Label"))) return;
+    if (!shownMonday_) return;
     for (int d = 1; d <= 7; ++d) placeRokuyou(d);
     // The era year of the year and month beside it, which are the Thursday's.
     const std::string era = eraYearShown_ ? eraYearText(addDays(shownMonday(), 3)) : std::string();
@@ -733,24 +747,20 @@ void WeekWindow::setNationalHolidaysShown(bool shown) {
     nationalShown_ = shown;
     reportErrors(this, context_.boxes, [this] {
         // Before the start-up has shown a week there is nothing to mark.
-        if (LblDate[1]->text().startsWith(QLatin1String("Label"))) return;
+        if (!shownMonday_) return;
         for (int d = 1; d <= 6; ++d) setTextColor(Label[d], Qt::black);
         markHolidays();
     });
 }
 
-void WeekWindow::wipe(const EntryWipe& w) {
-    paintOps(Picture1->canvas(), week::wipeOps(w.x, w.y1, w.y2, w.width));
-    Picture1->update();
-}
-
 Date WeekWindow::shownMonday() const {
-    return shownDate(1);
+    if (!shownMonday_) throw DiaryError(err::TypeMismatch);
+    return *shownMonday_;
 }
 
 Date WeekWindow::shownDate(int d) const {
     if (d < 1 || d > 7) throw DiaryError(err::SubscriptOutOfRange);
-    return parseShortDate(LblDate[d]->text().toStdString());
+    return addDays(shownMonday(), d - 1);
 }
 
 void WeekWindow::tick() {

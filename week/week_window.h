@@ -12,6 +12,7 @@
 #include "printing/print_layout.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "store/record_change.h"
 #include "week/entry_drag.h"
 #include "week/key_cursor.h"
 #include "week/picked_entry.h"
@@ -52,8 +53,10 @@ class WeekWindow : public QMainWindow {
     // under the common error report.
     void moveDays(int days);
 
-    // The shown week's Monday (from LblDate(1)); error 13 when no week is shown yet.
+    // The shown week's Monday; error 13 when no week is shown yet.
     Date shownMonday() const;
+    // The same, none before the start-up has shown a week.
+    std::optional<Date> shownWeek() const { return shownMonday_; }
     // The date of LblDate(d), d = 1 (Monday) .. 7.
     Date shownDate(int d) const;
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
@@ -78,13 +81,9 @@ class WeekWindow : public QMainWindow {
     // Picture1 is not touched.
     void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);
 
-    // What the entry dialogs leave on the week once they have written it, so the week shows
-    // it at once without being drawn again. showStored: first the white wipe (the picked
-    // span, or the entry's former place), then `record` as the week shows it. wipe: the
-    // white box alone; for an entry shown as a marker or cut at the area's edge, over what
-    // was drawn.
-    void showStored(const StoredEntry& stored);
-    void wipe(const EntryWipe& wipe);
+    // The dialog of a new span was cancelled: the span's marks are wiped (the end box
+    // and the start mark inside the span).
+    void cancelPick();
 
     // Controls. Arrays are indexed from 1 (Monday) as the windows name them; slot 0 unused.
     QWidget* Picture2 = nullptr;                    // toolbar
@@ -180,6 +179,10 @@ class WeekWindow : public QMainWindow {
     // Clears Picture1 and sets the day numbers of Monday to Saturday black (the first two
     // steps of ShowWeek; Sunday's number keeps its colour).
     void clearWeekArea();
+    // What the store wrote: the entry handed to a dialog is shown at once over its place
+    // (week/picked_redraw.h); any other change of the shown week draws its entries again.
+    void showWritten(const store::Changes& changes);
+    void weekChanged(Date monday);
     // Steps 3 to 11 of ShowWeek (and the start-up form's extra steps when `startUpForm`).
     void showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
                       bool startUpForm);
@@ -220,6 +223,13 @@ class WeekWindow : public QMainWindow {
     AppliedSetting appliedClientHeight_;
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
+    // The Monday of the week shown; none before the start-up shows the first. LblDate(1) to
+    // LblDate(7) display its days.
+    std::optional<Date> shownMonday_;
+    // The pick handed to an entry dialog, while that dialog is open.
+    std::optional<PickedEntry> handedOver_;
+    // Hands a pick to its dialog (entryPicked), remembering it while the dialog is open.
+    void handOver(const PickedEntry& pick, QPointF at);
     // The holiday list the shown week was matched with, to mark it again.
     std::vector<storage::HolidayRecord> shownHolidays_;
     bool nationalShown_ = true;

@@ -11,6 +11,7 @@
 #include "drawing/qt_canvas_view.h"
 #include "drawing/qt_palette.h"
 #include "storage/record_file.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 #include "text/cp932.h"
@@ -187,14 +188,14 @@ void WeekWindow::storeEntryChange(std::size_t n, const std::string& from,
             return;
         }
         FileChange change{DiaryFileKind::Week, shownMonday(), file, currentContent(file), {}};
-        storage::replaceRecord(file, n, bytes);
+        // The week draws the entry at its new place from the store's report.
+        context().store->files().replaceRecord(store::FileKind::Week, shownMonday(), n, bytes);
         change.after = currentContent(file);
         if (UndoHistory* history = context().history) {
             history->record(QString::fromStdString(entryStepName(
                                 to.text, resized ? EntryStep::Resized : EntryStep::Moved)),
                             {change});
         }
-        redrawEntries();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas_view.h"
 #include "storage/week_file.h"
+#include "week/picked_redraw.h"
 #include "week/qt_area_painter.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
@@ -52,7 +53,7 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
             zz1.clear();
             startMarked = false;
             PickedEntry pick{shownMonday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
-            emit entryPicked(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
+            handOver(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
             return;
         }
 
@@ -72,15 +73,32 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
 
         const PickedEntry pick{shownMonday(), xx3, yy5, yy2, n, color1, r.text};
         const week::ViewRect shown = week::entryPlace(r).box;
-        emit entryPicked(pick,
-                         QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
+        handOver(pick, QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
     });
 }
 
 void WeekWindow::cancelPendingStart() {
     startMarked = false;
     // The start mark's own square, as a cancelled dialog wipes its span.
-    wipe(EntryWipe{pickColumn_, startY, startY + week::kBlockWidth, week::kBlockWidth});
+    paintOps(Picture1->canvas(), week::wipeOps(pickColumn_, startY, startY + week::kBlockWidth,
+                                               week::kBlockWidth));
+    Picture1->update();
+}
+
+void WeekWindow::handOver(const PickedEntry& pick, QPointF at) {
+    // The dialog is modal: it is open, and the pick handed over, until the signal returns.
+    handedOver_ = pick;
+    struct Done {
+        std::optional<PickedEntry>& pick;
+        ~Done() { pick.reset(); }
+    } done{handedOver_};
+    emit entryPicked(pick, at);
+}
+
+void WeekWindow::cancelPick() {
+    if (!handedOver_) return;
+    paintOps(Picture1->canvas(), week::pickCancelledOps(*handedOver_));
+    Picture1->update();
 }
 
 void WeekWindow::formSurfaceMouseMove() {

@@ -26,8 +26,7 @@ void WeekWindow::setDisplayScale(int percent) {
     const int widthTw = clientTwips(appliedClientWidth_, surface->width());
     const int heightTw = clientTwips(appliedClientHeight_, surface->height());
     // Before the start-up has shown a week there is none to show again.
-    std::optional<Date> monday;
-    if (!LblDate[1]->text().startsWith(QLatin1String("Label"))) monday = shownMonday();
+    const std::optional<Date> monday = shownMonday_;
     const QString hint = Label1->text();
     const QString clock = Label2->text();
 

@@ -1,5 +1,5 @@
 // The store rules behind the entry dialog: what each writes to the week's file, what it
-// leaves for the window to wipe and draw, and that a refused one changes no file.
+// reports having written, and that a refused one changes no file.
 #include "entry/entry_edit.h"
 
 #include <gtest/gtest.h>
@@ -40,58 +40,64 @@ class EntryEdit : public ::testing::Test {
         }
     }
     PickedEntry second() const { return {kMonday, 1330, 1650, 1950, 2, 0.0f, "two"}; }
+    static storage::ScheduleRecord after(const store::Change& c) {
+        return storage::ScheduleRecord::decode(c.after.value());
+    }
 
     TempHome home;
+    store::DiaryFiles files{home.path()};
 };
 
-TEST_F(EntryEdit, StoreAppendsTheRecordMakingTheFoldersAndWipesThePickedSpan) {
-    const StoredEntry s = storeNewEntry(home.path(), kSpan, kRedMeeting);
+TEST_F(EntryEdit, StoreAppendsTheRecordMakingTheFolders) {
+    const store::Change s = storeNewEntry(files, kSpan, kRedMeeting);
     // x 1330, y1 1650, y2 2100, colour 4.0, "会議" padded to 40 bytes, 30 Dec 2003.
     EXPECT_EQ(bytes(), hexBytes("32 05  72 06  34 08  00 00 80 40"
                                 "89 EF 8B 63 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
                                 "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
                                 "00 00 00 00 20 8C E2 40"));
-    EXPECT_EQ(s.record.encode(), bytes());
-    EXPECT_EQ(s.wipe, (EntryWipe{1330, 1650, 2100, 700}));
+    EXPECT_EQ(s.after, bytes());
+    EXPECT_EQ(s.before, std::nullopt);
+    EXPECT_EQ(s.place, 1u);
+    EXPECT_EQ(s.date, kMonday);
 }
 
-// The record takes the typed times, the later as its bottom, while the wipe stays on the
-// span that was picked; the day is the column's day of the picked week.
+// The record takes the typed times, the later as its bottom; the day is the column's day
+// of the picked week.
 TEST_F(EntryEdit, StoreTakesTheTypedTimesInOrderAndThePickedColumnsDay) {
     const PickedEntry sunday{kMonday, 6330, 1650, 1950, std::nullopt, 0, ""};
-    const StoredEntry s = storeNewEntry(home.path(), sunday, {"15", "00", "13", "20", 1.0f, ""});
-    EXPECT_EQ(s.record.y1, 1050 + 300 * 6 + 5 * 20);
-    EXPECT_EQ(s.record.y2, 1050 + 300 * 8);
-    EXPECT_EQ(s.record.date, toOleDate(ymd(2004, 1, 4)));
-    EXPECT_EQ(s.wipe, (EntryWipe{6330, 1650, 1950, 700}));
+    const storage::ScheduleRecord r =
+        after(storeNewEntry(files, sunday, {"15", "00", "13", "20", 1.0f, ""}));
+    EXPECT_EQ(r.y1, 1050 + 300 * 6 + 5 * 20);
+    EXPECT_EQ(r.y2, 1050 + 300 * 8);
+    EXPECT_EQ(r.date, toOleDate(ymd(2004, 1, 4)));
 }
 
-TEST_F(EntryEdit, ChangeRewritesOnlyItsRecordAndWipesTheFormerPlace) {
+TEST_F(EntryEdit, ChangeRewritesOnlyItsRecord) {
     storeThree();
     const std::string before = bytes();
-    const StoredEntry s =
-        changeEntry(home.path(), second(), {"11", "00", "11", "30", 1.0f, "moved"});
-    const std::string after = bytes();
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.substr(0, 58), before.substr(0, 58));
-    EXPECT_EQ(after.substr(116), before.substr(116));
-    EXPECT_EQ(after.substr(58, 58), s.record.encode());
-    EXPECT_EQ(s.record, (storage::ScheduleRecord{1330, 2250, 2400, 1.0f, "moved",
-                                                 toOleDate(ymd(2003, 12, 30))}));
-    EXPECT_EQ(s.wipe, (EntryWipe{1330, 1650, 1950, 700}));
+    const store::Change s = changeEntry(files, second(), {"11", "00", "11", "30", 1.0f, "moved"});
+    const std::string now = bytes();
+    ASSERT_EQ(now.size(), before.size());
+    EXPECT_EQ(now.substr(0, 58), before.substr(0, 58));
+    EXPECT_EQ(now.substr(116), before.substr(116));
+    EXPECT_EQ(now.substr(58, 58), s.after);
+    EXPECT_EQ(before.substr(58, 58), s.before);
+    EXPECT_EQ(s.place, 2u);
+    // Read back, the text keeps the blanks that pad it to 40 bytes.
+    EXPECT_EQ(after(s),
+              (storage::ScheduleRecord{1330, 2250, 2400, 1.0f, "moved" + std::string(35, ' '),
+                                       toOleDate(ymd(2003, 12, 30))}));
 }
 
-TEST_F(EntryEdit, DeleteRemovesOnlyItsRecordAndWipesEightHundredWide) {
+TEST_F(EntryEdit, DeleteRemovesOnlyItsRecord) {
     storeThree();
     const std::string before = bytes();
-    EXPECT_EQ(deleteEntry(home.path(), second()), (EntryWipe{1330, 1650, 1950, 800}));
+    const store::Change s = deleteEntry(files, second());
     EXPECT_EQ(bytes(), before.substr(0, 58) + before.substr(116));
+    EXPECT_EQ(s.before, before.substr(58, 58));
+    EXPECT_EQ(s.after, std::nullopt);
+    EXPECT_EQ(s.place, 2u);
     EXPECT_FALSE(fs::exists(storage::weekTempPath(weekFile())));
-}
-
-TEST_F(EntryEdit, CancelWipesTheMarksFiftyWideAndWritesNothing) {
-    EXPECT_EQ(cancelledNewEntryWipe(kSpan), (EntryWipe{1330, 1650, 2100, 50}));
-    EXPECT_FALSE(fs::exists(home.path() / "Data"));
 }
 
 // A line break typed into the text box (a bare LF in Qt) is stored as CR LF, the break of
@@ -113,7 +119,7 @@ TEST_F(EntryEdit, LineBreaksAreStoredAsCrLf) {
     }
     EntryFields typed = kRedMeeting;
     typed.text = "a\nb";
-    EXPECT_EQ(storeNewEntry(home.path(), kSpan, typed).record.text, "a\r\nb");
+    EXPECT_EQ(after(storeNewEntry(files, kSpan, typed)).text.substr(0, 4), "a\r\nb");
     EXPECT_EQ(bytes().substr(10, 5), "a\r\nb ");
 }
 
@@ -131,14 +137,12 @@ TEST_F(EntryEdit, ARefusedOperationChangesNoFile) {
         int error;
         std::function<void()> run;
     } cases[] = {
-        {"store: a height beyond 16 bits", 6, [&] { storeNewEntry(home.path(), kSpan, overflow); }},
-        {"change: a height beyond 16 bits", 6,
-         [&] { changeEntry(home.path(), second(), overflow); }},
-        {"change: no column", 9, [&] { changeEntry(home.path(), notAColumn, kRedMeeting); }},
-        {"store given a stored entry", 5,
-         [&] { storeNewEntry(home.path(), second(), kRedMeeting); }},
-        {"change given a new span", 5, [&] { changeEntry(home.path(), kSpan, kRedMeeting); }},
-        {"delete given a new span", 5, [&] { deleteEntry(home.path(), kSpan); }},
+        {"store: a height beyond 16 bits", 6, [&] { storeNewEntry(files, kSpan, overflow); }},
+        {"change: a height beyond 16 bits", 6, [&] { changeEntry(files, second(), overflow); }},
+        {"change: no column", 9, [&] { changeEntry(files, notAColumn, kRedMeeting); }},
+        {"store given a stored entry", 5, [&] { storeNewEntry(files, second(), kRedMeeting); }},
+        {"change given a new span", 5, [&] { changeEntry(files, kSpan, kRedMeeting); }},
+        {"delete given a new span", 5, [&] { deleteEntry(files, kSpan); }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorNumberOf(c.run), c.error) << c.name;
@@ -147,7 +151,7 @@ TEST_F(EntryEdit, ARefusedOperationChangesNoFile) {
     }
     // A store refused in a week without a file makes none.
     const PickedEntry nextWeek{ymd(2004, 1, 5), 1330, 1650, 2100, std::nullopt, 0, ""};
-    EXPECT_EQ(errorNumberOf([&] { storeNewEntry(home.path(), nextWeek, overflow); }), 6);
+    EXPECT_EQ(errorNumberOf([&] { storeNewEntry(files, nextWeek, overflow); }), 6);
     EXPECT_FALSE(fs::exists(storage::weekFilePath(home.path(), nextWeek.monday)));
 }
 

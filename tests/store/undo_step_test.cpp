@@ -39,7 +39,8 @@ class UndoStepOnDisk : public ::testing::Test {
 
     testing::TempHome home;
     std::filesystem::path week;
-    DiskStepFiles disk;
+    store::DiaryFiles files{home.path()};
+    DiskStepFiles disk{files};
 };
 
 // Each of the three writes an entry dialog makes, taken back and done again: the file is

@@ -56,7 +56,9 @@ TestWorld::TestWorld(int y, int m, int d, int hour, int minute)
     : clock(y, m, d, hour, minute),
       userSettings(QString::fromStdString((userConfig.path() / "rukanote.ini").string()),
                    QSettings::IniFormat),
+      store(home.path()),
       context{home.path(), clock, boxes} {
+    context.store = &store;
     context.userSettings = &userSettings;
     context.calendars = &calendars;
     context.history = &history;

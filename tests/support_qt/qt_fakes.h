@@ -14,6 +14,7 @@ class QWidget;
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
 #include "ical/qt_ical_commands.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 #include "support/fakes.h"
@@ -50,7 +51,8 @@ class ScriptedBoxes final : public MessageBoxes {
 ::testing::AssertionResult reportedIn(const ScriptedBoxes::Shown& box, const QWidget& window);
 
 // Everything a window needs, pinned: a temporary home, a fixed clock, scripted boxes, the
-// iCalendar commands linked in, the history of the user's changes.
+// iCalendar commands linked in, the diary's store over the home, the history of the user's
+// changes.
 // The user's settings live in a folder of their own, apart from the diary's home. The
 // national holidays start hidden there, so tests of the user's own holiday list see that
 // list alone; tests of the national holidays switch them on.
@@ -62,7 +64,8 @@ struct TestWorld {
     ScriptedBoxes boxes;
     QSettings userSettings;
     ical::LinkedCalendarExchange calendars;
-    DiskStepFiles stepFiles;
+    DiaryStore store;
+    DiskStepFiles stepFiles{store.files()};
     UndoHistory history{stepFiles};
     AppContext context;
 };

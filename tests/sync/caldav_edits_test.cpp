@@ -1,6 +1,7 @@
 #include "entry/entry_edit.h"
 #include "storage/memo_file.h"
 #include "sync/caldav_server_fixture.h"
+#include "sync/change_journal.h"
 #include "sync/qt_sync_account.h"
 
 // Edits of the diary against real servers: an entry changed in the change dialog stays the
@@ -50,7 +51,9 @@ TEST_P(Edits, AChangeOfTextAndTimesInTheChangeDialogKeepsTheEventItsAddressAndAl
                      1,
                      records[0].color,
                      records[0].text};
-    changeEntry(home(), pick, {"10", "0", "11", "0", 0.0f, "歯科"});
+    store::DiaryFiles files(home());
+    files.setListener([&](const store::Changes& c) { sync::noteReplacements(home(), c); });
+    changeEntry(files, pick, {"10", "0", "11", "0", 0.0f, "歯科"});
     ASSERT_NO_FATAL_FAILURE(expectSynced());
 
     const Result after = phone({QStringLiteral("raw"), QStringLiteral("dentist-1")});

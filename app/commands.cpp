@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <iterator>
 
+#include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "datacopy/data_copy_dialog.h"
 #include "drawing/qt_canvas_view.h"
@@ -111,12 +112,11 @@ void Commands::wireMonth(MonthWindow& month) {
 
 void Commands::showMonthWindow() {
     if (!month_) {
-        // The month window loads with the weekly window's month (its Label8 and Label9).
+        // The month window loads with the weekly window's month.
         auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
             weekly_.ShowWeek(monday, holidays);
         };
-        month_ = new MonthWindow(context(), weekly_, weekly_.Label8->text(), weekly_.Label9->text(),
-                                 showWeek);
+        month_ = new MonthWindow(context(), weekly_, weekly_.shownMonth(), showWeek);
         wireMonth(*month_);
     }
     showAtFramePosition(*month_, weekly_.pos());
@@ -132,8 +132,12 @@ void Commands::reloadMonthWindow() {
     if (!old) return;
     const bool shown = old->isVisible();
     const QPoint place = old->pos();
-    const QString year = old->Label6->text();
-    const QString month = old->Label4->text();
+    std::optional<Date> month;
+    try {
+        month = old->firstOfMonth();
+    } catch (const DiaryError&) {
+        // None shown (its load failed): the new one fails the same way.
+    }
     month_ = nullptr;
     // The old window may be running the command that asked for this: it goes once that
     // command is done.
@@ -142,7 +146,7 @@ void Commands::reloadMonthWindow() {
     auto showWeek = [this](Date monday, const std::vector<storage::HolidayRecord>& holidays) {
         weekly_.ShowWeek(monday, holidays);
     };
-    month_ = new MonthWindow(context(), weekly_, year, month, showWeek);
+    month_ = new MonthWindow(context(), weekly_, month, showWeek);
     wireMonth(*month_);
     if (shown) showAtFramePosition(*month_, place);
 }

@@ -167,12 +167,16 @@ int main(int argc, char** argv) {
             diary::importCalendarFile(commands, file);
         },
         Qt::QueuedConnection);
+    // Changes made to the diary's files outside the program reach the windows, the sync and
+    // the reminders as the program's own do, from the first frame on.
     if (background && calendarFile.isEmpty()) {
         diary::runInBackground(commands);
         channel.listen();
+        store.watchOutsideChanges();
     } else {
-        diary::startRemindersAfterFirstFrame(commands, [&channel, &commands, calendarFile] {
+        diary::startRemindersAfterFirstFrame(commands, [&channel, &commands, &store, calendarFile] {
             channel.listen();
+            store.watchOutsideChanges();
             // From the event loop, not from within the frame's drawing: the import's
             // dialogs run event loops of their own.
             if (calendarFile.isEmpty()) return;

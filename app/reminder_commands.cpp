@@ -48,7 +48,7 @@ class ReminderWiring : public QObject {
     ReminderService& service() {
         if (!service_) {
             AppContext& c = commands_.context();
-            service_ = new ReminderService(c.home, c.clock, c.userSettings, this);
+            service_ = new ReminderService(c.home, c.clock, c.userSettings, c.store, this);
             connect(service_, &ReminderService::openAsked, this,
                     [this](const reminders::Entry& e) { open(e); });
             connect(&service_->delivery(), &reminders::NoticeDelivery::quitAsked, this,

@@ -116,7 +116,8 @@ void BM_Import10000Events(benchmark::State& state) {
         const auto calendar = ical::ParsedCalendar::parse(text);
         const auto plan =
             ical::planImport(calendar, home, ical::defaultExpansionRange(makeDate(2026, 1, 1)));
-        ical::applyImport(home, *plan);
+        store::DiaryFiles files(home);
+        ical::applyImport(files, *plan);
         added = plan->entries.size();
         state.PauseTiming();
         fs::remove_all(home);
@@ -148,7 +149,8 @@ std::vector<std::pair<fs::path, std::string>> filesWrittenByImport(const std::st
     const auto calendar = ical::ParsedCalendar::parse(text);
     const auto plan =
         ical::planImport(calendar, home, ical::defaultExpansionRange(makeDate(2026, 1, 1)));
-    ical::applyImport(home, *plan);
+    store::DiaryFiles store(home);
+    ical::applyImport(store, *plan);
     std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
         if (!entry.is_regular_file()) continue;

@@ -681,58 +681,28 @@ class FolderFlushes {
     std::set<fs::path> folders_;
 };
 
-// A memo file's records with the month's planned memos put in: a day's last record is
-// written over (an emptied memo stays a record of blanks), a day without one gets a new
-// record at the end. Returns the number (from 1) of the first record that changes and the
-// bytes from it to the end, records in between kept byte for byte, to be written at once.
-std::pair<std::size_t, std::string> memoFileTail(const fs::path& file,
-                                                 const std::vector<const PlannedMemo*>& memos) {
-    constexpr std::size_t kSize = storage::MemoRecord::kSize;
-    std::vector<std::string> records =
-        storage::readRecords(file, kSize, storage::IfMissing::ReadEmpty);
-    std::size_t first = records.size() + 1;
-    for (const PlannedMemo* m : memos) {
-        const auto day = static_cast<std::int16_t>(dayOf(m->day));
-        std::size_t n = records.size();
-        while (n > 0 && storage::getI16(records[n - 1], 0) != day) --n;
-        std::string bytes = storage::MemoRecord{day, m->text}.encode();
-        if (n == 0) {
-            records.push_back(std::move(bytes));
-            n = records.size();
-        } else {
-            records[n - 1] = std::move(bytes);
-        }
-        first = std::min(first, n);
-    }
-    std::string tail;
-    tail.reserve((records.size() + 1 - first) * kSize);
-    for (std::size_t i = first; i <= records.size(); ++i) tail += records[i - 1];
-    return {first, std::move(tail)};
-}
-
 }  // namespace
 
-bool applyImport(const fs::path& home, const ImportPlan& plan, const Progress& progress) {
+bool applyImport(store::DiaryFiles& files, const ImportPlan& plan, const Progress& progress) {
     std::map<Date, std::vector<storage::ScheduleRecord>> weeks;
     for (const PlannedEntry& e : plan.entries) weeks[e.monday].push_back(e.record);
-    std::map<std::pair<int, int>, std::vector<const PlannedMemo*>> months;
-    for (const PlannedMemo& m : plan.memos) months[{yearOf(m.day), monthOf(m.day)}].push_back(&m);
+    std::map<std::pair<int, int>, std::vector<store::DayMemo>> months;
+    for (const PlannedMemo& m : plan.memos) {
+        months[{yearOf(m.day), monthOf(m.day)}].push_back({m.day, m.text});
+    }
 
     // Each file is written once, with one write and one flush.
-    FolderFlushes folders(home);
+    FolderFlushes folders(files.home());
     const std::size_t total = weeks.size() + months.size();
     std::size_t done = 0;
     for (const auto& [monday, records] : weeks) {
-        const fs::path file = storage::weekFilePath(home, monday);
         folders.makeYearFolder(yearOf(monday));
-        storage::appendWeekRecords(file, records);
+        files.addEntries(monday, records);
         if (progress && !progress(++done, total)) return false;
     }
     for (const auto& [month, memos] : months) {
         folders.makeYearFolder(month.first);
-        const fs::path file = storage::memoFilePath(home, month.first, month.second);
-        const auto [first, bytes] = memoFileTail(file, memos);
-        storage::replaceRecords(file, storage::MemoRecord::kSize, first, bytes);
+        files.setMemos(memos);
         if (progress && !progress(++done, total)) return false;
     }
     return true;

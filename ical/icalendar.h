@@ -13,6 +13,7 @@
 
 #include "base/dates.h"
 #include "storage/week_file.h"
+#include "store/diary_files.h"
 
 // Exchange with other calendars in the iCalendar format (RFC 5545), written and read
 // through libical. Export turns stored weeks, month memos and the holiday list into one
@@ -150,10 +151,10 @@ std::optional<ImportPlan> planImport(const ParsedCalendar& calendar,
                                      const std::filesystem::path& home, DateRange expansion,
                                      const Progress& progress = {});
 
-// Writes a plan: entries are appended to their week files (folders made as a new entry
-// makes them), memos are written as the memo dialog writes them. Failures of the files
-// throw DiaryError; what was written before stays. Returns false when `progress` stopped it.
-bool applyImport(const std::filesystem::path& home, const ImportPlan& plan,
-                 const Progress& progress = {});
+// Writes a plan through the diary's store: entries are appended to their week files, one
+// write per week (folders made as a new entry makes them), memos are written as the memo
+// dialog writes them, one write per month. Failures of the files throw DiaryError; what
+// was written before stays. Returns false when `progress` stopped it.
+bool applyImport(store::DiaryFiles& files, const ImportPlan& plan, const Progress& progress = {});
 
 }  // namespace diary::ical

@@ -16,6 +16,7 @@
 #include "ical/refusal_text.h"
 #include "platform/clock.h"
 #include "widgets/qt_file_chooser.h"
+#include "store/diary_store.h"
 
 namespace diary::ical {
 
@@ -121,7 +122,7 @@ void importIcalendar(QWidget* window, AppContext& context, const QString& file,
         }
         {
             ProgressRun progress(window, QStringLiteral("読み込んでいます..."), false);
-            applyImport(context.home, chosen, progress.callback());
+            applyImport(context.store->files(), chosen, progress.callback());
         }
         redraw();
         tell(context, window,

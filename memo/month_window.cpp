@@ -70,11 +70,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, QRect place, const QFont
     return placeLabel(new QLabel(parent), name, place, font);
 }
 
-// A number in a caption (the year and month labels): error 13 when it is none.
-int captionNumber(const QLabel* label) {
-    return toInt16(label->text().toStdString());
-}
-
 }  // namespace
 
 QString memoTextForDisplay(const std::string& storedText) {
@@ -90,8 +85,8 @@ std::string memoTextForStorage(const QString& shownText) {
     return t.toStdString();
 }
 
-MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, const QString& year,
-                         const QString& month, ShowWeekFn showWeek)
+MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, std::optional<Date> month,
+                         ShowWeekFn showWeek)
     : QMainWindow(nullptr),
       context_(context),
       weekly_(weekly),
@@ -109,7 +104,7 @@ MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, const QString& ye
     connect(&weekly_, &QObject::destroyed, this, [this] { delete this; });
     if (context.store)
         connect(context.store, &DiaryStore::memoChanged, this, &MonthWindow::memoChanged);
-    load(year, month);
+    load(month);
 }
 
 MonthWindow::~MonthWindow() = default;
@@ -275,15 +270,14 @@ void MonthWindow::buildControls() {
 }
 
 std::optional<Date> MonthWindow::dayDate(int d) const {
-    if (d < 1 || d > memo::kDayRows) return std::nullopt;
-    return memo::tagDate(
-        Label1[static_cast<std::size_t>(d)]->property("tag").toString().toStdString());
+    if (!shownFirst_ || d < 1 || d > daysInMonth(yearOf(*shownFirst_), monthOf(*shownFirst_)))
+        return std::nullopt;
+    return addDays(*shownFirst_, d - 1);
 }
 
 Date MonthWindow::firstOfMonth() const {
-    const auto first = dayDate(1);
-    if (!first) throw DiaryError(err::TypeMismatch);
-    return *first;
+    if (!shownFirst_) throw DiaryError(err::TypeMismatch);
+    return *shownFirst_;
 }
 
 void MonthWindow::setNumberRed(int d, bool red) {
@@ -298,6 +292,7 @@ void MonthWindow::drawGrid() {
 
 // The 1st of a month and the tags of days 1 to 28, which every month has.
 void MonthWindow::setMonth(Date first) {
+    shownFirst_ = first;
     Label4->setText(QString::number(monthOf(first)));
     Label6->setText(QString::number(yearOf(first)));
     for (int d = 1; d <= 28; ++d) {
@@ -306,18 +301,13 @@ void MonthWindow::setMonth(Date first) {
     }
 }
 
-void MonthWindow::load(const QString& year, const QString& month) {
+void MonthWindow::load(std::optional<Date> month) {
     reportErrors(this, context().boxes, [&] {
         drawGrid();
-        Label4->setText(month);
-        Label6->setText(year);
-        const int y = captionNumber(Label6);
-        const int m = captionNumber(Label4);
-        for (int d = 1; d <= 28; ++d) {
+        if (!month) throw DiaryError(err::TypeMismatch);
+        setMonth(makeDate(yearOf(*month), monthOf(*month), 1));
+        for (int d = 1; d <= 28; ++d)
             Label1[static_cast<std::size_t>(d)]->setText(QString::number(d));
-            Label1[static_cast<std::size_t>(d)]->setProperty(
-                "tag", QString::fromStdString(memo::dayTag(y, m, d)));
-        }
         Line1->resize(centralWidget()->width(), 1);
         Line2->resize(centralWidget()->width(), 1);
         monthFill();
@@ -355,9 +345,7 @@ void MonthWindow::nextMonth() {
 }
 
 void MonthWindow::monthFill() {
-    const int y = captionNumber(Label6);
-    const int m = captionNumber(Label4);
-    const Date first = makeDate(y, m, 1);
+    const Date first = firstOfMonth();
     for (int d = 29; d <= memo::kDayRows; ++d) {
         QLabel* number = Label1[static_cast<std::size_t>(d)];
         if (memo::dayExists(yearOf(first), monthOf(first), d)) {

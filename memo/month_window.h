@@ -36,10 +36,11 @@ class MonthWindow : public QMainWindow {
     using ShowWeekFn =
         std::function<void(Date monday, const std::vector<storage::HolidayRecord>& holidays)>;
 
-    // Builds the window and runs its load with the weekly window's month: `year` and
-    // `month` are the captions of its Label8 and Label9. `weekly` is the window this one
-    // takes turns with; this window never outlives it. The window is not shown.
-    MonthWindow(AppContext& context, QWidget& weekly, const QString& year, const QString& month,
+    // Builds the window and runs its load with the weekly window's month: `month` is a day
+    // of it, none when the weekly window shows no week (the load then fails with error 13).
+    // `weekly` is the window this one takes turns with; this window never outlives it. The
+    // window is not shown.
+    MonthWindow(AppContext& context, QWidget& weekly, std::optional<Date> month,
                 ShowWeekFn showWeek);
     ~MonthWindow() override;
 
@@ -51,9 +52,9 @@ class MonthWindow : public QMainWindow {
     // The day (1..31) of the memo line pressed last; the daily memo dialog reads it.
     std::int16_t index1 = 0;
 
-    // The date in the tag of Label1(d) (d = 1..31); none for a day the month lacks.
+    // The date of day row d (d = 1..31) of the shown month; none for a day the month lacks.
     std::optional<Date> dayDate(int d) const;
-    // The shown month's 1st, from the tag of Label1(1).
+    // The shown month's 1st; error 13 before a month is shown.
     Date firstOfMonth() const;
 
     AppContext& context() const;
@@ -142,7 +143,7 @@ class MonthWindow : public QMainWindow {
     void memoChanged(Date day);
     void buildMenus();
     void buildControls();
-    void load(const QString& year, const QString& month);
+    void load(std::optional<Date> month);
     void moveMonth(int months);
     void goToMonth(Date first);  // navigation's steps for the month of `first`
     void setMonth(Date first);
@@ -176,6 +177,9 @@ class MonthWindow : public QMainWindow {
     bool rokuyoShown_ = true;
     std::array<QString, 32> holidayNames_{};  // by day, the names of the month shown
     bool eraYearShown_ = true;
+    // The 1st of the month shown; the captions Label6 and Label4 and the tags of the day
+    // numbers display it.
+    std::optional<Date> shownFirst_;
 };
 
 // Memo text as stored (line breaks as CR LF, as typed on Windows) <-> as Qt shows and

@@ -17,6 +17,7 @@
 #include "reminders/reminder_entries.h"
 #include "storage/own_files.h"
 #include "storage/week_file.h"
+#include "store/diary_store.h"
 #include "sync/sync_paths.h"
 
 namespace diary::reminders {
@@ -31,7 +32,7 @@ QString qPath(const std::filesystem::path& p) {
 }  // namespace
 
 ReminderService::ReminderService(std::filesystem::path home, const Clock& clock,
-                                 QSettings* settings, QObject* parent)
+                                 QSettings* settings, DiaryStore* store, QObject* parent)
     : QObject(parent),
       home_(std::move(home)),
       clock_(clock),
@@ -45,9 +46,17 @@ ReminderService::ReminderService(std::filesystem::path home, const Clock& clock,
     changed_.setSingleShot(true);
     changed_.setInterval(200);
     connect(&changed_, &QTimer::timeout, this, &ReminderService::replan);
+    // The changes of one write (the files of an import, the alarms after a sync's
+    // records) gather into one pass.
     const auto fileChanged = [this] { changed_.start(); };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, fileChanged);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, fileChanged);
+    if (store) {
+        connect(store, &DiaryStore::weekChanged, this, [this] {
+            ++changesSeen_;
+            changed_.start();
+        });
+    }
     connect(delivery_, &NoticeDelivery::openAsked, this, &ReminderService::openAsked);
     connect(delivery_, &NoticeDelivery::snoozeAsked, this, [this](const Entry& e) {
         schedule_.snooze(e, localSecondsOf(clock_.now()) + 5 * 60);
@@ -104,7 +113,7 @@ void ReminderService::replan() {
         schedule_.pass(entries, readReminderSettings(settings_), localSecondsOf(now));
     if (result.logChanged) saveLog();
     for (const Notice& n : result.notices) delivery_->deliver(n);
-    watchWeeks(first, last);
+    watchAlarms();
 
     const LocalSeconds nowSeconds = localSecondsOf(now);
     const LocalSeconds wait = std::clamp<LocalSeconds>(
@@ -114,23 +123,12 @@ void ReminderService::replan() {
     timer_.start(static_cast<int>(std::max<LocalSeconds>(wait * 1000 - intoSecond + 20, 20)));
 }
 
-void ReminderService::watchWeeks(Date first, Date last) {
-    QStringList wanted;
-    for (Date monday = first; monday <= last; monday = addDays(monday, 7)) {
-        const auto file = storage::weekFilePath(home_, monday);
-        wanted << qPath(file) << qPath(file.parent_path())
-               << qPath(file.parent_path().parent_path());
-    }
-    // The sync's alarms of the entries, which it writes after the records.
+void ReminderService::watchAlarms() {
     const auto alarms = sync::alarmsFilePath(home_);
-    wanted << qPath(alarms) << qPath(alarms.parent_path());
-    wanted.removeDuplicates();
+    QStringList wanted{qPath(alarms), qPath(alarms.parent_path())};
     const QStringList watched = watcher_->files() + watcher_->directories();
-    for (const QString& p : watched) {
-        if (!wanted.contains(p)) watcher_->removePath(p);
-    }
-    // A file replaced by a rename (a delete) is watched anew; a missing one is watched
-    // through its folder until it appears.
+    // A file replaced by a rename is watched anew; a missing one is watched through its
+    // folder until it appears.
     for (const QString& p : wanted) {
         if (!watched.contains(p) && QFileInfo::exists(p)) watcher_->addPath(p);
     }

@@ -11,7 +11,8 @@ class QSettings;
 
 namespace diary {
 class Clock;
-}
+class DiaryStore;
+}  // namespace diary
 
 namespace diary::reminders {
 
@@ -22,13 +23,14 @@ class NoticeDelivery;
 // (a timer's interval does not run on while the machine sleeps): every pass reads the
 // clock anew, the timer is set for the next deadline but never more than a minute ahead,
 // and a pass runs at once when the system wakes (logind's PrepareForSleep(false) on the
-// system bus), when the clock or the time zone is changed, and when a week file in view
-// changes on disk (an entry stored, changed or deleted, an import, a sync).
+// system bus), when the clock or the time zone is changed, when the diary's store tells of
+// a week changed (an entry stored, changed or deleted, an import, a sync, an undo, another
+// program), and when the sync's alarms file changes on disk.
 class ReminderService : public QObject {
     Q_OBJECT
   public:
     ReminderService(std::filesystem::path home, const Clock& clock, QSettings* settings,
-                    QObject* parent = nullptr);
+                    DiaryStore* store, QObject* parent = nullptr);
     ~ReminderService() override;
 
     // Reads what was delivered and makes the first plan. Called once, after the first
@@ -39,6 +41,8 @@ class ReminderService : public QObject {
     void replan();
 
     NoticeDelivery& delivery() { return *delivery_; }
+    // How many week changes the diary's store told it of (each gives a pass).
+    int changesSeen() const { return changesSeen_; }
 
   signals:
     // 「開く」 on a notice: the entry's week is to be shown with the entry marked.
@@ -49,7 +53,9 @@ class ReminderService : public QObject {
     void onTimeZoneChanged();
 
   private:
-    void watchWeeks(Date first, Date last);
+    // Watches the sync's alarms file, which the sync writes off the window's thread after
+    // the records.
+    void watchAlarms();
     void saveLog();
 
     std::filesystem::path home_;
@@ -61,6 +67,7 @@ class ReminderService : public QObject {
     QTimer changed_;  // gathers the file changes of one write into one pass
     QFileSystemWatcher* watcher_;
     bool started_ = false;
+    int changesSeen_ = 0;
 };
 
 }  // namespace diary::reminders

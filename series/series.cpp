@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "base/diary_error.h"
 #include "base/hex_text.h"
 #include "storage/own_files.h"
 #include "text/cp932.h"
@@ -137,39 +138,28 @@ std::vector<std::string> recordsOfFile(const fs::path& file, std::size_t size) {
 
 }  // namespace
 
-std::size_t applyToFiles(const fs::path& home, const RecordChange& change) {
+std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change) {
     using Op = RecordChange::Op;
-    const bool entry = change.kind == Kind::Entry;
-    const Date monday = mondayOf(change.day);
-    const fs::path file =
-        entry ? storage::weekFilePath(home, monday)
-              : storage::memoFilePath(home, yearOf(change.day), monthOf(change.day));
-    const std::size_t size = entry ? storage::ScheduleRecord::kSize : storage::MemoRecord::kSize;
+    const store::FileKind kind =
+        change.kind == Kind::Entry ? store::FileKind::Week : store::FileKind::Memo;
+    // A week file by its Monday, a memo file by a day of its month.
+    const Date date = kind == store::FileKind::Week ? mondayOf(change.day) : change.day;
+    const std::size_t size = store::recordSize(kind);
     if (change.op == Op::Append) {
-        if (entry) {
-            storage::makeWeekFolders(home, monday);
-        } else {
-            storage::makeMemoFolders(home, yearOf(change.day));
-        }
-        const std::size_t n = storage::recordCount(file, size) + 1;
-        storage::appendRecords(file, size, change.after);
-        return n;
+        // One or more whole records, written with one write.
+        if (change.after.empty() || change.after.size() % size != 0)
+            throw DiaryError(err::InvalidArgument);
+        std::vector<std::string> records;
+        for (std::size_t at = 0; at < change.after.size(); at += size)
+            records.push_back(change.after.substr(at, size));
+        return files.addRecords(kind, date, records).front().place;
     }
+    const fs::path file = files.fileOf(kind, date);
     if (!storage::filePresent(file)) return 0;
     const std::size_t n = findRecord(recordsOfFile(file, size), change.before);
     if (n == 0) return 0;
-    if (change.op == Op::Replace) {
-        storage::replaceRecord(file, n, change.after);
-    } else if (entry) {
-        storage::deleteWeekRecord(file, n);
-    } else {
-        // The memo files have no delete of their own; the record layer's delete removes the
-        // series' own record through a temporary file beside it.
-        fs::path temp = file;
-        temp.replace_extension(".dat2");
-        storage::deleteRecord(file, temp, size, n);
-    }
-    return n;
+    if (change.op == Op::Replace) return files.replaceRecord(kind, date, n, change.after).place;
+    return files.removeRecord(kind, date, n).place;
 }
 
 }  // namespace diary::series

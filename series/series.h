@@ -12,6 +12,7 @@
 #include "base/dates.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
+#include "store/diary_files.h"
 
 // Repeating entries and yearly memos, kept as series: a start, an RFC 5545 rule and the
 // values each occurrence takes. Every occurrence also stands as an ordinary record in its
@@ -146,9 +147,10 @@ enum class Scope { ThisOnly, ThisAndFollowing, All };
 // `apply` returns the number of the record it wrote (0 when none), kept as a hint to
 // find the record again.
 using ApplyChange = std::function<std::size_t(const RecordChange&)>;
-// Carries out one change on the record files at `home` (folders made for an append, as a
-// new entry makes them). A Replace or Delete whose record is no longer there does nothing.
-// Returns the record number the change wrote or removed (0 when none).
-std::size_t applyToFiles(const std::filesystem::path& home, const RecordChange& change);
+// Carries out one change on the record files through the diary's store (folders made for
+// an append, as a new entry makes them). A Replace or Delete whose record is no longer
+// there does nothing. Returns the record number the change wrote or removed (0 when none).
+std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change);
+
 
 }  // namespace diary::series

@@ -1,8 +1,6 @@
 #include "sync/qt_sync_controller.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QTime>
@@ -11,7 +9,7 @@
 
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
-#include "context/qt_error_report.h"
+#include "store/diary_store.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"
@@ -22,7 +20,8 @@ namespace {
 
 const QString kIntervalKey = QStringLiteral("sync/intervalMinutes");
 constexpr int kDefaultInterval = 15;
-// A change is sent this long after the last dialog closed, so that a run of edits is one sync.
+// A change is sent this long after the diary's last change, so that a run of edits is one
+// sync.
 constexpr std::chrono::milliseconds kDebounce{5000};
 
 }  // namespace
@@ -39,12 +38,21 @@ SyncController::SyncController(WeekWindow& weekly, AppContext& context)
     connect(&debounce_, &QTimer::timeout, this, &SyncController::syncNow);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &SyncController::syncNow);
-    qApp->installEventFilter(this);
+    // Every change of the diary, whoever made it but this controller's own syncs: a dialog,
+    // an import, an undo, another program.
+    if (DiaryStore* store = context.store) {
+        const auto changed = [this] {
+            if (applying_) return;
+            ++changesSeen_;
+            debounce_.start();
+        };
+        connect(store, &DiaryStore::weekChanged, this, changed);
+        connect(store, &DiaryStore::memoChanged, this, changed);
+    }
     reschedule();
 }
 
 SyncController::~SyncController() {
-    qApp->removeEventFilter(this);
     // A sync still running stops at its next request; what it did is in the state.
     cancelled_ = true;
     if (worker_.joinable()) worker_.join();
@@ -69,14 +77,6 @@ void SyncController::setIntervalMinutes(AppContext& context, int minutes) {
 
 void SyncController::reschedule() {
     interval_.start(std::chrono::minutes(intervalMinutes(context_)));
-}
-
-bool SyncController::eventFilter(QObject* watched, QEvent* event) {
-    // A dialog of the diary closed: it may have stored or removed a record.
-    if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched) &&
-        !qobject_cast<SyncSettingsDialog*>(watched))
-        debounce_.start();
-    return QObject::eventFilter(watched, event);
 }
 
 void SyncController::placeStatus() {
@@ -127,9 +127,10 @@ void SyncController::syncNow() {
     showStatus(QStringLiteral("同期中…"));
     if (worker_.joinable()) worker_.join();
     const std::filesystem::path home = context_.home;
+    store::DiaryFiles* files = context_.store ? &context_.store->files() : nullptr;
     // The secret store's jobs run on the thread of the first one: the window's.
     const std::optional<QString> password = PasswordStore::load(*account);
-    worker_ = std::thread([this, home, account = *account, password] {
+    worker_ = std::thread([this, home, files, account = *account, password] {
         SyncRun run;
         if (!password) {
             run.message =
@@ -139,6 +140,7 @@ void SyncController::syncNow() {
             RunHooks hooks;
             hooks.cancel = &cancelled_;
             hooks.withFiles = [this](const std::function<void()>& work) { runFileWork(work); };
+            hooks.files = files;
             run = runSync(home, account, *password, hooks);
         }
         QMetaObject::invokeMethod(
@@ -162,16 +164,16 @@ void SyncController::runFileWork(const std::function<void()>& work) {
             return;
         }
         // Nothing may leave this queued call: an exception would end the program, and the
-        // worker would wait for ever. The work's failure goes back to the worker; the
-        // redraw's is reported as every handler of the window reports one.
+        // worker would wait for ever. The work's failure goes back to the worker. What the
+        // sync writes goes through the store, which tells the windows.
         std::exception_ptr failure;
+        applying_ = true;
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        reportErrors(&weekly_, context_.boxes,
-                     [&] { weekly_.ShowWeek(weekly_.shownMonday(), weekly_.holidayList()); });
+        applying_ = false;
         if (failure) {
             done->set_exception(failure);
         } else {

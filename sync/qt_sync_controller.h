@@ -20,7 +20,7 @@ class MessageBoxes;
 namespace diary::sync {
 
 // The background syncs of one weekly window: on request, every N minutes, a few seconds
-// after a dialog of the diary closed (a change may have been stored), and again with a
+// after the diary changed (the store's signals, whoever wrote), and again with a
 // growing pause after a failure. A sync runs on a thread of its own; the diary's files are
 // read and written on the window's thread between its events while no dialog is open.
 // The status bar's left end, beside the time hint, shows 「同期中…」, 「同期済み 12:34」 or
@@ -32,6 +32,9 @@ class SyncController : public QObject {
     ~SyncController() override;
 
     void syncNow();
+    // How many changes of the diary (the store's week and memo signals) it has seen to
+    // send, its own syncs' writes not counted.
+    int changesSeen() const { return changesSeen_; }
     // The interval of the periodic syncs changed in the settings.
     void reschedule();
 
@@ -39,9 +42,6 @@ class SyncController : public QObject {
     // Minutes between two syncs (the user's setting, default 15).
     static int intervalMinutes(AppContext& context);
     static void setIntervalMinutes(AppContext& context, int minutes);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void finished(const SyncRun& run);
@@ -61,6 +61,10 @@ class SyncController : public QObject {
     std::thread worker_;
     std::atomic<bool> cancelled_{false};
     bool running_ = false;
+    // Set while a sync's file work runs on the window's thread: its own writes are no
+    // change to send.
+    bool applying_ = false;
+    int changesSeen_ = 0;
     bool again_ = false;
     int failures_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "context/qt_message_boxes.h"
 #include "platform/single_instance.h"
 #include "platform/secret_memory.h"
+#include "store/diary_store.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
@@ -253,7 +254,7 @@ void SyncSettingsDialog::accept() {
     }
     try {
         if (!switchingFrom().isEmpty()) {
-            switchCalendar(context_.home, account.calendar.toString().toStdString(),
+            switchCalendar(context_.store->files(), account.calendar.toString().toStdString(),
                            copyOldEntries->isChecked() ? CalendarSwitch::CopyOldEntries
                                                        : CalendarSwitch::LeaveOldEntries);
         }

@@ -65,6 +65,7 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         client.setCancel(hooks.cancel);
         SyncOptions options;
         options.withFiles = hooks.withFiles;
+        options.files = hooks.files;
         options.calendarUrl = account.calendar.toString().toStdString();
         options.today = SystemClock().today();
         options.nowUtc = QDateTime::currentSecsSinceEpoch();
@@ -212,9 +213,11 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
             return 1;
         }
         try {
+            // From the command line no window runs: a store of this command's own.
+            store::DiaryFiles files(home);
             if (switching)
                 switchCalendar(
-                    home, picked,
+                    files, picked,
                     copyOld ? CalendarSwitch::CopyOldEntries : CalendarSwitch::LeaveOldEntries);
             saveAccount(home, account);
         } catch (const DiaryError& e) {

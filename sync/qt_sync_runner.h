@@ -35,6 +35,7 @@ QStringList noticesOf(const SyncRun& run);
 struct RunHooks {
     const std::atomic<bool>* cancel = nullptr;  // set: the sync stops at its next request
     std::function<void(const std::function<void()>&)> withFiles;  // SyncOptions::withFiles
+    store::DiaryFiles* files = nullptr;                           // SyncOptions::files
 };
 
 // One sync of the diary in `home` with its account, on the calling thread (a worker:

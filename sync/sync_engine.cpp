@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -104,9 +105,10 @@ std::string describe(const LocalItem& item) {
     return shortDateText(item.day) + " 「" + text + "」";
 }
 
-// Removes these records from the diary's files (a memo is emptied, as the memo dialog
-// leaves it); one that is no longer there is left alone.
-void removeRecords(const fs::path& home, const std::vector<LocalItem>& items) {
+// Removes these records from the diary's files through its store (a memo is emptied, as
+// the memo dialog leaves it); one that is no longer there is left alone.
+void removeRecords(store::DiaryFiles& files, const std::vector<LocalItem>& items) {
+    const fs::path& home = files.home();
     std::map<Date, std::unordered_map<std::string, int>> weeks;
     std::map<Date, std::string> memos;
     for (const LocalItem& item : items) {
@@ -125,7 +127,7 @@ void removeRecords(const fs::path& home, const std::vector<LocalItem>& items) {
             auto it = wanted.find(records[n - 1]);
             if (it == wanted.end() || it->second == 0) continue;
             --it->second;
-            storage::deleteWeekRecord(file, n);
+            files.removeEntry(monday, n);
         }
     }
     for (const auto& [day, text] : memos) {
@@ -133,8 +135,8 @@ void removeRecords(const fs::path& home, const std::vector<LocalItem>& items) {
         const auto records = storage::readMemos(file);
         const std::size_t n = storage::findDayRecord(records, dayOf(day));
         if (n == 0 || cp932::trimRight(records[n - 1].text) != text) continue;
-        // An emptied memo, as the memo dialog leaves it.
-        storage::rewriteMemo(file, n, {static_cast<std::int16_t>(dayOf(day)), ""});
+        // An emptied memo, as the memo dialog leaves it (over the day's last record).
+        files.setMemo(day, "");
     }
 }
 
@@ -144,6 +146,8 @@ class Run {
         : home_(home),
           server_(server),
           options_(options),
+          ownFiles_(options.files ? nullptr : std::make_unique<store::DiaryFiles>(home)),
+          files_(options.files ? *options.files : *ownFiles_),
           scratch_(syncFolder(home) / "no-diary"),
           expansion_(ical::defaultExpansionRange(options.today)) {}
 
@@ -640,7 +644,7 @@ class Run {
     }
 
     void applyLocal(const std::string& token) {
-        removeRecords(home_, removeLocal_);
+        removeRecords(files_, removeLocal_);
         report_.removedLocal += removeLocal_.size();
         state_.events = std::move(next_);
         next_.clear();
@@ -659,7 +663,7 @@ class Run {
                 plan.memos.push_back({item.day, item.bytes});
             }
         }
-        ical::applyImport(home_, plan);
+        ical::applyImport(files_, plan);
         report_.written += addLocal_.size();
         for (SyncedEvent& e : state_.events) e.applyPending = false;
         saveState(home_, state_);
@@ -729,6 +733,8 @@ class Run {
     const fs::path& home_;
     CalendarServer& server_;
     const SyncOptions& options_;
+    std::unique_ptr<store::DiaryFiles> ownFiles_;
+    store::DiaryFiles& files_;
     fs::path scratch_;
     ical::DateRange expansion_;
     SyncState state_;
@@ -747,7 +753,8 @@ SyncReport synchronize(const fs::path& home, CalendarServer& server, const SyncO
     return Run(home, server, options).run();
 }
 
-void switchCalendar(const fs::path& home, const std::string& calendarUrl, CalendarSwitch how) {
+void switchCalendar(store::DiaryFiles& files, const std::string& calendarUrl, CalendarSwitch how) {
+    const fs::path& home = files.home();
     SyncState state = loadState(home);
     if (state.calendarUrl.empty() || state.calendarUrl == calendarUrl) return;
     if (how == CalendarSwitch::LeaveOldEntries) {
@@ -758,7 +765,7 @@ void switchCalendar(const fs::path& home, const std::string& calendarUrl, Calend
                 if (item) old.push_back(*item);
             }
         }
-        removeRecords(home, old);
+        removeRecords(files, old);
     }
     // Every record left in the diary is new to the calendar: the first sync with it pairs
     // those it already holds and sends the others.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "store/diary_files.h"
 
 // Two-way sync of the diary's week and memo files with one calendar of a CalDAV server.
 // The server is reached through CalendarServer, so that the rules here know nothing of
@@ -82,6 +83,9 @@ struct SyncOptions {
     // hold a record's number), so that no write of the diary meets one of the sync. Empty:
     // on the calling thread.
     std::function<void(const std::function<void()>&)> withFiles;
+    // The diary's store every record is written through (the program's, which tells its
+    // windows); null: one of this sync's own over the home.
+    store::DiaryFiles* files = nullptr;
 };
 
 struct SyncReport {
@@ -111,8 +115,9 @@ enum class CalendarSwitch {
     LeaveOldEntries,  // they are removed from the diary (the old calendar keeps them)
 };
 // Makes `calendarUrl` the diary's calendar; nothing when it is the calendar already or the
-// diary was never synced. File failures throw DiaryError.
-void switchCalendar(const std::filesystem::path& home, const std::string& calendarUrl,
+// diary was never synced. The old entries leave through the diary's store. File failures
+// throw DiaryError.
+void switchCalendar(store::DiaryFiles& files, const std::string& calendarUrl,
                     CalendarSwitch how);
 
 // The conflicts listed so far (newest last) and their file in the sync folder.

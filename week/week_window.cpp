@@ -450,7 +450,7 @@ void WeekWindow::applySettings() {
     if (!settings) {
         // First start: the defaults are written, but this start keeps the built-in size
         // and the system's placement.
-        storage::writeDefaultSettings(context_.home);
+        context_.store->files().writeDefaultSettings();
         return;
     }
     // A damaged or missing line leaves its value unset: that value keeps the built-in one.
@@ -758,6 +758,12 @@ Date WeekWindow::shownMonday() const {
     return *shownMonday_;
 }
 
+std::optional<Date> WeekWindow::shownMonth() const {
+    if (!shownMonday_) return std::nullopt;
+    const Date thursday = addDays(*shownMonday_, 3);
+    return makeDate(yearOf(thursday), monthOf(thursday), 1);
+}
+
 Date WeekWindow::shownDate(int d) const {
     if (d < 1 || d > 7) throw DiaryError(err::SubscriptOutOfRange);
     return addDays(shownMonday(), d - 1);
@@ -791,9 +797,8 @@ void WeekWindow::closeEvent(QCloseEvent* event) {
         return static_cast<int>(place ? pixelsToScreenTwips(nowPixels) : pixelsToTwips(nowPixels));
     };
     reportErrors(this, context_.boxes, [&] {
-        storage::writeSettingsIfExists(
-            context_.home, written(appliedTop_, corner.y(), true),
-            written(appliedLeft_, corner.x(), true),
+        context_.store->files().writeSettingsIfExists(
+            written(appliedTop_, corner.y(), true), written(appliedLeft_, corner.x(), true),
             written(appliedClientHeight_, client.height(), false) + week::kStoredFrameHeightTw,
             written(appliedClientWidth_, client.width(), false) + week::kStoredFrameWidthTw);
     });

@@ -57,6 +57,9 @@ class WeekWindow : public QMainWindow {
     Date shownMonday() const;
     // The same, none before the start-up has shown a week.
     std::optional<Date> shownWeek() const { return shownMonday_; }
+    // The 1st of the month shown (Label9 of the year Label8): the month of the shown week's
+    // Thursday; none before the start-up has shown a week.
+    std::optional<Date> shownMonth() const;
     // The date of LblDate(d), d = 1 (Monday) .. 7.
     Date shownDate(int d) const;
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }

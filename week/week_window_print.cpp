@@ -20,14 +20,20 @@ void WeekWindow::printWeek(PrintLayout layout) {
         return;
     reportErrors(this, ctx.boxes, [&] {
         if (!ctx.printer) throw DiaryError(err::PrinterError, noPrinterDescription().toStdString());
+        // The day numbers, the month and the year of the shown week, as its captions show
+        // them; empty before a week is shown.
         week::PrintCaptions captions;
-        for (int d = 1; d <= 7; ++d)
-            captions.dayNumbers[static_cast<std::size_t>(d - 1)] = Label[d]->text().toStdString();
-        captions.month = Label9->text().toStdString();
-        captions.year = Label8->text().toStdString();
+        if (const std::optional<Date> month = shownMonth()) {
+            for (int d = 1; d <= 7; ++d)
+                captions.dayNumbers[static_cast<std::size_t>(d - 1)] =
+                    std::to_string(dayOf(shownDate(d)));
+            captions.month = std::to_string(monthOf(*month));
+            captions.year = std::to_string(yearOf(*month));
+        }
 
         const QString title =
-            QStringLiteral("ルカノート %1年%2月").arg(Label8->text(), Label9->text());
+            QStringLiteral("ルカノート %1年%2月")
+                .arg(QString::fromStdString(captions.year), QString::fromStdString(captions.month));
         // A failure from here on drops the job (its destructor aborts it): no partial page
         // reaches the printer.
         std::unique_ptr<PrintJob> job = ctx.printer->begin(title);

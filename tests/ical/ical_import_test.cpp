@@ -16,6 +16,12 @@
 namespace diary::ical {
 namespace {
 
+// Writes a plan into a home through a store of its own, as the program's store does.
+bool applyTo(const testing::TempHome& home, const ImportPlan& plan) {
+    store::DiaryFiles files(home.path());
+    return applyImport(files, plan);
+}
+
 namespace fs = std::filesystem;
 using testing::addEntries;
 using testing::addMemo;
@@ -196,7 +202,7 @@ TEST(IcalImport, ACalendarServiceExportGivesTheExpectedEntriesAndMemos) {
     EXPECT_EQ(plan->skippedMidnight, 1u);
     EXPECT_EQ(plan->skippedDuplicate, 0u);
 
-    ASSERT_TRUE(applyImport(home.path(), *plan));
+    ASSERT_TRUE(applyTo(home, *plan));
     const auto week = storage::readWeek(storage::weekFilePath(home.path(), kWeek0511),
                                         storage::IfMissing::ReadEmpty);
     ASSERT_EQ(week.size(), 4u);
@@ -217,7 +223,7 @@ TEST(IcalImport, ImportingTwiceAddsNothing) {
     const ParsedCalendar calendar = ParsedCalendar::parse(kServiceCalendar);
     const auto first = planImport(calendar, home.path(), kYear2026);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(applyImport(home.path(), *first));
+    ASSERT_TRUE(applyTo(home, *first));
     const auto files = dataFiles(home.path());
 
     const auto again = planImport(calendar, home.path(), kYear2026);
@@ -225,7 +231,7 @@ TEST(IcalImport, ImportingTwiceAddsNothing) {
     EXPECT_TRUE(again->entries.empty());
     EXPECT_TRUE(again->memos.empty());
     EXPECT_EQ(again->skippedDuplicate, first->entries.size() + first->memos.size());
-    ASSERT_TRUE(applyImport(home.path(), *again));
+    ASSERT_TRUE(applyTo(home, *again));
     EXPECT_EQ(dataFiles(home.path()), files);
 }
 
@@ -247,7 +253,7 @@ TEST(IcalImport, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
                                  defaultExpansionRange(ymd(2026, 5, 20)));
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->entries.size(), 9u);
-    ASSERT_TRUE(applyImport(target.path(), *plan));
+    ASSERT_TRUE(applyTo(target, *plan));
     EXPECT_EQ(dataFiles(target.path()), dataFiles(source.path()));
 }
 
@@ -300,7 +306,7 @@ TEST(IcalImport, TextsAreCutAtACharacterBoundaryAndMemosKeepTheirLineBreaks) {
     // 1 + 2 x 19 = 39 bytes: the 20th double-byte character does not fit and a blank pads.
     EXPECT_EQ(cp932::encode(plan->entries[0].record.text),
               cp932::encode("aあいうえおかきくけこさしすせそたちつて") + " ");
-    ASSERT_TRUE(applyImport(home.path(), *plan));
+    ASSERT_TRUE(applyTo(home, *plan));
     const auto memos = storage::readMemos(storage::memoFilePath(home.path(), 2026, 6));
     ASSERT_EQ(memos.size(), 1u);
     EXPECT_EQ(cp932::trimRight(memos[0].text), "買い物\r\n牛乳\r\nパン");
@@ -391,7 +397,7 @@ TEST(IcalImport, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
         std::string message;
         try {
             const auto plan = planImport(ParsedCalendar::parse(c.text), home.path(), kYear2026);
-            if (plan) applyImport(home.path(), *plan);
+            if (plan) applyTo(home, *plan);
         } catch (const BadCalendar& e) {
             message = e.what();
         }
@@ -552,7 +558,7 @@ TEST(IcalImport, ABlankEntryComesBackFromTheDiarysOwnExport) {
                                  defaultExpansionRange(ymd(2026, 5, 20)));
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->unreadable.empty());
-    ASSERT_TRUE(applyImport(target.path(), *plan));
+    ASSERT_TRUE(applyTo(target, *plan));
     EXPECT_EQ(testing::weekFiles(target.path()), testing::weekFiles(source.path()));
 }
 
@@ -621,7 +627,7 @@ TEST(IcalImport, EachFileIsWrittenOnceAndEachFolderFlushedOnce) {
             ++calls[{call, fs::relative(p, home.path()).generic_string()}];
             return 0;
         });
-        ASSERT_TRUE(applyImport(home.path(), *plan));
+        ASSERT_TRUE(applyTo(home, *plan));
     }
     using storage::FileCall;
     const std::vector<std::string> files = {"Data/2026/20260601.dat", "Data/2026/20261228.dat",

@@ -33,7 +33,7 @@ class SeriesEdit : public ::testing::Test {
     // Writes the change and keeps the set it leaves, as the program does.
     void run(const SeriesWrite& write) {
         set_ = commit(home_.path(), set_, write,
-                      [&](const RecordChange& c) { return applyToFiles(home_.path(), c); });
+                      [&](const RecordChange& c) { return applyToFiles(files_, c); });
         EXPECT_EQ(loadSeries(home_.path()), set_);
     }
 
@@ -86,6 +86,7 @@ class SeriesEdit : public ::testing::Test {
     }
 
     testing::TempHome home_;
+    store::DiaryFiles files_{home_.path()};
     SeriesSet set_;
 };
 
@@ -256,7 +257,7 @@ TEST_F(SeriesEdit, AWriteACrashCutShortIsFinishedAtTheNextLook) {
         EXPECT_THROW(commit(home_.path(), before, write,
                             [&](const RecordChange& c) {
                                 if (made++ == 1) throw std::runtime_error("killed");
-                                return applyToFiles(home_.path(), c);
+                                return applyToFiles(files_, c);
                             }),
                      std::runtime_error);
         set_ = loadSeries(home_.path());

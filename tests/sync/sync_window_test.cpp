@@ -229,6 +229,10 @@ TEST_F(SyncWindowTest, UnreadableFilesAreReportedAndNeverEndTheProgram) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !status->text().startsWith(QStringLiteral("同期中")); }, 20000))
         << "the worker still waits";
+    // The sync draws no week itself (the store tells the window what changed): the week
+    // that cannot be read is reported when it is shown again.
+    form.moveDays(-7);
+    form.moveDays(7);
     ASSERT_GT(window_.world.boxes.shown.size(), boxes);
     EXPECT_TRUE(window_.world.boxes.shown.back().text.contains(QStringLiteral("エラー番号")))
         << window_.world.boxes.shown.back().text.toStdString();

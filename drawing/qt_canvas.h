@@ -99,8 +99,6 @@ class Canvas {
 
     double currentX() const { return curX_; }
     double currentY() const { return curY_; }
-    void setCurrentX(double x) { curX_ = x; }
-    void setCurrentY(double y) { curY_ = y; }
     void moveTo(double x, double y) { curX_ = x, curY_ = y; }
 
     // Text in the fore colour with its top-left corner at the current position; the

@@ -21,10 +21,10 @@ double yOfTimeFields(std::string_view hourText, std::string_view minuteText) {
 }
 
 int dayOfColumnX(double x) {
-    for (int d = 1; d <= 7; ++d) {
-        if (x == week::columnX(d)) return d;
-    }
-    throw DiaryError(err::SubscriptOutOfRange);
+    // The column's band, and then its blocks' own x.
+    const std::optional<int> d = week::columnOfX(x);
+    if (!d || x != week::columnX(*d)) throw DiaryError(err::SubscriptOutOfRange);
+    return *d;
 }
 
 storage::ScheduleRecord makeEntryRecord(double columnX, double startY, double endY, float colorCode,

@@ -10,10 +10,6 @@ std::string windowsHelpCommandLine(std::string_view programDirectory) {
     return line;
 }
 
-std::filesystem::path manualPath(const std::filesystem::path& programDirectory) {
-    return programDirectory / std::filesystem::path(std::string(kManualFileName));
-}
-
 std::vector<std::filesystem::path> manualCandidates(const std::filesystem::path& programDirectory) {
     const std::filesystem::path name{std::string(kManualFileName)};
     return {programDirectory / name,

@@ -18,7 +18,6 @@ std::string windowsHelpCommandLine(std::string_view programDirectory);
 
 // The manual that stands beside the program on systems without the Windows help viewer.
 inline constexpr std::string_view kManualFileName = "manual.html";
-std::filesystem::path manualPath(const std::filesystem::path& programDirectory);
 
 // Where the manual is looked for, relative to the program's folder: beside the program
 // (the build tree, a program copied into a diary folder), then in the installed tree's

@@ -322,10 +322,6 @@ std::string uidOf(Date monday, std::string_view recordBytes, int occurrence) {
 
 }  // namespace
 
-std::string entryUid(Date monday, const storage::ScheduleRecord& record, int occurrence) {
-    return uidOf(monday, record.encode(), occurrence);
-}
-
 std::optional<DateRange> storedWeeksRange(const fs::path& home) {
     const StoredFiles stored = findStoredFiles(home);
     if (stored.mondays.empty()) return std::nullopt;

@@ -63,12 +63,6 @@ std::optional<ExportResult> exportCalendar(const std::filesystem::path& home,
                                            const ExportOptions& options, std::int64_t stampUtc,
                                            const Progress& progress = {});
 
-// An entry's UID: the same for the same entry on every export, different for two entries
-// of the diary. An entry is the same when it stands in the same week file with the same
-// 58 bytes; `occurrence` (from 1) tells apart identical records of one week in file order.
-// The record number is not used, so deleting another entry of the week keeps the UID.
-std::string entryUid(Date monday, const storage::ScheduleRecord& record, int occurrence);
-
 // ---- Import -------------------------------------------------------------------------
 
 // A calendar text that cannot be imported; what() is the message for the user

@@ -246,14 +246,12 @@ class WeekWindow : public QMainWindow {
     FlashMark* entryMark_ = nullptr;  // made at the first highlightEntry
     // Span picking: the column of the click being handled.
     double pickColumn_ = 0;
-    // The last pick, as handed over: ii record number (from 1), xx3 column x, yy5 top y,
-    // yy2 bottom y (view units), color1 colour code, zz1 the entry's text as stored.
-    std::int16_t ii = 0;
+    // The last pick, as handed over: xx3 column x, yy5 top y, yy2 bottom y (view units),
+    // color1 colour code; its record number and text travel in the pick alone.
     double xx3 = 0;
     double yy5 = 0;
     std::int16_t yy2 = 0;
     float color1 = 0;
-    QString zz1;
 
     // The keyboard in the week area (week/week_window_keyboard.cpp).
     void setUpKeyboard();

@@ -48,9 +48,7 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
             xx3 = pickColumn_;
             yy5 = startY;
             yy2 = roundToInt16(endY);
-            ii = 0;
             color1 = 0;
-            zz1.clear();
             startMarked = false;
             PickedEntry pick{shownMonday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
             handOver(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
@@ -64,11 +62,9 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
         const std::size_t n = week::hitRecord(records, x, y);
         if (n == 0) return;
         const storage::ScheduleRecord& r = records[n - 1];
-        ii = roundToInt16(static_cast<double>(n));
         xx3 = week::hitColumnX(x);
         yy5 = r.y1;
         yy2 = r.y2;
-        zz1 = QString::fromStdString(r.text);
         color1 = r.color;
 
         const PickedEntry pick{shownMonday(), xx3, yy5, yy2, n, color1, r.text};

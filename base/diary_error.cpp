@@ -32,6 +32,8 @@ std::string describeError(int number) {
             return "ファイルまたはフォルダを使えません。";
         case err::PathNotFound:
             return "フォルダがありません。";
+        case err::BadFileFormat:
+            return "ファイルの形式が正しくありません。";
         case err::PrinterError:
             return "印刷に失敗しました。";
         default:

@@ -21,6 +21,7 @@ inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileFormat = 321;  // a file of the program's own that is damaged
 inline constexpr int PrinterError = 482;
 }  // namespace err
 

@@ -24,12 +24,12 @@ std::string ScheduleRecord::encode() const {
 ScheduleRecord ScheduleRecord::decode(std::string_view b) {
     if (b.size() < kSize) throw DiaryError(err::InvalidArgument);
     ScheduleRecord r;
-    r.x = getI16(b, 0);
-    r.y1 = getI16(b, 2);
-    r.y2 = getI16(b, 4);
-    r.color = getF32(b, 6);
-    r.text = cp932::decode(b.substr(10, kTextBytes));
-    r.date = getF64(b, 50);
+    r.x = getI16(b, kXAt);
+    r.y1 = getI16(b, kY1At);
+    r.y2 = getI16(b, kY2At);
+    r.color = getF32(b, kColorAt);
+    r.text = cp932::decode(b.substr(kTextAt, kTextBytes));
+    r.date = getF64(b, kDateAt);
     return r;
 }
 

@@ -18,6 +18,9 @@ namespace diary::storage {
 struct ScheduleRecord {
     static constexpr std::size_t kSize = 58;
     static constexpr std::size_t kTextBytes = 40;
+    // Where each field starts, in bytes from the record's start.
+    static constexpr std::size_t kXAt = 0, kY1At = 2, kY2At = 4, kColorAt = 6, kTextAt = 10,
+                                 kDateAt = 50;
 
     std::int16_t x = 0;
     std::int16_t y1 = 0;

@@ -21,16 +21,18 @@ struct ItemRef {
     std::size_t item;
 };
 
-// Bytes 0-5 are x, y1 and y2; 10-49 the text.
+using Record = storage::ScheduleRecord;
+
+// The column (x), the times (y1 and y2) and the text of two records' bytes.
 bool sameDay(std::string_view a, std::string_view b) {
-    return a.substr(0, 2) == b.substr(0, 2);
+    return a.substr(Record::kXAt, 2) == b.substr(Record::kXAt, 2);
 }
 bool sameTimes(std::string_view a, std::string_view b) {
-    return a.substr(2, 4) == b.substr(2, 4);
+    return a.substr(Record::kY1At, 4) == b.substr(Record::kY1At, 4);
 }
 bool sameText(std::string_view a, std::string_view b) {
-    return a.substr(10, storage::ScheduleRecord::kTextBytes) ==
-           b.substr(10, storage::ScheduleRecord::kTextBytes);
+    return a.substr(Record::kTextAt, Record::kTextBytes) ==
+           b.substr(Record::kTextAt, Record::kTextBytes);
 }
 
 // The record each record of the week of `monday` became, by the notes of the program's
@@ -78,7 +80,7 @@ std::vector<LocalItem> diaryItems(const fs::path& home) {
         }
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::string& bytes = records[i];
-            const std::optional<int> column = week::columnOfX(storage::getI16(bytes, 0));
+            const std::optional<int> column = week::columnOfX(storage::getI16(bytes, Record::kXAt));
             // A damaged record whose x names no day is not synced (and never removed).
             if (!column || !owners[i].empty()) continue;
             out.push_back({Kind::Entry, addDays(monday, *column - 1), bytes, {}});
@@ -176,10 +178,10 @@ LocalScan scanDiary(const fs::path& home, const SyncState& state,
             // Changed outside the program (its text and its times at once): the one record
             // of a day that is gone and the one that is new there are the same entry.
             std::map<std::string, std::vector<ItemRef>> openByDay;
-            for (const ItemRef& ref : open) openByDay[known(ref).bytes.substr(0, 2)].push_back(ref);
+            for (const ItemRef& ref : open) openByDay[known(ref).bytes.substr(Record::kXAt, 2)].push_back(ref);
             std::map<std::string, std::vector<std::size_t>> newByDay;
             for (std::size_t k = 0; k < records.size(); ++k) {
-                if (!taken[k]) newByDay[records[k].bytes.substr(0, 2)].push_back(k);
+                if (!taken[k]) newByDay[records[k].bytes.substr(Record::kXAt, 2)].push_back(k);
             }
             for (const auto& [day, refs] : openByDay) {
                 const auto fresh = newByDay.find(day);

@@ -9,6 +9,7 @@
 
 #include "base/diary_error.h"
 #include "storage/record_file.h"
+#include "storage/week_file.h"
 
 namespace diary::sync {
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ std::string dateKey(Date d) {
 }
 
 [[noreturn]] void damaged() {
-    throw DiaryError(err::TypeMismatch, "同期の状態ファイルが壊れています。");
+    throw DiaryError(err::BadFileFormat, "同期の状態ファイルが壊れています。");
 }
 
 class Reader {
@@ -111,7 +112,7 @@ LocalItem decodeItem(std::string_view s) {
     if (ec != std::errc() || end != s.data() + colon || s.size() - (colon + 1) < length) damaged();
     item.recurrenceId = std::string(s.substr(colon + 1, length));
     item.bytes = std::string(s.substr(colon + 1 + length));
-    if (item.kind == LocalItem::Kind::Entry && item.bytes.size() != 58) damaged();
+    if (item.kind == LocalItem::Kind::Entry && item.bytes.size() != storage::ScheduleRecord::kSize) damaged();
     return item;
 }
 

@@ -70,7 +70,7 @@ TEST(SyncState, ADamagedFileIsRefusedNotTakenForAnEmptyState) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(errorNumberOf([&] { sync::decodeState(text); }), err::TypeMismatch);
+        EXPECT_EQ(errorNumberOf([&] { sync::decodeState(text); }), err::BadFileFormat);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "base/dates.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -78,6 +79,25 @@ Date parseShortDate(std::string_view text) {
     const Date date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
     if (!date.ok() || !inRange(date)) throw fail();
     return date;
+}
+
+std::string compactDateText(Date date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", yearOf(date), monthOf(date), dayOf(date));
+    return text;
+}
+
+std::optional<Date> parseCompactDate(std::string_view text) {
+    if (text.size() != 8) return std::nullopt;
+    int y = 0, m = 0, d = 0;
+    const auto field = [&](std::size_t at, std::size_t n, int& out) {
+        const char* first = text.data() + at;
+        const auto [end, ec] = std::from_chars(first, first + n, out);
+        return ec == std::errc{} && end == first + n && *first != '-' && *first != '+';
+    };
+    if (!field(0, 4, y) || !field(4, 2, m) || !field(6, 2, d)) return std::nullopt;
+    if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
+    return makeDate(y, m, d);
 }
 
 std::string monthDayKey(Date date) {

@@ -24,6 +24,11 @@ std::string shortDateText(Date date);
 // allowed); a two-digit year takes the century rule. Error 13 for a text that is no date.
 Date parseShortDate(std::string_view text);
 
+// The date as eight digits "yyyymmdd" (the files of the program's own, iCalendar dates),
+// and back: exactly eight digits of a day of years 100 to 9999, none for anything else.
+std::string compactDateText(Date date);
+std::optional<Date> parseCompactDate(std::string_view text);
+
 // The month-day key: the last five characters of the short-date text, "MM/dd".
 std::string monthDayKey(Date date);
 

@@ -26,12 +26,6 @@ constexpr const char* kCalendarName = "ルカノート";
 constexpr const char* kProductId = "-//RukaNote//RukaNote//JA";
 constexpr const char* kUidDomain = "@rukanote";
 
-std::string ymd(Date d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", yearOf(d), monthOf(d), dayOf(d));
-    return text;
-}
-
 void addText(icalcomponent* event, icalproperty* property) {
     icalcomponent_add_property(event, property);
 }
@@ -263,7 +257,7 @@ class Exporter {
             if (day < options_.range.first || day > options_.range.last) continue;
             const std::string description = memoDescription(text);
             if (description.find_first_not_of(" \r\n\t") == std::string::npos) continue;
-            icalcomponent* event = newEvent("memo-" + ymd(day) + kUidDomain, stamp_);
+            icalcomponent* event = newEvent("memo-" + compactDateText(day) + kUidDomain, stamp_);
             addText(event, icalproperty_new_dtstart(dateValue(day)));
             addText(event, icalproperty_new_dtend(dateValue(addDays(day, 1))));
             addText(event, icalproperty_new_summary(firstLine(description).c_str()));
@@ -315,7 +309,7 @@ class Exporter {
 
 std::string uidOf(Date monday, std::string_view recordBytes, int occurrence) {
     char uid[96];
-    std::snprintf(uid, sizeof uid, "%s-%016" PRIx64 "-%d%s", ymd(monday).c_str(),
+    std::snprintf(uid, sizeof uid, "%s-%016" PRIx64 "-%d%s", compactDateText(monday).c_str(),
                   stableHash(recordBytes), occurrence, kUidDomain);
     return uid;
 }

@@ -93,8 +93,9 @@ char pendingLetter(Written::Pending p) {
 }
 
 std::string writtenText(const Written& w) {
-    std::string text = ymdText(w.original) + " " + ymdText(w.day) + " " + std::to_string(w.place) +
-                       " " + pendingLetter(w.pending) + " " + toHex(w.bytes);
+    std::string text = compactDateText(w.original) + " " + compactDateText(w.day) + " " +
+                       std::to_string(w.place) + " " + pendingLetter(w.pending) + " " +
+                       toHex(w.bytes);
     if (w.pending == Written::Pending::Replace) text += " " + toHex(w.before);
     return text;
 }
@@ -169,7 +170,7 @@ icalcomponent* masterEvent(const Series& s, bool own) {
     for (const Date d : s.exdates)
         icalcomponent_add_property(event, icalproperty_new_exdate(originalTime(s, d)));
     if (!own) return event;
-    if (s.writtenThrough) addX(event, kThrough, ymdText(*s.writtenThrough));
+    if (s.writtenThrough) addX(event, kThrough, compactDateText(*s.writtenThrough));
     for (const Written& w : s.written) addX(event, kWritten, writtenText(w));
     if (s.deleting) addX(event, kDeleting, "1");
     return event;

@@ -10,57 +10,19 @@
 #include "storage/own_files.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "sync/alarms_file.h"
 #include "sync/sync_paths.h"
 
 namespace diary::reminders {
-namespace {
-
-// "yyyymmdd" as a date; none for anything else.
-std::optional<Date> dateOfKey(std::string_view s) {
-    if (s.size() != 8) return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + 8, value);
-    if (ec != std::errc() || end != s.data() + 8) return std::nullopt;
-    const Date d{std::chrono::year{value / 10000},
-                 std::chrono::month{static_cast<unsigned>(value / 100 % 100)},
-                 std::chrono::day{static_cast<unsigned>(value % 100)}};
-    if (!d.ok()) return std::nullopt;
-    return d;
-}
-
-// The bytes of an even run of hex digits; none for anything else.
-std::optional<std::string> bytesOfHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 AlarmTimes parseAlarms(std::string_view text) {
     AlarmTimes alarms;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    if (!std::getline(in, line) || line != "rukanote-alarms 1") return alarms;
     // A line that does not parse is left out: at worst its entry gets the user's lead.
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string day, hex, extra;
-        int minutes = 0;
-        if (!(fields >> day >> hex >> minutes) || fields >> extra) continue;
-        const auto d = dateOfKey(day);
-        const auto bytes = bytesOfHex(hex);
-        if (!d || !bytes || bytes->size() != storage::ScheduleRecord::kSize || minutes < 0 ||
-            minutes > kMaxAlarmLead)
-            continue;
-        auto& leads = alarms[{*d, *bytes}];
-        if (std::find(leads.begin(), leads.end(), minutes) == leads.end()) leads.push_back(minutes);
+    for (const sync::Alarm& a : sync::decodeAlarms(text)) {
+        if (a.minutes > kMaxAlarmLead) continue;
+        auto& leads = alarms[{a.day, a.record}];
+        if (std::find(leads.begin(), leads.end(), a.minutes) == leads.end()) {
+            leads.push_back(a.minutes);
+        }
     }
     return alarms;
 }

@@ -28,7 +28,7 @@ int weekOfMonth(Date day) {
 }
 
 std::string untilText(Date until, bool timed) {
-    return timed ? ymdText(until) + "T235959" : ymdText(until);
+    return timed ? compactDateText(until) + "T235959" : compactDateText(until);
 }
 
 // The parts of a rule, "FREQ=WEEKLY;BYDAY=MO" -> {FREQ: WEEKLY, BYDAY: MO}, in order.

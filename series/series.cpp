@@ -15,23 +15,9 @@ namespace diary::series {
 
 namespace fs = std::filesystem;
 
-std::string ymdText(Date day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", yearOf(day), monthOf(day), dayOf(day));
-    return text;
-}
-
 std::optional<Date> dateOfYmd(std::string_view text) {
     if (text.size() < 8) return std::nullopt;
-    int y = 0, m = 0, d = 0;
-    const auto field = [&](std::size_t at, std::size_t n, int& out) {
-        const char* first = text.data() + at;
-        const auto [end, ec] = std::from_chars(first, first + n, out);
-        return ec == std::errc{} && end == first + n;
-    };
-    if (!field(0, 4, y) || !field(4, 2, m) || !field(6, 2, d)) return std::nullopt;
-    if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
-    return makeDate(y, m, d);
+    return parseCompactDate(text.substr(0, 8));
 }
 
 const Exception* Series::exceptionOf(Date original) const {

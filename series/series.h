@@ -22,9 +22,9 @@ namespace diary::series {
 
 enum class Kind { Entry, Memo };
 
-// A day as "yyyymmdd" (the form of iCalendar dates), and back; nullopt for text that is
-// no such day.
-std::string ymdText(Date day);
+// The day that a text begins with as "yyyymmdd" (an iCalendar date, or the date of a
+// date-time); nullopt for text that begins with no such day. The other way is
+// compactDateText (base/dates.h).
 std::optional<Date> dateOfYmd(std::string_view text);
 
 // What one occurrence of an entry series holds; its column and date come from its day.

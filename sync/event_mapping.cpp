@@ -11,6 +11,7 @@
 #include "ical/zone_names.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
+#include "sync/alarms_file.h"
 #include "sync/text_projection.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
@@ -438,7 +439,7 @@ constexpr std::string_view kAlarmBegin = "BEGIN:VALARM";
 }  // namespace
 
 std::string alarmsText(const SyncState& state) {
-    std::string out = "rukanote-alarms 1\n";
+    std::vector<Alarm> out;
     for (const SyncedEvent& e : state.events) {
         // Most events carry no alarm: those are not parsed again.
         const auto found = std::search(
@@ -456,16 +457,11 @@ std::string alarmsText(const SyncState& state) {
                  a; a = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
                 const std::optional<int> lead = leadOf(a, item, series);
                 if (!lead) continue;
-                char day[16];
-                std::snprintf(day, sizeof day, "%04d%02d%02d", static_cast<int>(yearOf(item.day)),
-                              static_cast<int>(monthOf(item.day)),
-                              static_cast<int>(dayOf(item.day)));
-                out +=
-                    std::string(day) + ' ' + toHex(item.bytes) + ' ' + std::to_string(*lead) + '\n';
+                out.push_back({item.day, item.bytes, *lead});
             }
         }
     }
-    return out;
+    return encodeAlarms(out);
 }
 
 std::string newEventText(const LocalItem& item, const std::string& uid, std::int64_t stampUtc) {

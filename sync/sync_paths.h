@@ -16,10 +16,7 @@ inline std::filesystem::path accountFilePath(const std::filesystem::path& home) 
     return syncFolder(home) / "account";
 }
 
-// The alarms of the server's events, for the reminders: a text of lines, written after
-// every sync that changed the state. The first line is "rukanote-alarms 1", then one line
-// per alarm of an entry, "<yyyymmdd> <hex of the entry's 58 record bytes> <minutes before
-// its start>" (an entry with several alarms has several lines).
+// The alarms of the server's events, for the reminders (sync/alarms_file.h).
 inline std::filesystem::path alarmsFilePath(const std::filesystem::path& home) {
     return syncFolder(home) / "alarms";
 }

@@ -35,12 +35,6 @@ void put(std::string& out, std::string_view key, std::string_view value) {
     out += '\n';
 }
 
-std::string dateKey(Date d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", yearOf(d), monthOf(d), dayOf(d));
-    return text;
-}
-
 [[noreturn]] void damaged() {
     throw DiaryError(err::BadFileFormat, "同期の状態ファイルが壊れています。");
 }
@@ -74,25 +68,15 @@ class Reader {
 };
 
 Date parseDateKey(std::string_view s) {
-    if (s.size() != 8) damaged();
-    int v[3] = {};
-    const std::size_t widths[3] = {4, 2, 2};
-    std::size_t at = 0;
-    for (int i = 0; i < 3; ++i) {
-        const auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + widths[i], v[i]);
-        if (ec != std::errc() || end != s.data() + at + widths[i]) damaged();
-        at += widths[i];
-    }
-    const Date d{std::chrono::year{v[0]}, std::chrono::month{static_cast<unsigned>(v[1])},
-                 std::chrono::day{static_cast<unsigned>(v[2])}};
-    if (!d.ok()) damaged();
-    return d;
+    const std::optional<Date> d = parseCompactDate(s);
+    if (!d) damaged();
+    return *d;
 }
 
 // "<kind><yyyymmdd><rid length>:<rid><bytes>"
 std::string encodeItem(const LocalItem& item) {
     std::string out(1, item.kind == LocalItem::Kind::Entry ? 'E' : 'M');
-    out += dateKey(item.day);
+    out += compactDateText(item.day);
     out += std::to_string(item.recurrenceId.size());
     out += ':';
     out += item.recurrenceId;
@@ -112,7 +96,8 @@ LocalItem decodeItem(std::string_view s) {
     if (ec != std::errc() || end != s.data() + colon || s.size() - (colon + 1) < length) damaged();
     item.recurrenceId = std::string(s.substr(colon + 1, length));
     item.bytes = std::string(s.substr(colon + 1 + length));
-    if (item.kind == LocalItem::Kind::Entry && item.bytes.size() != storage::ScheduleRecord::kSize) damaged();
+    if (item.kind == LocalItem::Kind::Entry && item.bytes.size() != storage::ScheduleRecord::kSize)
+        damaged();
     return item;
 }
 

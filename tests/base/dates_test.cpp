@@ -98,6 +98,19 @@ TEST(ShortDate, TextThatIsNoDateIsATypeMismatch) {
     }
 }
 
+// The eight digits of the program's own files and of iCalendar dates: exactly eight, of a
+// day that exists in years 100 to 9999.
+TEST(CompactDate, WritesEightDigitsAndReadsOnlyThem) {
+    EXPECT_EQ(compactDateText(ymd(2003, 12, 29)), "20031229");
+    EXPECT_EQ(compactDateText(ymd(100, 1, 1)), "01000101");
+    EXPECT_EQ(parseCompactDate("20031229"), ymd(2003, 12, 29));
+    EXPECT_EQ(parseCompactDate("20240229"), ymd(2024, 2, 29));
+    for (const char* bad : {"", "2003122", "200312290", "20030229", "20031301", "20031200",
+                            "00991231", "2003-1-1", "+0031229", "2003122x", "20031229T"}) {
+        EXPECT_EQ(parseCompactDate(bad), std::nullopt) << bad;
+    }
+}
+
 // --- weekdays and MondayOf -----------------------------------------------------------
 
 TEST(Weekday, SundayIsOneSaturdayIsSeven) {

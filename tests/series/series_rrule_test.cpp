@@ -54,8 +54,8 @@ std::vector<std::string> dateutilDays() {
     {
         std::ofstream out(input);
         for (const RuleCase& c : kCases)
-            out << ymdText(c.start) << ' ' << ruleText(c.choice, c.start, true) << ' '
-                << ymdText(tenYearsAfter(c.start)) << '\n';
+            out << compactDateText(c.start) << ' ' << ruleText(c.choice, c.start, true) << ' '
+                << compactDateText(tenYearsAfter(c.start)) << '\n';
     }
     // Debian's own interpreter, where python3-dateutil installs the package.
     const std::string command = "/usr/bin/python3 " RUKANOTE_SOURCE_DIR
@@ -90,7 +90,7 @@ TEST(SeriesRules, LibicalGivesTheDaysDateutilGivesOverTenYears) {
         std::string got;
         for (const Date d : occurrenceDays(s, c.start, tenYearsAfter(c.start))) {
             if (!got.empty()) got += ' ';
-            got += ymdText(d);
+            got += compactDateText(d);
         }
         EXPECT_EQ(got, expected[i]) << c.name << " " << s.rule;
         EXPECT_FALSE(got.empty()) << c.name;

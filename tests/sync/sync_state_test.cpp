@@ -171,18 +171,18 @@ TEST(SyncState, ADamagedDatabaseIsRefusedNotTakenForAnEmptyState) {
         } else {
             std::ofstream(file, std::ios::binary) << bytes;
         }
-        EXPECT_EQ(errorNumberOf([&] { sync::loadState(home.path()); }), err::TypeMismatch);
+        EXPECT_EQ(errorNumberOf([&] { sync::loadState(home.path()); }), err::BadFileFormat);
     }
     // A row whose content no longer matches its digest.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(sync::stateFilePath(saved.path()).string().c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "UPDATE events SET etag = 'x'", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(errorNumberOf([&] { sync::loadState(saved.path()); }), err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { sync::loadState(saved.path()); }), err::BadFileFormat);
     // A folder in its place.
     TempHome folder;
     fs::create_directories(sync::stateFilePath(folder.path()));
-    EXPECT_EQ(errorNumberOf([&] { sync::loadState(folder.path()); }), err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { sync::loadState(folder.path()); }), err::BadFileFormat);
 }
 
 // The diary's files changed outside the program, compared with what the state says.

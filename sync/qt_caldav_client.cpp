@@ -261,6 +261,12 @@ CalDavClient::CalDavClient(QUrl calendar, Credentials credentials)
 
 CalDavClient::~CalDavClient() = default;
 
+QString CalDavClient::refusalOfAddress() {
+    return QStringLiteral(
+        "サーバーのアドレスは https で始まる必要があります（暗号化されていない http "
+        "は、このパソコンのサーバーにだけ使えます）。");
+}
+
 bool CalDavClient::isAllowedUrl(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     if (url.scheme() == QLatin1String("https")) return true;
@@ -303,15 +309,12 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url,
                                        const QList<std::pair<QByteArray, QByteArray>>& headers,
                                        const RequestOptions& options) {
     if (!isAllowedUrl(url)) {
-        throw SyncError(SyncError::Kind::Refused,
-                        "暗号化されていない接続（http）は、このパソコンのサーバーにしか使えません。"
-                        "https のアドレスを指定してください。");
+        throw SyncError(SyncError::Kind::Refused, refusalOfAddress().toStdString());
     }
     // The password goes to the server the user set up and to no other: not to a host that
     // an answer names (a principal, a calendar home, an href), nor to one it redirects to.
     if (!sameOrigin(url, calendar_)) throw otherHost(url);
     if (cancel_ && *cancel_) throw SyncError(SyncError::Kind::Network, "同期を中止しました。");
-    ++requests_;
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(timeout_.count()));
     // Each redirect is checked below: followed only within the same origin.
@@ -447,12 +450,14 @@ std::vector<CalendarInfo> CalDavClient::discover(const QUrl& start) {
         }
         return out;
     };
-    Reply reply = propfind(start, 0, body);
-    if (reply.status == 404 && (start.path().isEmpty() || start.path() == QLatin1String("/"))) {
-        QUrl known = start;
-        known.setPath(QStringLiteral("/.well-known/caldav"));
-        reply = propfind(known, 0, body);
+    // The server's own place to begin, for an address that names no path of its own.
+    std::optional<QUrl> wellKnown;
+    if (start.path().isEmpty() || start.path() == QLatin1String("/")) {
+        wellKnown = start;
+        wellKnown->setPath(QStringLiteral("/.well-known/caldav"));
     }
+    Reply reply = propfind(start, 0, body);
+    if (reply.status == 404 && wellKnown) reply = propfind(*wellKnown, 0, body);
     expectMultistatus(reply);
     Multistatus m = parseMultistatus(reply.body);
     if (auto direct = calendarsIn(m, start); !direct.empty()) return direct;
@@ -462,13 +467,10 @@ std::vector<CalendarInfo> CalDavClient::discover(const QUrl& start) {
         if (!r.calendarHome.isEmpty()) home = r.calendarHome;
         if (!r.principal.isEmpty()) principal = r.principal;
     }
-    if (home.isEmpty() && principal.isEmpty() &&
-        (start.path().isEmpty() || start.path() == QLatin1String("/"))) {
-        QUrl known = start;
-        known.setPath(QStringLiteral("/.well-known/caldav"));
-        const Reply wellKnown = propfind(known, 0, body);
-        if (wellKnown.status == 207) {
-            for (const DavResponse& r : parseMultistatus(wellKnown.body).responses) {
+    if (home.isEmpty() && principal.isEmpty() && wellKnown) {
+        const Reply known = propfind(*wellKnown, 0, body);
+        if (known.status == 207) {
+            for (const DavResponse& r : parseMultistatus(known.body).responses) {
                 if (!r.principal.isEmpty()) principal = r.principal;
             }
         }

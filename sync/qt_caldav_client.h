@@ -40,6 +40,8 @@ class CalDavClient final : public CalendarServer {
     CalDavClient(QUrl calendar, Credentials credentials);
     ~CalDavClient() override;
 
+    // Why an address that isAllowedUrl refuses is refused, for the user (Japanese).
+    static QString refusalOfAddress();
     // Whether the address may be used: https, or http to localhost/127.0.0.1/::1.
     static bool isAllowedUrl(const QUrl& url);
 
@@ -55,12 +57,9 @@ class CalDavClient final : public CalendarServer {
     WriteResult remove(const std::string& href, const std::string& ifMatch) override;
     std::string hrefFor(const std::string& uid) override;
 
-    int requestCount() const { return requests_; }
     // Hrefs of the server's answers left out because they name a place outside the
     // calendar (another host, above or beside its path).
     int hrefsLeftOut() const { return leftOut_; }
-    // A request with no answer for this long fails (tests shorten it).
-    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     // The total time a request of one event may take, however its answer trickles in; a
     // request of many events is given more in proportion (tests shorten it).
     void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
@@ -93,7 +92,6 @@ class CalDavClient final : public CalendarServer {
     std::chrono::milliseconds timeout_{30000};
     std::chrono::milliseconds deadline_;
     const std::atomic<bool>* cancel_ = nullptr;
-    int requests_ = 0;
     int leftOut_ = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "base/diary_error.h"
 #include "platform/secret_memory.h"
+#include "storage/own_files.h"
 #include "storage/record_file.h"
 #include "sync/sync_state.h"
 
@@ -58,10 +59,6 @@ std::optional<Account> loadAccount(const fs::path& home) {
     return accountOf(account.calendar, account.user);
 }
 
-bool hasAccount(const fs::path& home) {
-    return storage::filePresent(accountFile(home));
-}
-
 void saveAccount(const fs::path& home, const Account& given) {
     const Account account = accountOf(given.calendar, given.user);
     SyncState state;
@@ -79,11 +76,8 @@ void saveAccount(const fs::path& home, const Account& given) {
     }
     saveState(home, state);  // makes the folder, owner-only
     const std::string text = "calendar=" + url + "\nuser=" + account.user.toStdString() + "\n";
-    storage::replaceWholeFile(accountFile(home), syncFolder(home) / "account.tmp", text,
-                              storage::WhenMissing::Create);
-    std::error_code ec;
-    fs::permissions(accountFile(home), fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace, ec);
+    // Owner-only from the first byte, replaced in one step.
+    storage::writeOwnFile(accountFile(home), text);
 }
 
 std::vector<fs::path> setStateAside(const fs::path& home) {

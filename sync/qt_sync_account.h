@@ -36,7 +36,6 @@ std::vector<std::filesystem::path> setStateAside(const std::filesystem::path& ho
 // What to say when the sync's state cannot be read (damaged, or something in its place):
 // what is wrong and how to go on; empty when it can be read.
 QString unreadableStateText(const std::filesystem::path& home);
-bool hasAccount(const std::filesystem::path& home);
 
 // The password of an account: in the desktop's secret store (QtKeychain), or, where no
 // secret store answers, in a file readable by its owner only in the user's configuration

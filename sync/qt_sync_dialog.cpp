@@ -153,9 +153,7 @@ void SyncSettingsDialog::findCalendars() {
         serverAddress->setText(url.toString());
     }
     if (!CalDavClient::isAllowedUrl(url)) {
-        message->setText(
-            QStringLiteral("サーバーのアドレスは https で始まる必要があります（http "
-                           "はこのパソコンのサーバーだけです）。"));
+        message->setText(CalDavClient::refusalOfAddress());
         serverAddress->setFocus();
         return;
     }

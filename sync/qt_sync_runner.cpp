@@ -55,8 +55,7 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
     try {
         if (!CalDavClient::isAllowedUrl(account.calendar)) {
             throw SyncError(SyncError::Kind::Refused,
-                            "同期先のアドレスは https で始まる必要があります（http "
-                            "はこのパソコンのサーバーだけです）。");
+                            CalDavClient::refusalOfAddress().toStdString());
         }
         std::error_code ec;
         fs::create_directories(syncFolder(home), ec);
@@ -143,9 +142,7 @@ int runSyncCommandLine(const QStringList& arguments, const fs::path& home) {
             return 2;
         }
         if (!CalDavClient::isAllowedUrl(account.calendar)) {
-            say(
-                QStringLiteral("同期先のアドレスは https で始まる必要があります（http "
-                               "はこのパソコンのサーバーだけです）。"));
+            say(CalDavClient::refusalOfAddress());
             return 2;
         }
         // Another calendar than the one the diary is synced with: the user says what becomes

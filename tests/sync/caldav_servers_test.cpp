@@ -343,6 +343,8 @@ TEST_F(Failures, AnEventChangedOnBothSidesIsKeptTwiceAndListed) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("両方を残しました"))) << r.err.toStdString();
     expectAgree(2);
     const auto diary = diaryView();
+    // Both versions, or the lines below would index past the end.
+    ASSERT_EQ(diary.size(), 2u);
     EXPECT_NE(diary[0].find("最初（"), std::string::npos);
     EXPECT_NE(diary[1].find("最初（"), std::string::npos);
     EXPECT_NE(diary[0], diary[1]);

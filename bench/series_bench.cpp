@@ -34,8 +34,10 @@ fs::path freshFolder() {
     return p;
 }
 
+// Through a store of the home, as the program's store writes.
 std::size_t apply(const fs::path& home, const RecordChange& c) {
-    return applyToFiles(home, c);
+    store::DiaryFiles files(home);
+    return applyToFiles(files, c);
 }
 
 // The 50 series written up to `through` in a fresh home.

@@ -152,5 +152,4 @@ using ApplyChange = std::function<std::size_t(const RecordChange&)>;
 // there does nothing. Returns the record number the change wrote or removed (0 when none).
 std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change);
 
-
 }  // namespace diary::series

@@ -602,8 +602,13 @@ void WeekWindow::showWeekDays(Date monday, const std::vector<storage::HolidayRec
     if (!std::filesystem::exists(currentWeekFile_, ec)) return;
     const std::vector<storage::ScheduleRecord> records =
         storage::readWeek(currentWeekFile_, storage::IfMissing::ReadEmpty);
-    const std::vector<bool> repeats =
-        context_.series ? context_.series->repeatsOfWeek(monday, records) : std::vector<bool>{};
+    paintEntries(records);
+}
+
+void WeekWindow::paintEntries(const std::vector<storage::ScheduleRecord>& records) {
+    const std::vector<bool> repeats = context_.series
+                                          ? context_.series->repeatsOfWeek(shownMonday(), records)
+                                          : std::vector<bool>{};
     paintOps(Picture1->canvas(), week::weekEntryOps(records, week::kAreaEntries, repeats));
     Picture1->update();
 }

@@ -186,6 +186,8 @@ class WeekWindow : public QMainWindow {
     // (week/picked_redraw.h); any other change of the shown week draws its entries again.
     void showWritten(const store::Changes& changes);
     void weekChanged(Date monday);
+    // Draws the week's records on Picture1 (an occurrence of a series with its mark).
+    void paintEntries(const std::vector<storage::ScheduleRecord>& records);
     // Steps 3 to 11 of ShowWeek (and the start-up form's extra steps when `startUpForm`).
     void showWeekDays(Date monday, const std::vector<storage::HolidayRecord>& holidays,
                       bool startUpForm);

@@ -201,11 +201,8 @@ void WeekWindow::storeEntryChange(std::size_t n, const std::string& from,
 
 void WeekWindow::redrawEntries() {
     reportErrors(this, context().boxes, [&] {
-        Canvas& area = Picture1->canvas();
-        area.cls();
-        paintOps(area, week::weekEntryOps(
-                           storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty)));
-        Picture1->update();
+        Picture1->canvas().cls();
+        paintEntries(storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty));
     });
 }
 

@@ -29,7 +29,7 @@ struct RepeatWorld : EntryWorld {
         : service(
               world.home.path(), world.clock, [] { return series::makeLinkedEngine(); },
               [this](const series::RecordChange& c) {
-                  return series::applyToFiles(world.home.path(), c);
+                  return series::applyToFiles(world.store.files(), c);
               }) {
         world.context.series = &service;
         world.context.history = &history;

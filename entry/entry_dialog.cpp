@@ -296,7 +296,8 @@ void EntryDialog::reject() {
     // However it is left without storing (キャンセル, Esc, the close box), a stored entry's
     // dialog draws nothing and a new span's takes the span's marks away.
     if (!pick_.isStored()) {
-        const bool wipedMarks = reportErrors(this, context_.boxes, [this] { emit spanCancelled(); });
+        const bool wipedMarks =
+            reportErrors(this, context_.boxes, [this] { emit spanCancelled(); });
         if (!wipedMarks) return;
     }
     QDialog::reject();

@@ -102,13 +102,18 @@ void MemoDialog::ok() {
         const Date day = makeDate(yearOf(first), monthOf(first), month_.index1);
         // Cut to 100 bytes (never inside a double-byte character) and padded when written.
         const std::string text = memoTextForStorage(Text1->toPlainText());
+        store::DiaryFiles& files = month_.context().store->files();
+        const std::string bytes = storage::MemoRecord{month_.index1, text}.encode();
         if (yearly && yearly->isChecked()) {
             month_.context().series->addYearlyMemo(day, text);
+        } else if (recordNumber_ != 0) {
+            // The day's own record gets the text (a yearly memo's record of the day stays).
+            files.replaceRecord(store::FileKind::Memo, day, recordNumber_, bytes);
         } else {
-            // The day's last record gets the text, or a new record when it has none. The
-            // month window shows it from the store's report.
-            month_.context().store->files().setMemo(day, text);
+            files.addRecord(store::FileKind::Memo, day, bytes);
         }
+        // Shown once the series too know what was written.
+        month_.showMemoRecords(storage::readMemos(memoFile()));
     });
     if (written) accept();
 }

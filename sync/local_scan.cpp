@@ -178,7 +178,8 @@ LocalScan scanDiary(const fs::path& home, const SyncState& state,
             // Changed outside the program (its text and its times at once): the one record
             // of a day that is gone and the one that is new there are the same entry.
             std::map<std::string, std::vector<ItemRef>> openByDay;
-            for (const ItemRef& ref : open) openByDay[known(ref).bytes.substr(Record::kXAt, 2)].push_back(ref);
+            for (const ItemRef& ref : open)
+                openByDay[known(ref).bytes.substr(Record::kXAt, 2)].push_back(ref);
             std::map<std::string, std::vector<std::size_t>> newByDay;
             for (std::size_t k = 0; k < records.size(); ++k) {
                 if (!taken[k]) newByDay[records[k].bytes.substr(Record::kXAt, 2)].push_back(k);

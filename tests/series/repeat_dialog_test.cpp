@@ -41,7 +41,7 @@ struct RepeatWorld : EntryWorld {
     series::SeriesSet stored() const { return series::loadSeries(home()); }
 
     SeriesService service;
-    DiskStepFiles stepFiles;
+    DiskStepFiles stepFiles{world.store.files()};
     UndoHistory history{stepFiles};
 };
 

@@ -24,7 +24,7 @@ struct YearlyWorld {
         : service(
               world.home.path(), world.clock, [] { return series::makeLinkedEngine(); },
               [this](const series::RecordChange& c) {
-                  return series::applyToFiles(world.home.path(), c);
+                  return series::applyToFiles(world.store.files(), c);
               }) {
         qtApp();
         world.context.series = &service;

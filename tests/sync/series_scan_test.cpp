@@ -30,8 +30,9 @@ TEST(SeriesScan, TheOccurrencesOfARepeatingEntryAreNotTheSyncsItems) {
     s.start = monday;
     s.rule = series::ruleText({series::Repeat::Daily, {}}, monday, true);
     s.entry = {1350, 1650, 0, "朝会"};
+    store::DiaryFiles files(home.path());
     series::commit(home.path(), {}, series::addSeries({}, s, ymd(2027, 1, 31)),
-                   [&](const series::RecordChange& c) { return applyToFiles(home.path(), c); });
+                   [&](const series::RecordChange& c) { return applyToFiles(files, c); });
     ASSERT_EQ(
         storage::readWeek(storage::weekFilePath(home.path(), monday), storage::IfMissing::ReadEmpty)
             .size(),

@@ -91,10 +91,11 @@ ICU_FLAGS="-DU_STATIC_IMPLEMENTATION -DUCONFIG_NO_LEGACY_CONVERSION=1"
 # Of ICU's data, some 30 MB, only what the era years read, about 0.8 MB: the Japanese
 # locale and the root it inherits from (the era names), the shared key pool and locale
 # index, the supplemental data (the eras' first days), the likely subtags that resolve
-# "ja_JP@calendar=japanese", NFKC (full-width 「Ｒ８」), and the time zone tables that a
-# calendar opens (with Windows' zone names mapped to the others).
+# "ja_JP@calendar=japanese", NFKC (full-width 「Ｒ８」), the time zone tables that a
+# calendar opens (with Windows' zone names mapped to the others), and the data's version,
+# which the era years' cache is checked against.
 ICU_DATA_ITEMS=(ja.res ja_JP.res root.res pool.res res_index.res supplementalData.res
-    likelySubtags.res nfkc.nrm zoneinfo64.res timezoneTypes.res windowsZones.res)
+    likelySubtags.res nfkc.nrm zoneinfo64.res timezoneTypes.res windowsZones.res icuver.res)
 # SQLite: its amalgamation, made on the host from Debian's source (which has the source
 # tree, not the amalgamation; making it runs tclsh), compiled with the library's defaults
 # and without the loading of extensions, which nothing uses.

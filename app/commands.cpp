@@ -159,7 +159,7 @@ void Commands::closeMonthWindow() {
 
 void Commands::openHolidayEditor() {
     HolidayEditor editor(context(), &weekly_);
-    editor.exec();
+    execAsSteps(context(), editor, store::FileKind::Holidays);
 }
 
 void Commands::openGoToDate() {

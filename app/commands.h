@@ -24,6 +24,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "store/record_change.h"
+
+class QDialog;
 class QWidget;
 
 namespace diary {
@@ -105,6 +108,9 @@ void addUndoCommands(Commands& commands, MonthWindow& month);
 // Shows the entry dialog of `pick` modally; what it wrote to the pick's week becomes one
 // step of the history (a new entry, a change or a delete).
 void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDialog& dialog);
+// Shows `dialog` modally; each write it makes of the files of `kind` becomes a step of the
+// history (each holiday added, changed or deleted).
+void execAsSteps(AppContext& context, QDialog& dialog, store::FileKind kind);
 
 // The repeating entries (app/series_commands.cpp): their occurrences brought up to the
 // horizon after the first frame and as days pass; the week drawn again when they change.

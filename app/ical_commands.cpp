@@ -1,10 +1,14 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <optional>
 
 #include "app/commands.h"
 #include "context/qt_app_context.h"
+#include "context/qt_error_report.h"
 #include "ical/qt_calendar_exchange.h"
+#include "store/qt_undo_history.h"
+#include "store/undo_step.h"
 #include "week/week_window.h"
 
 namespace diary {
@@ -31,6 +35,15 @@ void importCalendarFile(Commands& commands, const QString& file) {
     WeekWindow& weekly = commands.weekly();
     AppContext& context = commands.context();
     if (context.calendars == nullptr || !context.calendars->available()) return;
+    // The whole import is one step of the history, whatever files it writes.
+    std::optional<UndoHistory::Group> group;
+    std::optional<UndoHistory::Recording> recording;
+    if (context.history && context.store) {
+        group.emplace(*context.history, QString::fromStdString(importStepName()));
+        recording.emplace(*context.history, *context.store, [](const store::Change& c) {
+            return c.file != store::FileKind::Holidays;
+        });
+    }
     context.calendars->importCalendar(&weekly, context, file, [&weekly] {
         weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());
     });

@@ -107,6 +107,15 @@ void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDi
     });
 }
 
+void execAsSteps(AppContext& context, QDialog& dialog, store::FileKind kind) {
+    std::optional<UndoHistory::Recording> recording;
+    if (context.history && context.store) {
+        recording.emplace(*context.history, *context.store,
+                          [kind](const store::Change& c) { return c.file == kind; });
+    }
+    dialog.exec();
+}
+
 void addUndoCommands(Commands& commands) {
     AppContext& context = commands.context();
     if (!context.history) return;

@@ -33,6 +33,7 @@
 #include "series/qt_series_service.h"
 #include "text/cp932.h"
 #include "store/diary_store.h"
+#include "store/qt_undo_history.h"
 #include "week/qt_area_painter.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_whole_text_label.h"
@@ -526,6 +527,13 @@ void MonthWindow::openMemo(int d) {
     dialog.setWindowTitle(QString::asprintf("%02d月%02d日", monthOf(*date), dayOf(*date)));
     dialog.setProperty("tag", QString::number(d));
     dialog.move(pos());
+    // What the dialog writes to the day's memo is a step of the history.
+    std::optional<UndoHistory::Recording> recording;
+    if (context().history && context().store) {
+        recording.emplace(*context().history, *context().store, [&](const store::Change& c) {
+            return c.file == store::FileKind::Memo && c.date == *date;
+        });
+    }
     dialog.exec();
 }
 

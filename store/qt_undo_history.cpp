@@ -3,6 +3,9 @@
 #include <QUndoCommand>
 #include <utility>
 
+#include "base/diary_error.h"
+#include "store/diary_store.h"
+
 namespace diary {
 
 // A step on the stack. Its undo and redo write nothing: the history writes the files
@@ -47,6 +50,31 @@ UndoHistory::Group::Group(UndoHistory& history, const QString& name) : history_(
 UndoHistory::Group::~Group() {
     if (--history_.groupDepth_ > 0) return;
     history_.record(history_.groupName_, std::exchange(history_.groupChanges_, {}));
+}
+
+UndoHistory::Recording::Recording(UndoHistory& history, DiaryStore& store,
+                                  std::function<bool(const store::Change&)> takes) {
+    connection_ = QObject::connect(
+        &store, &DiaryStore::written, &history,
+        [&history, &store, takes = std::move(takes)](const store::Changes& changes) {
+            store::Changes taken;
+            for (const store::Change& c : changes) {
+                if (takes(c)) taken.push_back(c);
+            }
+            if (taken.empty()) return;
+            try {
+                history.record(QString::fromStdString(stepNameOf(taken)),
+                               fileChangesOf(taken, [&](const store::Change& c) {
+                                   return store.files().fileOf(c);
+                               }));
+            } catch (const DiaryError&) {
+                // The write is done; a file that cannot be read back just gives no step.
+            }
+        });
+}
+
+UndoHistory::Recording::~Recording() {
+    QObject::disconnect(connection_);
 }
 
 std::optional<QString> UndoHistory::undo() {

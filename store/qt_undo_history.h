@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "store/undo_step.h"
 
 namespace diary {
+
+class DiaryStore;
 
 // The program's one history of the user's changes, shared by the weekly and the month
 // window and kept while the program runs. Each step is a change the user made (a new,
@@ -49,6 +52,23 @@ class UndoHistory final : public QObject {
 
       private:
         UndoHistory& history_;
+    };
+
+    // While a Recording lives, every write that `store` reports and `takes` accepts is
+    // recorded as the user's: each write a step of its own, named by what it did
+    // (stepNameOf), or inside a Group a part of the group's step. Around a dialog whose
+    // writes go through the store (an entry, a memo, the holidays); `takes` keeps out
+    // what others write meanwhile (a sync while the dialog is open).
+    class Recording {
+      public:
+        Recording(UndoHistory& history, DiaryStore& store,
+                  std::function<bool(const store::Change&)> takes);
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+
+      private:
+        QMetaObject::Connection connection_;
     };
 
     // Takes back the last step, or does again the step taken back last. When a file of the

@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "base/diary_error.h"
+#include "storage/holiday_file.h"
+#include "storage/memo_file.h"
 #include "storage/record_file.h"
+#include "storage/week_file.h"
 
 namespace diary {
 namespace {
@@ -110,6 +113,68 @@ void addChange(std::vector<FileChange>& changes, FileChange change) {
         }
     }
     changes.push_back(std::move(change));
+}
+
+std::string contentBefore(std::string after, const store::Change& change) {
+    const std::size_t size = store::recordSize(change.file);
+    if (change.place == 0) throw DiaryError(err::InvalidArgument);
+    const std::size_t at = (change.place - 1) * size;
+    if (change.removed()) {
+        if (at > after.size() || !change.before) throw DiaryError(err::InvalidArgument);
+        after.insert(at, *change.before);
+    } else if (at + size > after.size()) {
+        throw DiaryError(err::InvalidArgument);
+    } else if (change.made()) {
+        after.erase(at, size);
+    } else {
+        after.replace(at, size, *change.before);
+    }
+    return after;
+}
+
+std::vector<FileChange> fileChangesOf(
+    const store::Changes& changes,
+    const std::function<std::filesystem::path(const store::Change&)>& fileOf) {
+    std::vector<FileChange> files;
+    for (const store::Change& c : changes) {
+        const fs::path file = fileOf(c);
+        if (std::any_of(files.begin(), files.end(),
+                        [&](const FileChange& f) { return f.file == file; })) {
+            continue;
+        }
+        const std::optional<std::string> after = currentContent(file);
+        // The file's content before the write: its Changes taken back from the last.
+        std::string before = after.value_or(std::string());
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+            if (fileOf(*it) == file) before = contentBefore(std::move(before), *it);
+        }
+        const DiaryFileKind kind = c.file == store::FileKind::Week   ? DiaryFileKind::Week
+                                   : c.file == store::FileKind::Memo ? DiaryFileKind::Memo
+                                                                     : DiaryFileKind::Holidays;
+        files.push_back({kind, c.date, file, std::move(before), after});
+    }
+    return files;
+}
+
+std::string stepNameOf(const store::Changes& changes) {
+    if (changes.empty()) return {};
+    const store::Change& c = changes.front();
+    const std::string& bytes = c.after ? *c.after : *c.before;
+    switch (c.file) {
+        case store::FileKind::Week:
+            return entryStepName(storage::ScheduleRecord::decode(bytes).text,
+                                 c.made()      ? EntryStep::Added
+                                 : c.removed() ? EntryStep::Deleted
+                                               : EntryStep::Changed);
+        case store::FileKind::Memo:
+            return memoStepName(c.date);
+        case store::FileKind::Holidays:
+            return holidayStepName(storage::HolidayRecord::decode(bytes).name,
+                                   c.made()      ? HolidayStep::Added
+                                   : c.removed() ? HolidayStep::Deleted
+                                                 : HolidayStep::Changed);
+    }
+    return {};
 }
 
 std::string refusalText(const FileChange& changed, StepDirection direction) {

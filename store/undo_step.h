@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,23 @@ std::optional<FileChange> applyStep(StepFiles& files, const std::vector<FileChan
 // Adds one write to a step's changes: a second write of a file already in it keeps that
 // file's first content before and takes the new content after.
 void addChange(std::vector<FileChange>& changes, FileChange change);
+
+// The whole content of a file before one write of the store, from its content after it:
+// the record at the change's place put back as it was (a record the write made taken out,
+// one it removed put in again, one it changed given its bytes before). Error 5 when the
+// content cannot have come from the change.
+std::string contentBefore(std::string after, const store::Change& change);
+
+// What one write of the store (its Changes, in the order made) did to each file as whole
+// contents, read from `fileOf(change)` now that the write is done; the files in the order
+// the write first touched them.
+std::vector<FileChange> fileChangesOf(
+    const store::Changes& changes,
+    const std::function<std::filesystem::path(const store::Change&)>& fileOf);
+
+// The name of the step of a write made by the entry, memo or holiday dialogs (UTF-8): its
+// first Change says what it did and to what.
+std::string stepNameOf(const store::Changes& changes);
 
 // The message of a refused step, naming the file that changed, in UTF-8.
 std::string refusalText(const FileChange& changed, StepDirection direction);

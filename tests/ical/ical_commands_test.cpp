@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::dataFiles;
+using testing::weekFiles;
 using testing::readFileBytes;
 using testing::whenModal;
 using testing::ymd;
@@ -302,6 +303,30 @@ TEST(IcalCommands, TheCalendarFileOfACommandLine) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(calendarFileArgument(c.arguments), c.file);
     }
+}
+
+// The whole import is one step of the history: taken back, every file of the diary is as it
+// was (the weeks it made files for are empty again), and done again, as the import left it.
+TEST(IcalCommands, AnImportIsOneStepOfTheHistory) {
+    IcalWorld w;
+    WeekWindow& form = w.start();
+    w.offerCalendar("work.ics", kTwoEvents);
+    const auto before = weekFiles(w.home());
+    whenModal<IcalImportDialog>([](IcalImportDialog& d) { d.CommandOk->click(); });
+    trigger(form, "mnuFileYomikomi");
+    const auto imported = dataFiles(w.home());
+    ASSERT_NE(weekFiles(w.home()), before);
+    auto* undo = form.findChild<QAction*>(QStringLiteral("undoAction"));
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す(&U)：iCalendarの読み込み"));
+    undo->trigger();
+    for (const auto& [name, bytes] : weekFiles(w.home())) {
+        const auto was = before.find(name);
+        EXPECT_EQ(bytes, was == before.end() ? std::string() : was->second) << name;
+    }
+    EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 255, 255)) << "the week is drawn again";
+    EXPECT_FALSE(undo->isEnabled());
+    form.findChild<QAction*>(QStringLiteral("redoAction"))->trigger();
+    EXPECT_EQ(dataFiles(w.home()), imported);
 }
 
 // Events that cannot be read are counted with the file's events and listed with their

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "support/dates_errors.h"
 #include "support/fakes.h"
 

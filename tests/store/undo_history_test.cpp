@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "base/diary_error.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "store/step_files_fake.h"
+#include "support/fakes.h"
 #include "support_qt/qt_app.h"
 
 namespace diary {
@@ -127,6 +129,42 @@ TEST_F(UndoHistoryTest, KeepsAtLeastAHundredStepsAndSignalsWhatItPutBack) {
     EXPECT_EQ(file("w"), std::nullopt);
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(put[0].after, "1");
+}
+
+// What the store writes while a Recording is open becomes the user's steps, as far as its
+// filter takes them: a write of another week meanwhile (a sync) is not the user's.
+TEST(UndoHistoryRecording, TakesTheStoresWritesItsFilterAccepts) {
+    testing::qtApp();
+    testing::TempHome home;
+    DiaryStore store(home.path());
+    DiskStepFiles disk(store.files());
+    UndoHistory history(disk);
+    const Date other = addDays(kMonday, 7);
+    storage::ScheduleRecord r{330, 1650, 1950, 4, "歯医者", toOleDate(kMonday)};
+    {
+        UndoHistory::Recording recording(history, store, [](const store::Change& c) {
+            return c.file == store::FileKind::Week && c.date == kMonday;
+        });
+        store.files().addEntry(kMonday, r);
+        store.files().addEntry(other, r);  // not taken
+        r.text = "会議";
+        store.files().replaceEntry(kMonday, 1, r);
+    }
+    store.files().removeEntry(kMonday, 1);  // after the recording: not taken
+    EXPECT_EQ(history.stack().count(), 2);
+    EXPECT_EQ(history.undoName(), "予定「会議」の変更");
+    // The delete made after it was not recorded, so the change is refused.
+    EXPECT_TRUE(history.undo());
+    r.text = "歯医者";
+    store.files().addEntry(kMonday, r);
+    EXPECT_EQ(history.undoName(), "予定「歯医者」の追加");
+    const auto week = storage::weekFilePath(home.path(), kMonday);
+    EXPECT_EQ(history.undo(), std::nullopt) << "its file holds again what the add left";
+    EXPECT_EQ(testing::readFileBytes(week), "");
+    EXPECT_EQ(
+        storage::readWeek(storage::weekFilePath(home.path(), other), storage::IfMissing::ReadEmpty)
+            .size(),
+        1u);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "base/diary_error.h"
+#include "storage/holiday_file.h"
+#include "storage/memo_file.h"
 #include "storage/week_file.h"
+#include "store/diary_files.h"
 #include "store/step_files_fake.h"
 #include "support/fakes.h"
 #include "support/record_fixtures.h"
@@ -158,6 +162,78 @@ TEST(UndoStep, StepNames) {
     EXPECT_EQ(entryStepName("abc", EntryStep::Changed), "予定「abc」の変更");
     EXPECT_EQ(holidayStepName("元日      ", HolidayStep::Added), "祝日「元日」の追加");
     EXPECT_EQ(memoStepName(kMonday), "1月4日のメモの変更");
+}
+
+// Each write of the store, as whole contents before and after: the content before is what
+// the file held before the write, byte for byte, whatever the write did.
+TEST_F(UndoStepOnDisk, AStoreWriteGivesTheWholeContentsBeforeAndAfter) {
+    const auto fileOf = [&](const store::Change& c) { return files.fileOf(c); };
+    struct {
+        const char* name;
+        std::function<store::Changes()> write;
+    } cases[] = {
+        {"add", [&] { return store::Changes{files.addEntry(kMonday, record(4))}; }},
+        {"add two",
+         [&] {
+             return files.addEntries(kMonday, {record(5), record(6)});
+         }},
+        {"replace", [&] { return store::Changes{files.replaceEntry(kMonday, 2, record(7))}; }},
+        {"remove first", [&] { return store::Changes{files.removeEntry(kMonday, 1)}; }},
+        {"memo", [&] { return store::Changes{files.setMemo(kMonday, "メモ")}; }},
+        {"memo again", [&] { return store::Changes{files.setMemo(kMonday, "")}; }},
+        {"holiday",
+         [&] {
+             return store::Changes{files.addHoliday({toOleDate(kMonday), "休み"})};
+         }},
+        {"holiday removed", [&] { return store::Changes{files.removeHoliday(1)}; }},
+    };
+    writeFileBytes(week, rawRecord(1) + rawRecord(2) + rawRecord(3));
+    const std::filesystem::path memo = storage::memoFilePath(home.path(), 2027, 1);
+    const std::filesystem::path holidays = storage::holidayFilePath(home.path());
+    for (const auto& c : cases) {
+        std::map<std::filesystem::path, std::string> before;
+        for (const auto& f : {week, memo, holidays}) before[f] = currentContent(f).value_or("");
+        const std::vector<FileChange> changes = fileChangesOf(c.write(), fileOf);
+        ASSERT_EQ(changes.size(), 1u) << c.name;
+        ASSERT_TRUE(before.count(changes[0].file)) << c.name;
+        EXPECT_EQ(changes[0].before.value_or(""), before[changes[0].file]) << c.name;
+        EXPECT_EQ(changes[0].after, readFileBytes(changes[0].file)) << c.name;
+    }
+}
+
+TEST(UndoStep, ContentBeforeRefusesAChangeTheContentCannotHaveComeFrom) {
+    store::Change changed{store::FileKind::Week, kMonday, 2, rawRecord(1), rawRecord(2), 2, 0};
+    EXPECT_EQ(contentBefore(rawRecord(5) + rawRecord(2), changed), rawRecord(5) + rawRecord(1));
+    EXPECT_THROW(contentBefore(rawRecord(5), changed), DiaryError);
+    store::Change removed{store::FileKind::Week, kMonday, 3, rawRecord(1), std::nullopt, 1, 0};
+    EXPECT_THROW(contentBefore(rawRecord(5), removed), DiaryError);
+    changed.place = 0;
+    EXPECT_THROW(contentBefore(rawRecord(5) + rawRecord(2), changed), DiaryError);
+}
+
+TEST(UndoStep, AWriteIsNamedByWhatItDid) {
+    const auto entryBytes = [](const std::string& text) {
+        storage::ScheduleRecord r = record(1);
+        r.text = text;
+        return r.encode();
+    };
+    storage::HolidayRecord holiday{toOleDate(kMonday), "元日"};
+    struct {
+        store::Change change;
+        const char* name;
+    } cases[] = {
+        {{store::FileKind::Week, kMonday, 1, std::nullopt, entryBytes("会議"), 1, 0},
+         "予定「会議」の追加"},
+        {{store::FileKind::Week, kMonday, 1, entryBytes("会議"), entryBytes("打ち合わせ"), 1, 0},
+         "予定「打ち合わせ」の変更"},
+        {{store::FileKind::Week, kMonday, 1, entryBytes("会議"), std::nullopt, 0, 0},
+         "予定「会議」の削除"},
+        {{store::FileKind::Memo, kMonday, 1, std::nullopt, std::string(102, ' '), 1, 0},
+         "1月4日のメモの変更"},
+        {{store::FileKind::Holidays, {}, 1, holiday.encode(), std::nullopt, 0, 0},
+         "祝日「元日」の削除"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(stepNameOf({c.change}), c.name);
 }
 
 }  // namespace

@@ -146,16 +146,23 @@ std::vector<Era> erasFromIcu() {
     return eras;
 }
 
-// ICU's data version as text ("42.0.1.0"), which changes with any new era it knows. Asking
-// it reads the data's header only, not the calendar.
+// ICU's version as text ("72.1 42.0.1.0"): the library's, then its data's where the data
+// tells it (a build with only the data it needs may leave that out), which changes with
+// any new era it knows. Asking them reads the data's header only, not the calendar.
 std::string icuDataVersion() {
-    UVersionInfo version{};
-    UErrorCode status = U_ZERO_ERROR;
-    u_getDataVersion(version, &status);
-    if (U_FAILURE(status)) return {};
     char text[U_MAX_VERSION_STRING_LENGTH] = {};
-    u_versionToString(version, text);
-    return text;
+    UVersionInfo library{};
+    u_getVersion(library);
+    u_versionToString(library, text);
+    std::string version = text;
+    UVersionInfo data{};
+    UErrorCode status = U_ZERO_ERROR;
+    u_getDataVersion(data, &status);
+    if (U_SUCCESS(status)) {
+        u_versionToString(data, text);
+        version += std::string(" ") + text;
+    }
+    return version;
 }
 
 // The cache's text: the data version on the first line, then an era a line, oldest first:

@@ -113,9 +113,10 @@ class Desktop:
         subprocess.run(['xdotool', *map(str, args)], env=self.env, check=True,
                        stdout=subprocess.DEVNULL)
 
-    def find(self, caption, klass, timeout=20.0):
-        """A viewable window whose _NET_WM_NAME is `caption` and whose WM_CLASS holds
-        `klass` (case-insensitive); None when none comes in `timeout` seconds."""
+    def find(self, caption, klass, timeout=20.0, prefix=False):
+        """A viewable window whose _NET_WM_NAME is `caption` (or starts with it, with
+        `prefix`) and whose WM_CLASS holds `klass` (case-insensitive); None when none comes
+        in `timeout` seconds."""
         net_wm_name = self.x.intern_atom('_NET_WM_NAME')
         utf8 = self.x.intern_atom('UTF8_STRING')
         deadline = time.time() + timeout
@@ -126,7 +127,9 @@ class Desktop:
                 try:
                     stack.extend(w.query_tree().children)
                     name = w.get_full_property(net_wm_name, utf8)
-                    if name is None or name.value.decode('utf-8', 'replace') != caption:
+                    text = None if name is None else name.value.decode('utf-8', 'replace')
+                    if text is None or not (text.startswith(caption) if prefix else
+                                            text == caption):
                         continue
                     classes = w.get_wm_class() or ()
                     if any(klass.lower() in c.lower() for c in classes) and \
@@ -336,7 +339,8 @@ def new_entry(desktop, weekly, klass, dy):
     for x, y in CLICKS:
         desktop.xdotool('mousemove', '--window', weekly.id, x, y + dy, 'click', '1')
         time.sleep(0.4)
-    entry = desktop.find('今日の予定', klass)
+    # The entry window's caption names its day after 今日の予定 (「今日の予定 12月3日(木)」).
+    entry = desktop.find('今日の予定', klass, prefix=True)
     if entry is None:
         return False
     desktop.xdotool('windowactivate', '--sync', entry.id)
@@ -345,7 +349,8 @@ def new_entry(desktop, weekly, klass, dy):
     time.sleep(0.3)
     desktop.xdotool('mousemove', '--window', entry.id, *ENTER_BUTTON, 'click', '1')
     deadline = time.time() + 10
-    while time.time() < deadline and desktop.find('今日の予定', klass, timeout=0.2) is not None:
+    while time.time() < deadline and \
+            desktop.find('今日の予定', klass, timeout=0.2, prefix=True) is not None:
         time.sleep(0.2)
     return True
 

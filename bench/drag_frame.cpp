@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "base/dates.h"
+#include "bench/week_of_100.h"
 #include "drawing/qt_canvas_view.h"
 #include "drawing/qt_fonts.h"
 #include "storage/week_file.h"
@@ -39,18 +40,7 @@ class PaintCount final : public QObject {
 void BM_DragFrame(benchmark::State& state) {
     TestWorld world(2003, 12, 31);
     const diary::Date monday = diary::mondayOf(world.clock.today());
-    diary::storage::makeWeekFolders(world.home.path(), monday);
-    const auto file = diary::storage::weekFilePath(world.home.path(), monday);
-    const float colors[] = {0, 4, 1};
-    for (int i = 0; i < 100; ++i) {
-        diary::storage::ScheduleRecord r;
-        r.x = static_cast<std::int16_t>(diary::week::columnX(1 + i % 7));
-        r.y1 = static_cast<std::int16_t>(1350 + 300 * (i / 7 % 13));
-        r.y2 = static_cast<std::int16_t>(r.y1 + 150);
-        r.color = colors[i % 3];
-        r.text = "予定の見出し" + std::to_string(i);
-        diary::storage::appendWeekRecord(file, r);
-    }
+    diary::bench::writeWeekOf100(world.home.path(), monday);
     diary::WeekWindow form(world.context);
     form.startUp();
     form.show();

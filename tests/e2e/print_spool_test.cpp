@@ -1,8 +1,10 @@
 // Printing through the real print spooler: the weekly window's two print commands send their
 // pages to the CUPS queue "PDF" (the cups-pdf backend, set up by tools/printer-setup.sh), and
 // the PDFs it delivers are read back. Skipped, saying why, where no spooler runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -59,6 +61,38 @@ bool queueReady() {
 
 QString pendingJobs() {
     return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed();
+}
+
+// The queue and cups-pdf's output folder are the machine's, shared by every test program that
+// runs at the same time: a test that prints holds this lock from before it looks at the queue
+// until its last PDF is read, so that no other test's job is taken for its own. The lock goes
+// with the process, also when a test dies.
+class QueueLock {
+  public:
+    QueueLock()
+        : fd_(::open("/tmp/rukanote-test-queue-PDF.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~QueueLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// A job of a test that ended before it was delivered is still the spooler's for a moment.
+QString jobsLeftAfter(int ms) {
+    QElapsedTimer t;
+    t.start();
+    QString jobs = pendingJobs();
+    while (!jobs.isEmpty() && t.elapsed() < ms) {
+        QThread::msleep(200);
+        jobs = pendingJobs();
+    }
+    return jobs;
 }
 
 // Where cups-pdf writes the jobs of this user: its "Out" setting with ${HOME} and ${USER}.
@@ -130,7 +164,9 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
         GTEST_SKIP() << "no print spooler with the queue PDF (run tools/printer-setup.sh as root)";
     const QString out = cupsPdfOutput();
     if (out.isEmpty()) GTEST_SKIP() << "cups-pdf's output folder is unknown";
-    ASSERT_TRUE(pendingJobs().isEmpty()) << "jobs already waiting: " << pendingJobs().toStdString();
+    const QueueLock queueLock;
+    const QString waiting = jobsLeftAfter(30000);
+    ASSERT_TRUE(waiting.isEmpty()) << "jobs already waiting: " << waiting.toStdString();
 
     testing::TestWorld world;  // Wednesday 31 December 2003: the week of 29 December
     SystemPrinter printer(kQueue);
@@ -259,7 +295,9 @@ TEST(PrintSpool, ThePrintDialogsPagesReachTheSpooler) {
         GTEST_SKIP() << "the queue PDF is not the default printer";
     const QString out = cupsPdfOutput();
     if (out.isEmpty()) GTEST_SKIP() << "cups-pdf's output folder is unknown";
-    ASSERT_TRUE(pendingJobs().isEmpty()) << "jobs already waiting: " << pendingJobs().toStdString();
+    const QueueLock queueLock;
+    const QString waiting = jobsLeftAfter(30000);
+    ASSERT_TRUE(waiting.isEmpty()) << "jobs already waiting: " << waiting.toStdString();
 
     testing::TempHome home;
     const Date monday = makeDate(2027, 1, 4);

@@ -31,9 +31,9 @@
 #include "memo/qt_small_calendar_accessible.h"
 #include "memo/small_calendar.h"
 #include "series/qt_series_service.h"
-#include "text/cp932.h"
 #include "store/diary_store.h"
 #include "store/qt_undo_history.h"
+#include "text/cp932.h"
 #include "week/qt_area_painter.h"
 #include "widgets/qt_dialog_place.h"
 #include "widgets/qt_whole_text_label.h"
@@ -42,10 +42,8 @@
 namespace diary {
 namespace {
 
-// The client area, in twips. Wide and high enough for the grid's bottom edge and the
-// small calendars' right edge.
-constexpr int kClientWidth = 7776;
-constexpr int kClientHeight = 4860;
+constexpr int kClientWidth = MonthWindow::kClientWidthTw;
+constexpr int kClientHeight = MonthWindow::kClientHeightTw;
 constexpr int kToolbarHeight = 372;
 constexpr int kButtonSize = 300;
 

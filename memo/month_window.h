@@ -48,6 +48,10 @@ class MonthWindow : public QMainWindow {
     // fixed-pitch face they were made for spaces its lines. IPA Gothic's own line height
     // is taller and would push a sixth week row out of the picture.
     static constexpr double kCalendarLineStep = 144;
+    // The client area below the menu bar, in twips: wide and high enough for the grid's
+    // bottom edge and the small calendars' right edge.
+    static constexpr int kClientWidthTw = 7776;
+    static constexpr int kClientHeightTw = 4860;
 
     // The day (1..31) of the memo line pressed last; the daily memo dialog reads it.
     std::int16_t index1 = 0;

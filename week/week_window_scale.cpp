@@ -10,8 +10,10 @@
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas_view.h"
 #include "drawing/qt_display_scale.h"
+#include "drawing/qt_display_scale_fit.h"
 #include "drawing/qt_palette.h"
 #include "week/week_window.h"
+#include "week/window_size.h"
 #include "widgets/qt_window_place.h"
 
 namespace diary {
@@ -47,8 +49,20 @@ void WeekWindow::setDisplayScale(int percent) {
     buildControls();
     appliedClientWidth_ = {widthTw, twipsToPixels(widthTw)};
     appliedClientHeight_ = {heightTw, twipsToPixels(heightTw)};
-    resize(appliedClientWidth_.pixels,
-           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
+    // A client area larger than the designed one (a size kept from a larger screen) grows
+    // with the scale only as far as the screen's free area holds the window, frame and menu
+    // bar included; the designed area itself stays whole.
+    QSize client(appliedClientWidth_.pixels, appliedClientHeight_.pixels);
+    if (const QRect room = screenRoom(*this); !room.isEmpty()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const int bar = menuBarHeight(*this, client.width());
+        client = client
+                     .boundedTo(
+                         QSize(room.width() - frame.width(), room.height() - frame.height() - bar))
+                     .expandedTo(QSize(twipsToPixels(week::kClientWidthTw),
+                                       twipsToPixels(week::kClientHeightTw)));
+    }
+    resize(client.width(), client.height() + menuBarHeight(*this, client.width()));
     Label1->setText(hint);
     Label2->setText(clock);
     reportErrors(this, context_.boxes, [&] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,12 @@
 #include "drawing/qt_canvas.h"
 
 namespace diary::testing {
+
+QAction* menuItem(const QWidget& window, const QString& name) {
+    auto* a = window.findChild<QAction*>(name);
+    EXPECT_NE(a, nullptr) << name.toStdString();
+    return a;
+}
 
 void expectControlsAt(const QWidget& form, std::span<const ControlPlace> controls) {
     for (const ControlPlace& c : controls) {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+class QAction;
+class QString;
 class QWidget;
 
 namespace diary::testing {
@@ -19,6 +21,9 @@ struct ControlPlace {
 // Each control of `controls` is a child of `form` at its place (twips converted to pixels as
 // the layout does), a button or label shows its caption, and a line box starts empty.
 void expectControlsAt(const QWidget& form, std::span<const ControlPlace> controls);
+
+// The menu item of `window` named `name`; a failure of the test when it has none (null).
+QAction* menuItem(const QWidget& window, const QString& name);
 
 // Every caption of `form`'s buttons and labels shows whole (its ink within the control, a
 // pixel of fringe allowed), every control lies inside `form`, and no two controls of one

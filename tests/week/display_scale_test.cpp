@@ -13,16 +13,11 @@
 #include "memo/memo_world.h"
 #include "memo/month_window.h"
 #include "storage/settings_file.h"
+#include "support_qt/qt_controls.h"
 #include "support_qt/week_world.h"
 
 namespace diary::testing {
 namespace {
-
-QAction* item(const QWidget& window, const QString& name) {
-    auto* a = window.findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name.toStdString();
-    return a;
-}
 
 // Every test leaves the scale at 100 %: it is the program's, not one window's.
 class DisplayScaleTest : public ::testing::Test {
@@ -71,8 +66,8 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     QTest::keyClick(f.Picture1, Qt::Key_Down);  // the keyboard's cursor is made
     ASSERT_TRUE(f.keySlot());
 
-    item(f, QStringLiteral("mnuOokisa200"))->trigger();
-    EXPECT_TRUE(item(f, QStringLiteral("mnuOokisa200"))->isChecked());
+    menuItem(f, QStringLiteral("mnuOokisa200"))->trigger();
+    EXPECT_TRUE(menuItem(f, QStringLiteral("mnuOokisa200"))->isChecked());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The keyboard works on the new area.
     QTest::keyClick(f.Picture1, Qt::Key_Down);
@@ -100,18 +95,18 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
         << "the choice went into the diary's settings file";
 
     // Ctrl+minus steps down; at 100 % every place is what it was.
-    item(f, QStringLiteral("mnuOokisaDown"))->trigger();
+    menuItem(f, QStringLiteral("mnuOokisaDown"))->trigger();
     EXPECT_EQ(displayScalePercent(), 150);
-    item(f, QStringLiteral("mnuOokisa100"))->trigger();
+    menuItem(f, QStringLiteral("mnuOokisa100"))->trigger();
     EXPECT_EQ(f.Picture1->geometry(), area100);
     EXPECT_EQ(f.Label2->geometry(), clock100);
     EXPECT_EQ(f.Label[1]->font().pointSizeF(), dayFont100);
 
     // Widened by 100 pixels at 200 % and closed, the window writes its size in twips at
     // 100 %: 50 pixels of 15 twips wider; the height it was not given keeps its twips.
-    item(f, QStringLiteral("mnuOokisaUp"))->trigger();
-    item(f, QStringLiteral("mnuOokisaUp"))->trigger();
-    item(f, QStringLiteral("mnuOokisaUp"))->trigger();
+    menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
+    menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
+    menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
     EXPECT_EQ(displayScalePercent(), 200);
     f.resize(f.width() + 100, f.height());
     QCoreApplication::processEvents();
@@ -129,14 +124,14 @@ TEST_F(DisplayScaleTest, TheMonthWindowScalesWithTheWeeklyWindowAndKeepsItsMonth
     MonthWindow& month = w.openMonth();
     const QRect number100 = month.Label1[1]->geometry();
     const QString shownMonth = month.Label4->text();
-    item(month, QStringLiteral("mnuOokisa150"))->trigger();
+    menuItem(month, QStringLiteral("mnuOokisa150"))->trigger();
     MonthWindow* again = w.commands->monthWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Label4->text(), shownMonth);
     EXPECT_NEAR(again->Label1[1]->width(), 1.5 * number100.width(), 1);
     EXPECT_TRUE(again->isVisible());
-    EXPECT_TRUE(item(*again, QStringLiteral("mnuOokisa150"))->isChecked());
-    EXPECT_TRUE(item(*w.weekWindow, QStringLiteral("mnuOokisa150"))->isChecked());
+    EXPECT_TRUE(menuItem(*again, QStringLiteral("mnuOokisa150"))->isChecked());
+    EXPECT_TRUE(menuItem(*w.weekWindow, QStringLiteral("mnuOokisa150"))->isChecked());
     EXPECT_NEAR(w.weekWindow->Picture1->width(), 1.5 * area100, 1) << "the weekly window too";
 }
 

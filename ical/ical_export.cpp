@@ -18,7 +18,6 @@
 
 namespace diary::ical {
 namespace fs = std::filesystem;
-using namespace detail;
 
 namespace {
 

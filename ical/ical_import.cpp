@@ -20,18 +20,15 @@
 
 namespace diary::ical {
 namespace fs = std::filesystem;
-using namespace detail;
 
 namespace {
 
 // Expansion of recurring events stops here: a rule every minute for three years would
 // otherwise fill the memory before the user sees the summary.
 constexpr std::size_t kMaxOccurrences = 200000;
-// Steps of one rule's iteration before the expansion gives up, in or out of the span.
-constexpr std::size_t kMaxRuleSteps = 2 * kMaxOccurrences;
 
-BadCalendar tooMany() {
-    return BadCalendar("繰り返しの予定が多すぎます（" + std::to_string(kMaxOccurrences) +
+BadCalendar tooMany(std::size_t most) {
+    return BadCalendar("繰り返しの予定が多すぎます（" + std::to_string(most) +
                        " 件まで）。展開する期間を短くしてください。");
 }
 
@@ -429,15 +426,16 @@ DateRange defaultExpansionRange(Date today) {
 namespace {
 
 // The entries and memos that the diary holds, read once per file while a plan is made.
+// Without a home it is an empty diary: nothing is read.
 class DiaryView {
   public:
-    explicit DiaryView(const fs::path& home) : home_(home) {}
+    explicit DiaryView(const fs::path* home) : home_(home) {}
 
     // How many records of the week have these bytes from x to the end of the text.
     std::map<std::string, int>& entriesOf(Date monday) {
         auto [it, fresh] = weeks_.try_emplace(monday);
-        if (fresh) {
-            for (const auto& r : storage::readWeek(storage::weekFilePath(home_, monday),
+        if (fresh && home_) {
+            for (const auto& r : storage::readWeek(storage::weekFilePath(*home_, monday),
                                                    storage::IfMissing::ReadEmpty))
                 ++it->second[entryKey(r)];
         }
@@ -447,8 +445,8 @@ class DiaryView {
     // The memo text of each day of a month as the month window shows it (last record).
     std::map<int, std::string>& memosOf(int year, int month) {
         auto [it, fresh] = months_.try_emplace(std::make_pair(year, month));
-        if (fresh) {
-            for (const auto& r : storage::readMemos(storage::memoFilePath(home_, year, month)))
+        if (fresh && home_) {
+            for (const auto& r : storage::readMemos(storage::memoFilePath(*home_, year, month)))
                 it->second[r.day] = r.text;
         }
         return it->second;
@@ -460,7 +458,7 @@ class DiaryView {
     }
 
   private:
-    const fs::path& home_;
+    const fs::path* home_;
     std::map<Date, std::map<std::string, int>> weeks_;
     std::map<std::pair<int, int>, std::map<int, std::string>> months_;
 };
@@ -478,10 +476,24 @@ std::string memoTextOf(const Event& e) {
     return cp932::decode(cp932::toField(out, storage::MemoRecord::kTextBytes));
 }
 
+// The RECURRENCE-ID value that names an occurrence: its original start as iCalendar text
+// in the event's own time (a date for an all-day event, "Z" at the end for UTC).
+std::string recurrenceIdText(const icaltimetype& t) {
+    return takeIcalString(icaltime_as_ical_string_r(t));
+}
+
 class Planner {
   public:
-    Planner(const ParsedCalendar::Impl& calendar, const fs::path& home, DateRange range)
-        : calendar_(calendar), diary_(home), range_(range) {}
+    // Without a home the plan is made for an empty diary. At most `maxOccurrences` starts
+    // of recurring events are taken.
+    Planner(const ParsedCalendar::Impl& calendar, const fs::path* home, DateRange range,
+            std::size_t maxOccurrences = kMaxOccurrences)
+        : calendar_(calendar), diary_(home), range_(range), maxOccurrences_(maxOccurrences) {}
+
+    // The occurrence each planned entry and memo is of, in the plan's order: empty for a
+    // single event, else the RECURRENCE-ID of the occurrence.
+    const std::vector<std::string>& entryOccurrences() const { return entryOccurrences_; }
+    const std::vector<std::string>& memoOccurrences() const { return memoOccurrences_; }
 
     std::optional<ImportPlan> run(const Progress& progress) {
         plan_.unreadable = calendar_.unreadable;
@@ -510,11 +522,16 @@ class Planner {
                 ++plan_.skippedCancelled;
                 continue;
             }
+            const std::string occurrence = e.recurrenceId  ? recurrenceIdText(e.recurrenceId->time)
+                                           : e.recurring() ? recurrenceIdText(start.time)
+                                                           : std::string();
             if (e.allDay()) {
                 takeAllDay(e, at.date);
             } else {
                 takeTimed(e, start, at);
             }
+            entryOccurrences_.resize(plan_.entries.size(), occurrence);
+            memoOccurrences_.resize(plan_.memos.size(), occurrence);
         }
     }
 
@@ -544,7 +561,7 @@ class Planner {
             const LocalTime at = localOf(t);
             if (excluded.count(at) || excludedDays.count(at.date)) return;
             out.push_back(t);
-            if (++occurrences_ > kMaxOccurrences) throw tooMany();
+            if (++occurrences_ > maxOccurrences_) throw tooMany(maxOccurrences_);
         };
         add(e.start);
         // The iteration runs in the event's own wall-clock time, which differs from the
@@ -570,7 +587,7 @@ class Planner {
                 if (icaltime_compare_date_only(t, to) > 0) break;
                 // A rule with COUNT runs from its start, before the span, one step at a
                 // time: one every second for years would never end.
-                if (++steps > kMaxRuleSteps) throw tooMany();
+                if (++steps > 2 * maxOccurrences_) throw tooMany(maxOccurrences_);
                 t.zone = e.start.zone;
                 add({t, e.start.zone});
             }
@@ -643,6 +660,9 @@ class Planner {
     std::set<std::pair<std::string, LocalTime>> overridden_;
     std::set<std::pair<std::string, LocalTime>> taken_;
     std::size_t occurrences_ = 0;
+    std::size_t maxOccurrences_;
+    std::vector<std::string> entryOccurrences_;
+    std::vector<std::string> memoOccurrences_;
 };
 
 }  // namespace
@@ -650,7 +670,29 @@ class Planner {
 std::optional<ImportPlan> planImport(const ParsedCalendar& calendar, const fs::path& home,
                                      DateRange expansion, const Progress& progress) {
     readLocalTimeZone();
-    return Planner(calendar.impl(), home, expansion).run(progress);
+    return Planner(calendar.impl(), &home, expansion).run(progress);
+}
+
+std::vector<EventRecord> recordsOfEvent(std::string_view text, DateRange expansion,
+                                        std::size_t maxOccurrences) {
+    const ParsedCalendar calendar = ParsedCalendar::parse(text);
+    // The records of an event are all of its own or none: one that cannot be read beside
+    // its exceptions refuses the whole.
+    if (!calendar.impl().unreadable.empty()) throw BadCalendar(calendar.impl().unreadable.front());
+    readLocalTimeZone();
+    Planner planner(calendar.impl(), nullptr, expansion, maxOccurrences);
+    const ImportPlan plan = *planner.run({});
+    std::vector<EventRecord> out;
+    for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+        const storage::ScheduleRecord& r = plan.entries[i].record;
+        out.push_back({EventRecord::Kind::Entry, fromOleDate(r.date), r.encode(),
+                       planner.entryOccurrences()[i]});
+    }
+    for (std::size_t i = 0; i < plan.memos.size(); ++i) {
+        out.push_back({EventRecord::Kind::Memo, plan.memos[i].day, plan.memos[i].text,
+                       planner.memoOccurrences()[i]});
+    }
+    return out;
 }
 
 namespace {

@@ -145,6 +145,26 @@ std::optional<ImportPlan> planImport(const ParsedCalendar& calendar,
                                      const std::filesystem::path& home, DateRange expansion,
                                      const Progress& progress = {});
 
+// One record that an event stands for, as an import into an empty diary would write it.
+struct EventRecord {
+    enum class Kind { Entry, Memo };
+    Kind kind = Kind::Entry;
+    Date day;
+    std::string bytes;  // an entry's whole record; a memo's text as planned for its day
+    // Empty for a single event; for an occurrence of a recurring one (also an exception
+    // given by a RECURRENCE-ID), the RECURRENCE-ID value that names it: its original start
+    // as iCalendar text in the event's own time.
+    std::string recurrenceId;
+    bool operator==(const EventRecord&) const = default;
+};
+
+// The records of the events of `text` (one event with its exceptions, as a CalDAV
+// resource holds it) by planImport's rules, recurring events expanded within `expansion`;
+// nothing of a diary is read. BadCalendar for text that cannot be read, for an event of it
+// that cannot be read, and for more than `maxOccurrences` occurrences.
+std::vector<EventRecord> recordsOfEvent(std::string_view text, DateRange expansion,
+                                        std::size_t maxOccurrences);
+
 // Writes a plan through the diary's store: entries are appended to their week files, one
 // write per week (folders made as a new entry makes them), memos are written as the memo
 // dialog writes them, one write per month. Failures of the files throw DiaryError; what

@@ -5,7 +5,7 @@
 
 #include "week/week_geometry.h"
 
-namespace diary::ical::detail {
+namespace diary::ical {
 
 std::string takeIcalString(char* buffer) {
     if (buffer == nullptr) return {};
@@ -67,4 +67,4 @@ std::int16_t yOfTimeOfDay(const icaltimetype& t) {
     return static_cast<std::int16_t>(week::yOfTime(t.hour, t.minute));
 }
 
-}  // namespace diary::ical::detail
+}  // namespace diary::ical

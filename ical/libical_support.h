@@ -10,8 +10,10 @@
 
 #include "base/dates.h"
 
-// What export and import share over libical: owning handles and the diary's colours.
-namespace diary::ical::detail {
+// What the readers and writers of iCalendar text in the program share over libical (the
+// export, the import, the series file, the sync): owning handles, the diary's times as
+// iCalendar values and back, and the diary's colours.
+namespace diary::ical {
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -54,4 +56,4 @@ std::int16_t yOfTimeOfDay(const icaltimetype& t);
 // for any other name.
 float colourCodeOfCssName(std::string_view css);
 
-}  // namespace diary::ical::detail
+}  // namespace diary::ical

@@ -15,7 +15,7 @@
 namespace diary::series {
 
 namespace fs = std::filesystem;
-using namespace ical::detail;
+using namespace ical;
 using Pending = Written::Pending;
 
 std::vector<Date> occurrenceDays(const Series& s, Date from, Date to, bool withExcluded) {

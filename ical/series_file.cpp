@@ -15,7 +15,7 @@
 namespace diary::series {
 
 namespace fs = std::filesystem;
-using namespace ical::detail;
+using namespace ical;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace diary::ical::detail {
+namespace diary::ical {
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,4 +60,4 @@ StoredFiles findStoredFiles(const fs::path& home) {
     return out;
 }
 
-}  // namespace diary::ical::detail
+}  // namespace diary::ical

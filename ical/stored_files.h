@@ -6,7 +6,7 @@
 #include "base/dates.h"
 
 // Which week and memo files the diary holds, found by their names under Data/<yyyy>/.
-namespace diary::ical::detail {
+namespace diary::ical {
 
 struct StoredMonth {
     int year;
@@ -23,4 +23,4 @@ struct StoredFiles {
 // name, a week file is named after a Monday. A missing Data folder holds nothing.
 StoredFiles findStoredFiles(const std::filesystem::path& home);
 
-}  // namespace diary::ical::detail
+}  // namespace diary::ical

@@ -70,6 +70,12 @@ std::set<std::string, std::less<>> zoneNamesOf(std::string_view tzdataZi) {
     return names;
 }
 
+}  // namespace diary::ical::detail
+
+namespace diary::ical {
+
+using namespace detail;
+
 icaltimezone* databaseZone(std::string_view name) {
     const auto& names = databaseNames();
     if (name.starts_with('/')) {
@@ -89,6 +95,10 @@ icaltimezone* databaseZone(std::string_view name) {
     }
     return icaltimezone_get_builtin_timezone(std::string(name).c_str());
 }
+
+}  // namespace diary::ical
+
+namespace diary::ical::detail {
 
 std::string zoneOfWindowsName(std::string_view name) {
 #ifdef RUKANOTE_HAVE_ICU

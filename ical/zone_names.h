@@ -19,6 +19,15 @@ bool looksLikeZoneName(std::string_view name);
 // "L target name" lines).
 std::set<std::string, std::less<>> zoneNamesOf(std::string_view tzdataZi);
 
+// The database name of a Windows zone name, by CLDR's table in ICU (for the world, not a
+// region: "Pacific Standard Time" is America/Los_Angeles); empty for a name that is none,
+// and where there is no ICU.
+std::string zoneOfWindowsName(std::string_view name);
+
+}  // namespace diary::ical::detail
+
+namespace diary::ical {
+
 // The database's zone of `name`, nullptr for a name the database does not list (also when
 // the list cannot be read). A TZID of the "/<issuer>/<version>/<name>" form that some
 // programs write is taken by its database name at the end, and a Windows zone name
@@ -26,9 +35,4 @@ std::set<std::string, std::less<>> zoneNamesOf(std::string_view tzdataZi);
 // database name that CLDR's table gives it.
 icaltimezone* databaseZone(std::string_view name);
 
-// The database name of a Windows zone name, by CLDR's table in ICU (for the world, not a
-// region: "Pacific Standard Time" is America/Los_Angeles); empty for a name that is none,
-// and where there is no ICU.
-std::string zoneOfWindowsName(std::string_view name);
-
-}  // namespace diary::ical::detail
+}  // namespace diary::ical

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <set>
 
 #include "base/hex_text.h"
 #include "ical/libical_support.h"
@@ -17,17 +16,15 @@
 #include "week/week_geometry.h"
 
 namespace diary::sync {
-namespace fs = std::filesystem;
 using ical::BadCalendar;
-using ical::detail::Component;
-using ical::detail::takeIcalString;
+using ical::Component;
+using ical::takeIcalString;
 
 namespace {
 
 // A series gives at most this many records in the expansion span; a rule every minute
 // would otherwise fill the diary.
 constexpr std::size_t kMaxOccurrences = 5000;
-constexpr std::size_t kMaxRuleSteps = 400000;
 
 constexpr const char* kProductId = "-//RukaNote//RukaNote//JA";
 
@@ -75,82 +72,6 @@ void removeAll(icalcomponent* c, icalproperty_kind kind) {
     }
 }
 
-// A calendar of one event with the time zones of `calendar`, as the import reads it.
-std::string calendarWith(icalcomponent* calendar, icalcomponent* event) {
-    Component out(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(out.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(out.get(), icalproperty_new_prodid(kProductId));
-    for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
-         z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
-        icalcomponent_add_component(out.get(), icalcomponent_new_clone(z));
-    icalcomponent_add_component(out.get(), event);
-    return takeIcalString(icalcomponent_as_ical_string_r(out.get()));
-}
-
-void addItemsOf(std::vector<LocalItem>& out, const std::string& text, ical::DateRange expansion,
-                const fs::path& scratchHome, const std::string& rid) {
-    const ical::ParsedCalendar parsed = ical::ParsedCalendar::parse(text);
-    const std::optional<ical::ImportPlan> plan = ical::planImport(parsed, scratchHome, expansion);
-    if (!plan) return;
-    for (const ical::PlannedEntry& e : plan->entries)
-        out.push_back({LocalItem::Kind::Entry, fromOleDate(e.record.date), e.record.encode(), rid});
-    for (const ical::PlannedMemo& m : plan->memos)
-        out.push_back({LocalItem::Kind::Memo, m.day, cp932::trimRight(m.text), rid});
-}
-
-// The starts of a series within the span (in the series' own wall-clock time, which
-// differs from the local one by less than a day), without its EXDATEs.
-std::vector<icaltimetype> occurrencesOf(icalcomponent* master, ical::DateRange span) {
-    const icaltimetype start = icalcomponent_get_dtstart(master);
-    std::set<std::string> excluded;
-    std::set<std::string> excludedDays;
-    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
-        const icaltimetype x = icalproperty_get_exdate(p);
-        (x.is_date && !start.is_date ? excludedDays : excluded).insert(timeText(x));
-    }
-    const icaltimetype from = ical::detail::dateValue(addDays(span.first, -1));
-    const icaltimetype to = ical::detail::dateValue(addDays(span.last, 1));
-    std::vector<icaltimetype> out;
-    std::set<std::string> seen;
-    auto add = [&](icaltimetype t) {
-        if (icaltime_compare_date_only(t, from) < 0 || icaltime_compare_date_only(t, to) > 0)
-            return;
-        const std::string text = timeText(t);
-        if (excluded.count(text) || excludedDays.count(text.substr(0, 8))) return;
-        if (!seen.insert(text).second) return;
-        if (out.size() >= kMaxOccurrences) throw BadCalendar("繰り返しの予定が多すぎます。");
-        out.push_back(t);
-    };
-    add(start);
-    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype rule = icalproperty_get_rrule(p);
-        const std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
-            icalrecur_iterator_new(rule, start), icalrecur_iterator_free);
-        if (!it) continue;
-        if (rule.count == 0 && icaltime_compare_date_only(start, from) < 0) {
-            icaltimetype skipTo = start;
-            skipTo.year = from.year;
-            skipTo.month = from.month;
-            skipTo.day = from.day;
-            icalrecur_iterator_set_start(it.get(), skipTo);
-        }
-        std::size_t steps = 0;
-        for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
-             t = icalrecur_iterator_next(it.get())) {
-            if (icaltime_compare_date_only(t, to) > 0 || ++steps > kMaxRuleSteps) break;
-            add(t);
-        }
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
-        const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
-        add(icaltime_is_null_time(v.time) ? v.period.start : v.time);
-    }
-    return out;
-}
-
 // One occurrence of a series as an event of its own: the series' properties at the
 // occurrence's start, without the rule.
 icalcomponent* occurrenceEvent(icalcomponent* master, const icaltimetype& at) {
@@ -194,7 +115,7 @@ icaltimezone* zoneOf(icalcomponent* event, icalproperty* p) {
     for (icalcomponent* c = icalcomponent_get_parent(event); c; c = icalcomponent_get_parent(c)) {
         if (icaltimezone* zone = icalcomponent_get_timezone(c, name)) return zone;
     }
-    return ical::detail::databaseZone(name);
+    return ical::databaseZone(name);
 }
 
 // Sets a start or end to the local wall-clock time `t`: in the property's own time zone
@@ -223,7 +144,7 @@ void setEntryTimes(icalcomponent* event, const storage::ScheduleRecord& r, Date 
         dtstart = icalproperty_new_dtstart(icaltime_null_time());
         icalcomponent_add_property(event, dtstart);
     }
-    setTime(event, dtstart, ical::detail::floatingTime(day, start), false);
+    setTime(event, dtstart, ical::floatingTime(day, start), false);
     removeAll(event, ICAL_DURATION_PROPERTY);
     icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
     if (!dtend) {
@@ -233,7 +154,7 @@ void setEntryTimes(icalcomponent* event, const storage::ScheduleRecord& r, Date 
             icalproperty_add_parameter(dtend, icalparameter_new_clone(tzid));
         icalcomponent_add_property(event, dtend);
     }
-    setTime(event, dtend, ical::detail::floatingTime(day, end), true);
+    setTime(event, dtend, ical::floatingTime(day, end), true);
 }
 
 void setSummary(icalcomponent* event, const std::string& text) {
@@ -246,11 +167,11 @@ void setSummary(icalcomponent* event, const std::string& text) {
 
 void setColour(icalcomponent* event, float code) {
     std::optional<std::string> css;
-    for (const ical::detail::DiaryColour& c : ical::detail::kDiaryColours) {
+    for (const ical::DiaryColour& c : ical::kDiaryColours) {
         if (code == static_cast<float>(c.code)) css = c.cssName;
     }
     if (!css && code >= 0 && code <= 15 && code == static_cast<float>(static_cast<int>(code)))
-        css = ical::detail::cssNameOfPaletteCode(static_cast<int>(code));
+        css = ical::cssNameOfPaletteCode(static_cast<int>(code));
     removeAll(event, ICAL_COLOR_PROPERTY);
     if (css) icalcomponent_add_property(event, icalproperty_new_color(css->c_str()));
 }
@@ -343,31 +264,17 @@ void setStamp(icalcomponent* event, std::int64_t stampUtc) {
 
 }  // namespace
 
-std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion,
-                                    const fs::path& scratchHome) {
-    const Component root = parseEvent(ics);
-    icalcomponent* master = masterOf(root.get());
+std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion) {
+    parseEvent(ics);  // one event, or BadCalendar
     std::vector<LocalItem> out;
-    if (!isSeries(master)) {
-        addItemsOf(out, std::string(ics), expansion, scratchHome, {});
-        return out;
-    }
-    std::set<std::string> overridden;
-    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
-        if (isOverride(c)) overridden.insert(ridOf(c));
-    }
-    for (const icaltimetype& at : occurrencesOf(master, expansion)) {
-        const std::string rid = timeText(at);
-        if (overridden.count(rid)) continue;
-        addItemsOf(out, calendarWith(root.get(), occurrenceEvent(master, at)), expansion,
-                   scratchHome, rid);
-    }
-    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
-        if (isOverride(c))
-            addItemsOf(out, calendarWith(root.get(), icalcomponent_new_clone(c)), expansion,
-                       scratchHome, ridOf(c));
+    for (ical::EventRecord& r : ical::recordsOfEvent(ics, expansion, kMaxOccurrences)) {
+        if (r.kind == ical::EventRecord::Kind::Entry) {
+            out.push_back(
+                {LocalItem::Kind::Entry, r.day, std::move(r.bytes), std::move(r.recurrenceId)});
+        } else {
+            out.push_back({LocalItem::Kind::Memo, r.day, cp932::trimRight(r.bytes),
+                           std::move(r.recurrenceId)});
+        }
     }
     return out;
 }
@@ -418,11 +325,10 @@ std::optional<int> leadOf(icalcomponent* alarm, const LocalItem& item, bool seri
         const week::TimeOfDay start = week::typedTime(r.y1);
         const icaltimetype t = trigger.time;
         // A floating moment is the computer's local time, as the entry's own times are.
-        const std::int64_t rings =
-            icaltime_is_utc(t) || t.zone
-                ? static_cast<std::int64_t>(icaltime_as_timet_with_zone(
-                      t, t.zone ? t.zone : icaltimezone_get_utc_timezone()))
-                : localMoment(ical::detail::dateOf(t), t.hour, t.minute) + t.second;
+        const std::int64_t rings = icaltime_is_utc(t) || t.zone
+                                       ? static_cast<std::int64_t>(icaltime_as_timet_with_zone(
+                                             t, t.zone ? t.zone : icaltimezone_get_utc_timezone()))
+                                       : localMoment(ical::dateOf(t), t.hour, t.minute) + t.second;
         secondsAhead = localMoment(item.day, start.hour, start.minute) - rings;
     } else {
         icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
@@ -469,17 +375,16 @@ std::string newEventText(const LocalItem& item, const std::string& uid, std::int
     icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     setStamp(event, stampUtc);
     if (item.kind == LocalItem::Kind::Memo) {
+        icalcomponent_add_property(event, icalproperty_new_dtstart(ical::dateValue(item.day)));
         icalcomponent_add_property(event,
-                                   icalproperty_new_dtstart(ical::detail::dateValue(item.day)));
-        icalcomponent_add_property(
-            event, icalproperty_new_dtend(ical::detail::dateValue(addDays(item.day, 1))));
+                                   icalproperty_new_dtend(ical::dateValue(addDays(item.day, 1))));
         setMemo(event, item.bytes);
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     } else {
         const auto r = storage::ScheduleRecord::decode(item.bytes);
         setEntryTimes(event, r, item.day);
         setSummary(event, cp932::trimRight(r.text));
-        for (const ical::detail::DiaryColour& c : ical::detail::kDiaryColours) {
+        for (const ical::DiaryColour& c : ical::kDiaryColours) {
             if (r.color == static_cast<float>(c.code))
                 icalcomponent_add_property(event, icalproperty_new_categories(c.category));
         }
@@ -537,8 +442,8 @@ std::optional<std::pair<Date, Date>> multiDaySpan(std::string_view ics) {
     const icaltimetype start = icalcomponent_get_dtstart(master);
     if (!start.is_date || icaltime_is_null_time(start)) return std::nullopt;
     const icaltimetype end = icalcomponent_get_dtend(master);
-    const Date first = ical::detail::dateOf(start);
-    const Date last = icaltime_is_null_time(end) ? first : addDays(ical::detail::dateOf(end), -1);
+    const Date first = ical::dateOf(start);
+    const Date last = icaltime_is_null_time(end) ? first : addDays(ical::dateOf(end), -1);
     if (last <= first) return std::nullopt;
     return std::pair{first, last};
 }
@@ -551,9 +456,8 @@ std::string daysOfEventText(std::string_view ics, Date first, Date last, const s
     removeAll(master, ICAL_DTSTART_PROPERTY);
     removeAll(master, ICAL_DTEND_PROPERTY);
     removeAll(master, ICAL_DURATION_PROPERTY);
-    icalcomponent_add_property(master, icalproperty_new_dtstart(ical::detail::dateValue(first)));
-    icalcomponent_add_property(master,
-                               icalproperty_new_dtend(ical::detail::dateValue(addDays(last, 1))));
+    icalcomponent_add_property(master, icalproperty_new_dtstart(ical::dateValue(first)));
+    icalcomponent_add_property(master, icalproperty_new_dtend(ical::dateValue(addDays(last, 1))));
     if (!uid.empty()) icalcomponent_set_uid(master, uid.c_str());
     if (after != before) editMemo(master, before, after);
     setStamp(master, stampUtc);

@@ -19,10 +19,9 @@ namespace diary::sync {
 // next midnight as 24:00, all-day events as memos of their days, the text cut to 40
 // bytes); a series gives one record per occurrence within `expansion`, each named by its
 // RECURRENCE-ID. An event the diary cannot show (past midnight, cancelled) gives none.
-// `scratchHome` is a folder that holds no diary: the import's check for entries already
-// in the diary must find none. BadCalendar for text that is not one event.
-std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion,
-                                    const std::filesystem::path& scratchHome);
+// BadCalendar for text that is not one event, and for a series of more than 5000
+// occurrences in the span.
+std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expansion);
 
 // The alarms file's text (sync/sync_paths.h) for the state's events: one line per VALARM
 // of an entry's event that rings before its start, a time before the start (RELATED=START

@@ -63,7 +63,7 @@ bool becomes(const std::map<std::string, std::string>& successor, std::string fr
 
 std::vector<LocalItem> diaryItems(const fs::path& home) {
     std::vector<LocalItem> out;
-    const ical::detail::StoredFiles stored = ical::detail::findStoredFiles(home);
+    const ical::StoredFiles stored = ical::findStoredFiles(home);
     // The occurrences of the diary's repeating entries stay the diary's own: they are not
     // sent one event each (a year of them ahead).
     const series::SeriesSet repeating = series::loadSeries(home);
@@ -86,7 +86,7 @@ std::vector<LocalItem> diaryItems(const fs::path& home) {
             out.push_back({Kind::Entry, addDays(monday, *column - 1), bytes, {}});
         }
     }
-    for (const ical::detail::StoredMonth& m : stored.memoMonths) {
+    for (const ical::StoredMonth& m : stored.memoMonths) {
         // The month window shows the last record of a day.
         std::map<int, std::string> byDay;
         for (const storage::MemoRecord& r :

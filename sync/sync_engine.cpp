@@ -148,7 +148,6 @@ class Run {
           options_(options),
           ownFiles_(options.files ? nullptr : std::make_unique<store::DiaryFiles>(home)),
           files_(options.files ? *options.files : *ownFiles_),
-          scratch_(syncFolder(home) / "no-diary"),
           expansion_(ical::defaultExpansionRange(options.today)) {}
 
     SyncReport run() {
@@ -193,9 +192,7 @@ class Run {
         bool remove = false;
     };
 
-    std::vector<LocalItem> itemsOf(const std::string& ics) {
-        return itemsOfEvent(ics, expansion_, scratch_);
-    }
+    std::vector<LocalItem> itemsOf(const std::string& ics) { return itemsOfEvent(ics, expansion_); }
 
     SyncedEvent newEvent(LocalItem item) {
         item.recurrenceId.clear();
@@ -735,7 +732,6 @@ class Run {
     const SyncOptions& options_;
     std::unique_ptr<store::DiaryFiles> ownFiles_;
     store::DiaryFiles& files_;
-    fs::path scratch_;
     ical::DateRange expansion_;
     SyncState state_;
     SyncReport report_;

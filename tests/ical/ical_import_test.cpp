@@ -289,6 +289,63 @@ TEST(IcalImport, RecurringEventsAreExpandedWithinTheChosenSpanOnly) {
               (DateRange{ymd(2025, 5, 20), ymd(2028, 5, 20)}));
 }
 
+// The records of one event as a calendar server keeps it (a series with its exceptions):
+// each names the occurrence it is, whatever the diary holds.
+TEST(IcalImport, TheRecordsOfAnEventNameTheirOccurrences) {
+    const auto event = [](const std::string& body) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n" + body + "END:VCALENDAR\r\n";
+    };
+    const std::string series = event(
+        "BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20260302T100000\r\nDTEND:20260302T110000\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE:20260309T100000\r\nSUMMARY:週\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:w\r\nRECURRENCE-ID:20260316T100000\r\n"
+        "DTSTART:20260317T130000\r\nDTEND:20260317T140000\r\nSUMMARY:移動\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:w\r\nRECURRENCE-ID:20260323T100000\r\nSTATUS:CANCELLED\r\n"
+        "DTSTART:20260323T100000\r\nSUMMARY:中止\r\nEND:VEVENT\r\n");
+    std::vector<std::tuple<Date, std::string, std::string>> got;
+    for (const EventRecord& r : recordsOfEvent(series, kYear2026, 100)) {
+        ASSERT_EQ(r.kind, EventRecord::Kind::Entry);
+        const auto record = storage::ScheduleRecord::decode(r.bytes);
+        EXPECT_EQ(fromOleDate(record.date), r.day);
+        got.emplace_back(r.day, cp932::trimRight(record.text), r.recurrenceId);
+    }
+    EXPECT_EQ(got, (std::vector<std::tuple<Date, std::string, std::string>>{
+                       {ymd(2026, 3, 2), "週", "20260302T100000"},
+                       {ymd(2026, 3, 17), "移動", "20260316T100000"}}));
+
+    // A single event names none; a memo's occurrence is named by its date, a UTC one so.
+    const struct {
+        const char* event;
+        EventRecord::Kind kind;
+        const char* lastOccurrence;
+    } named[] = {
+        {"BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260302T100000Z\r\nSUMMARY:一度\r\nEND:VEVENT\r\n",
+         EventRecord::Kind::Entry, ""},
+        {"BEGIN:VEVENT\r\nUID:y\r\nDTSTART;VALUE=DATE:20260305\r\nRRULE:FREQ=YEARLY\r\n"
+         "SUMMARY:誕生日\r\nEND:VEVENT\r\n",
+         EventRecord::Kind::Memo, "20260305"},
+        {"BEGIN:VEVENT\r\nUID:u\r\nDTSTART:20260302T010000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+         "SUMMARY:朝\r\nEND:VEVENT\r\n",
+         EventRecord::Kind::Entry, "20260303T010000Z"},
+    };
+    for (const auto& c : named) {
+        const auto records = recordsOfEvent(event(c.event), kYear2026, 100);
+        ASSERT_FALSE(records.empty()) << c.event;
+        EXPECT_EQ(records.back().kind, c.kind) << c.event;
+        EXPECT_EQ(records.back().recurrenceId, c.lastOccurrence) << c.event;
+    }
+
+    // More occurrences than asked for, or an exception that cannot be read, refuse it all.
+    for (const char* refused :
+         {"BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20260302T100000\r\nRRULE:FREQ=DAILY\r\n"
+          "SUMMARY:毎日\r\nEND:VEVENT\r\n",
+          "BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20260302T100000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+          "SUMMARY:週\r\nEND:VEVENT\r\n"
+          "BEGIN:VEVENT\r\nUID:w\r\nRECURRENCE-ID:20260309T100000\r\n"
+          "DTSTART;TZID=Nowhere/Atall:20260309T100000\r\nSUMMARY:週\r\nEND:VEVENT\r\n"})
+        EXPECT_THROW(recordsOfEvent(event(refused), kYear2026, 100), BadCalendar) << refused;
+}
+
 TEST(IcalImport, TextsAreCutAtACharacterBoundaryAndMemosKeepTheirLineBreaks) {
     TempHome home;
     // An emptied memo stays as a record of blanks; the import writes over it.

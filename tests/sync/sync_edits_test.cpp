@@ -188,7 +188,7 @@ TEST_F(SyncEditsTest, AnUploadWhoseAnswerWasLostIsTakenForTheDiarysOwnWrite) {
         std::vector<std::string> onServer;
         for (const auto& [href, r] : server.resources) {
             for (const LocalItem& item :
-                 sync::itemsOfEvent(r.ics, ical::defaultExpansionRange(kToday), home.path() / "x"))
+                 sync::itemsOfEvent(r.ics, ical::defaultExpansionRange(kToday)))
                 onServer.push_back(
                     cp932::trimRight(storage::ScheduleRecord::decode(item.bytes).text));
         }

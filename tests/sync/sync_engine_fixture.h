@@ -46,8 +46,8 @@ class SyncEngineTest : public ::testing::Test {
     std::vector<std::string> serverView() {
         std::vector<std::string> out;
         for (const auto& [href, r] : server_.resources) {
-            for (const LocalItem& item : sync::itemsOfEvent(
-                     r.ics, ical::defaultExpansionRange(kToday), home_.path() / "none"))
+            for (const LocalItem& item :
+                 sync::itemsOfEvent(r.ics, ical::defaultExpansionRange(kToday)))
                 out.push_back(shortDateText(item.day) +
                               (item.kind == LocalItem::Kind::Memo ? "M" : "E") + item.bytes);
         }

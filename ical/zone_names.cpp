@@ -2,9 +2,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #ifdef RUKANOTE_HAVE_ICU
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
 #include <unicode/ucal.h>
+#include <unicode/vtzone.h>
 #endif
 
 namespace diary::ical::detail {
@@ -16,6 +22,61 @@ bool isNameCharacter(char c) {
            c == '-' || c == '+';
 }
 
+#ifdef _WIN32
+// Windows has no zone folder of the database: the names and the rules come from ICU's copy
+// of the database, which the program carries. A zone is made once from the VTIMEZONE that
+// ICU writes of it and kept for the rest of the process, as libical keeps the zones of its
+// folder.
+const std::set<std::string, std::less<>>& databaseNames() {
+    static const std::set<std::string, std::less<>> names = [] {
+        std::set<std::string, std::less<>> out;
+#ifdef RUKANOTE_HAVE_ICU
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::StringEnumeration> ids{icu::TimeZone::createEnumeration(status)};
+        if (U_FAILURE(status) || ids == nullptr) return out;
+        while (const icu::UnicodeString* id = ids->snext(status)) {
+            if (U_FAILURE(status)) break;
+            std::string name;
+            id->toUTF8String(name);
+            if (looksLikeZoneName(name)) out.insert(std::move(name));
+        }
+#endif
+        return out;
+    }();
+    return names;
+}
+
+icaltimezone* zoneNamed(const std::string& name) {
+#ifdef RUKANOTE_HAVE_ICU
+    static std::mutex mutex;
+    static std::map<std::string, icaltimezone*, std::less<>> zones;
+    const std::lock_guard lock(mutex);
+    if (const auto it = zones.find(name); it != zones.end()) return it->second;
+    const std::unique_ptr<icu::VTimeZone> vtimezone{
+        icu::VTimeZone::createVTimeZoneByID(icu::UnicodeString::fromUTF8(name))};
+    icu::UnicodeString written;
+    UErrorCode status = U_ZERO_ERROR;
+    if (vtimezone != nullptr) vtimezone->write(written, status);
+    icaltimezone* zone = nullptr;
+    std::string text;
+    if (vtimezone != nullptr && U_SUCCESS(status)) written.toUTF8String(text);
+    if (icalcomponent* component =
+            text.empty() ? nullptr : icalcomponent_new_from_string(text.c_str())) {
+        zone = icaltimezone_new();
+        if (icaltimezone_set_component(zone, component) == 0) {
+            icalcomponent_free(component);
+            icaltimezone_free(zone, 1);
+            zone = nullptr;
+        }
+    }
+    zones.emplace(name, zone);
+    return zone;
+#else
+    (void)name;
+    return nullptr;
+#endif
+}
+#else
 // The names of the database whose zones libical reads, read once per process.
 const std::set<std::string, std::less<>>& databaseNames() {
     static const std::set<std::string, std::less<>> names = [] {
@@ -27,6 +88,11 @@ const std::set<std::string, std::less<>>& databaseNames() {
     }();
     return names;
 }
+
+icaltimezone* zoneNamed(const std::string& name) {
+    return icaltimezone_get_builtin_timezone(name.c_str());
+}
+#endif
 
 std::string_view field(std::string_view line, int n) {
     std::size_t at = 0;
@@ -91,9 +157,9 @@ icaltimezone* databaseZone(std::string_view name) {
     if (!looksLikeZoneName(name) || !names.contains(name)) {
         const std::string windows = zoneOfWindowsName(name);
         if (windows.empty() || !names.contains(windows)) return nullptr;
-        return icaltimezone_get_builtin_timezone(windows.c_str());
+        return zoneNamed(windows);
     }
-    return icaltimezone_get_builtin_timezone(std::string(name).c_str());
+    return zoneNamed(std::string(name));
 }
 
 }  // namespace diary::ical

@@ -7,8 +7,9 @@
 #include <string_view>
 
 // Time zones named by a calendar (TZID) without a definition of their own are taken from
-// the system's time zone database. libical opens <zone folder>/<TZID> for them, so a TZID
-// is a path: only a name that the database lists may reach it.
+// the system's time zone database (on Windows, which has none, from ICU's copy of it).
+// libical opens <zone folder>/<TZID> for them, so a TZID is a path: only a name that the
+// database lists may reach it.
 namespace diary::ical::detail {
 
 // Whether `name` has the form of a database name: parts of letters, digits, '_', '-' and

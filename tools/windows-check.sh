@@ -129,12 +129,20 @@ chmod 755 "$RUNNER"
 # as the server lives, and ctest would wait on it.
 "${AS_USER[@]}" "${wine_env[@]}" "$WINESERVER" --persistent
 "$RUNNER" wineboot </dev/null >/dev/null 2>&1
-# With the Windows libraries cached, the core takes their ICU, and the era years' tests run
-# under Wine too.
+# With the Windows libraries cached, the core takes their ICU, libical and SQLite, and the
+# tests of the era years, the iCalendar exchange, the series and the sync engine (against
+# its calendar in memory) run under Wine too; without them, those parts and their tests are
+# left out.
 CACHED_LIBRARIES=$("$ROOT/tools/windows-qt.sh" --cached 2>/dev/null) || CACHED_LIBRARIES=
-WINDOWS_ICU=$(sed -n 's/^ICU=//p' <<<"$CACHED_LIBRARIES")
+cached() { sed -n "s/^$1=//p" <<<"$CACHED_LIBRARIES"; }
+library_options=(-DRUKANOTE_WINDOWS_ICU="$(cached ICU)")
+if [ -n "$(cached LIBICAL)" ] && [ -n "$(cached SQLITE)" ]; then
+    library_options+=(-DRUKANOTE_ICAL_INCLUDE="$(cached LIBICAL)/include"
+        -DRUKANOTE_ICAL_LIBRARY="$(cached LIBICAL)/lib/libical.a"
+        -DSQLite3_INCLUDE_DIR="$(cached SQLITE)/include" -DSQLite3_LIBRARY="$(cached SQLITE)/lib/libsqlite3.a")
+fi
 cmake -S "$ROOT" -B "$BUILD/core" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF -DRUKANOTE_WINDOWS_ICU="$WINDOWS_ICU" \
+    -DRUKANOTE_CORE_ONLY=ON -DBUILD_TESTING=ON -DRUKANOTE_BENCH=OFF "${library_options[@]}" \
     -DGTest_DIR="$GTEST/prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$RUNNER" >/dev/null
 cmake --build "$BUILD/core" -j "$JOBS" >"$BUILD/build.log" 2>&1 || {
     cat "$BUILD/build.log" >&2

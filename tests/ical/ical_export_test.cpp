@@ -40,17 +40,21 @@ struct Diary {
     }
 };
 
-std::vector<std::string> split(const std::string& line, char sep) {
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, sep)) out.push_back(field);
-    return out;
-}
-
-// The lines of tests/ical/ics_dump.py for a calendar text; skips when Python's icalendar
-// package is missing (./test installs it).
+// The lines of tests/ical/ics_dump.py for a calendar text; none when Python's icalendar
+// package is missing (./test installs it) and in a Windows build, which cannot start the
+// build machine's Python.
 std::vector<std::vector<std::string>> dumpWithPython(const std::string& text, const fs::path& dir) {
+#ifdef _WIN32
+    (void)text, (void)dir;
+    return {};
+#else
+    const auto split = [](const std::string& line, char sep) {
+        std::vector<std::string> out;
+        std::string field;
+        std::istringstream in(line);
+        while (std::getline(in, field, sep)) out.push_back(field);
+        return out;
+    };
     const fs::path file = dir / "export.ics";
     testing::writeFileBytes(file, text);
     // Debian's own interpreter, where python3-icalendar installs the package.
@@ -69,6 +73,7 @@ std::vector<std::vector<std::string>> dumpWithPython(const std::string& text, co
     std::istringstream in(all);
     for (std::string line; std::getline(in, line);) lines.push_back(split(line, '\t'));
     return lines;
+#endif
 }
 
 TEST(IcalExport, AnIndependentParserReadsEveryField) {
@@ -79,7 +84,7 @@ TEST(IcalExport, AnIndependentParserReadsEveryField) {
     EXPECT_EQ(result.holidays, 2u);
     TempHome scratch;
     const auto lines = dumpWithPython(result.text, scratch.path());
-    if (lines.empty()) GTEST_SKIP() << "python3 with the icalendar package is not installed";
+    if (lines.empty()) GTEST_SKIP() << "no python3 with the icalendar package to run";
 
     ASSERT_EQ(lines.front(),
               (std::vector<std::string>{"CALENDAR", "2.0", "-//RukaNote//RukaNote//JA",
@@ -136,7 +141,7 @@ TEST(IcalExport, LinesAreFoldedWithinSeventyFiveOctetsAndEndInCrLf) {
     EXPECT_GT(folded, 0u);
     TempHome scratch;
     const auto lines = dumpWithPython(r->text, scratch.path());
-    if (lines.empty()) GTEST_SKIP() << "python3 with the icalendar package is not installed";
+    if (lines.empty()) GTEST_SKIP() << "no python3 with the icalendar package to run";
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1][4], longMemo);
     EXPECT_EQ(lines[1][7], longMemo);

@@ -1,7 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <fstream>
@@ -471,6 +473,7 @@ std::string eventInZone(const std::string& tzid) {
            tzid + ":20260601T090000\r\nSUMMARY:会議\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+#ifndef _WIN32  // The zone folder, devices and FIFOs of a POSIX system.
 std::string refusalOf(const std::string& text) {
     try {
         (void)ParsedCalendar::parse(text);
@@ -532,6 +535,8 @@ TEST(IcalImport, ATimeZoneNameIsNeverTakenAsAPath) {
             << hostile[i];
     }
 }
+
+#endif
 
 TEST(IcalImport, ZoneNamesOfTheDatabaseAndOfWindowsAreTakenWithoutADefinition) {
     TempHome home;
@@ -694,8 +699,10 @@ TEST(IcalImport, EachFileIsWrittenOnceAndEachFolderFlushedOnce) {
         EXPECT_EQ((calls[{FileCall::Write, f}]), 1) << f;
         EXPECT_EQ((calls[{FileCall::Sync, f}]), 1) << f;
     }
+#ifndef _WIN32  // Folders are flushed on POSIX only (NTFS journals its folder entries).
     for (const char* folder : {"Data/2026", "Data/2027", "Data", "."})
         EXPECT_EQ((calls[{FileCall::SyncFolder, folder}]), 1) << folder;
+#endif
     int writes = 0;
     for (const auto& [key, n] : calls) writes += key.first == FileCall::Write ? n : 0;
     EXPECT_EQ(writes, static_cast<int>(files.size()));

@@ -2,17 +2,13 @@
 // pin it to Asia/Tokyo (UTC+9, no daylight saving) whatever the machine is set to.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "support/environment.h"
 
 namespace {
 
 class TokyoTimeZone : public ::testing::Environment {
   public:
-    void SetUp() override {
-        ::setenv("TZ", "Asia/Tokyo", 1);
-        ::tzset();
-    }
+    void SetUp() override { diary::testing::pinTokyoZone(); }
 };
 
 const auto* const kTokyo = ::testing::AddGlobalTestEnvironment(new TokyoTimeZone);

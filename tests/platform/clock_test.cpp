@@ -3,42 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <string>
 
 #include "support/environment.h"
 
 namespace diary {
 namespace {
 
-// Sets the time zone for one test and puts the old one back.
-class TimeZone {
-  public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        hadOld_ = std::getenv("TZ") != nullptr;
-        testing::setEnvVar("TZ", tz);
-        tzset();
-    }
-    ~TimeZone() {
-        if (hadOld_) {
-            testing::setEnvVar("TZ", saved_.c_str());
-        } else {
-            testing::unsetEnvVar("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::string saved_;
-    bool hadOld_ = false;
-};
-
 // The clock gives local time, not UTC: nine hours ahead of UTC in a zone without summer
 // time (given in POSIX form, so no time zone data is needed).
 TEST(SystemClock, GivesLocalTimeNotUtc) {
-    TimeZone tokyo("JST-9");
+    testing::ScopedTimeZone tokyo("JST-9");
     using namespace std::chrono;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto before = floor<seconds>(system_clock::now());

@@ -78,6 +78,9 @@ std::vector<std::string> dateutilDays() {
 }
 
 TEST(SeriesRules, LibicalGivesTheDaysDateutilGivesOverTenYears) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows build cannot start the build machine's python3";
+#endif
     const std::vector<std::string> expected = dateutilDays();
     ASSERT_EQ(expected.size(), std::size(kCases))
         << "python3 with python3-dateutil (tools/common.sh installs it) did not answer";

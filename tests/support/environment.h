@@ -3,6 +3,9 @@
 // Setting and clearing environment variables in a test, on POSIX and on Windows alike.
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 namespace diary::testing {
 
@@ -21,5 +24,41 @@ inline void unsetEnvVar(const char* name) {
     ::unsetenv(name);
 #endif
 }
+
+// Japan's zone (UTC+9, no summer time) as the computer's, as the diary's users have it.
+// Windows' C run-time reads only the POSIX form of a zone.
+inline void pinTokyoZone() {
+#ifdef _WIN32
+    setEnvVar("TZ", "JST-9");
+    _tzset();
+#else
+    setEnvVar("TZ", "Asia/Tokyo");
+    tzset();
+#endif
+}
+
+// The computer's time zone for one test (in POSIX form, which both systems read), the old
+// one put back at its end.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setEnvVar("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_) {
+            setEnvVar("TZ", old_->c_str());
+        } else {
+            unsetEnvVar("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
 
 }  // namespace diary::testing

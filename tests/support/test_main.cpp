@@ -4,19 +4,10 @@
 // behaves the same.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "support/environment.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Windows' C run-time reads only the POSIX form of a zone.
-    diary::testing::setEnvVar("TZ", "JST-9");
-    _tzset();
-#else
-    diary::testing::setEnvVar("TZ", "Asia/Tokyo");
-    tzset();
-#endif
+    diary::testing::pinTokyoZone();
     diary::testing::setEnvVar("LANG", "C.UTF-8");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,9 +1,11 @@
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <set>
 
 #include "storage/memo_file.h"
+#include "support/environment.h"
 #include "sync/change_journal.h"
 #include "sync/sync_engine_fixture.h"
 #include "sync/sync_paths.h"
@@ -14,23 +16,6 @@
 // changed at once, after a sync whose answers were lost, and for memos.
 namespace diary::testing {
 namespace {
-
-// The computer's time zone for one test: the diary's entries are in local time.
-class LocalZone {
-  public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        old_ ? setenv("TZ", old_->c_str(), 1) : unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
 
 // What the diary cannot show, on an event of the phone in a zone of its own.
 const std::string kUnknownProperties =
@@ -63,7 +48,7 @@ class SyncEditsTest : public SyncEngineTest {
     }
     std::string ics(const std::string& href) { return server_.resources.at(href).ics; }
 
-    LocalZone utc_{"UTC"};
+    ScopedTimeZone utc_{"UTC0"};
 };
 
 struct EditCase {
@@ -205,7 +190,7 @@ TEST_F(SyncEditsTest, ALongUploadKeepsItsProgressAtLeastEveryHundredEvents) {
     addEntries(home_.path(), kMonday, many);
     // Killed at the 231st upload: what the state file holds then is what the next sync has.
     int requests = 0;
-    long sent = -1;
+    std::ptrdiff_t sent = -1;
     server_.beforeRequest = [&] {
         if (++requests != 1 + 231) return;
         const sync::SyncState state = sync::loadState(home_.path());

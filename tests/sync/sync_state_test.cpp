@@ -76,6 +76,10 @@ TEST(SyncState, ADamagedFileIsRefusedNotTakenForAnEmptyState) {
 
 // The bytes this process has written so far (Linux), to see what a save writes.
 std::optional<long long> bytesWritten() {
+#ifdef _WIN32
+    // Windows has no such count (and under Wine /proc/self/io counts Wine's own writes too).
+    return std::nullopt;
+#else
     std::ifstream io("/proc/self/io");
     std::string key;
     long long value = 0;
@@ -83,6 +87,7 @@ std::optional<long long> bytesWritten() {
         if (key == "wchar:") return value;
     }
     return std::nullopt;
+#endif
 }
 
 // The state as loadState gives it: its events in the order of their hrefs.

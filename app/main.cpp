@@ -27,8 +27,8 @@
 #include "printing/qt_pdf_command.h"
 #include "printing/qt_print_dialogs_loader.h"
 #include "printing/qt_printer_loader.h"
-#include "series/qt_series_service.h"
 #include "store/diary_store.h"
+#include "store/qt_series_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 #include "sync/qt_sync_service.h"
@@ -138,11 +138,8 @@ int main(int argc, char** argv) {
     context.history = &history;
     // The repeating entries; their work is done in the iCalendar module, loaded when the
     // diary has series or the user makes a first one.
-    diary::SeriesService series(home, clock,
-                                diary::SeriesService::moduleEngine(diary::programModuleFolders()),
-                                [&store](const diary::series::RecordChange& change) {
-                                    return diary::series::applyToFiles(store.files(), change);
-                                });
+    diary::SeriesStore series(store, clock,
+                              diary::SeriesStore::moduleEngine(diary::programModuleFolders()));
     context.series = &series;
 
     // The windows are built at the display scale the user chose last.

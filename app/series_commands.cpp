@@ -8,7 +8,7 @@
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
 #include "platform/clock.h"
-#include "series/qt_series_service.h"
+#include "store/qt_series_store.h"
 #include "store/qt_undo_history.h"
 #include "week/week_window.h"
 
@@ -32,7 +32,7 @@ void addSeriesCommands(Commands& commands) {
     // Queued: a change made while the week is being shown (its occurrences written) draws
     // the week again afterwards, not inside that drawing.
     QObject::connect(
-        context.series, &SeriesService::changed, &weekly,
+        context.series, &SeriesStore::changed, &weekly,
         [&weekly] {
             reportErrors(&weekly, weekly.context().boxes, [&weekly] {
                 weekly.ShowWeek(weekly.shownMonday(), weekly.holidayList());

@@ -13,7 +13,7 @@ class FileChooser;
 class MessageBoxes;
 class PrinterProvider;
 class ProgramLauncher;
-class SeriesService;
+class SeriesStore;
 class SyncService;
 class PrintDialogs;
 class UndoHistory;
@@ -35,7 +35,7 @@ struct AppContext {
     UndoHistory* history = nullptr;         // null: the user's changes are not recorded
     // The repeating entries; null: the entry dialog offers no repeat and every entry is a
     // single one.
-    SeriesService* series = nullptr;
+    SeriesStore* series = nullptr;
     // The diary's store over `home` (store/diary_store.h): every window that writes a
     // week, memo or holiday file writes through it. Set by main() and the tests' worlds.
     DiaryStore* store = nullptr;

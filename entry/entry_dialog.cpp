@@ -125,7 +125,7 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
-    SeriesService* series = context_.series;
+    SeriesStore* series = context_.series;
     if (series && pick_.isStored()) {
         const auto records = storage::readWeek(storage::weekFilePath(context_.home, pick_.monday),
                                                storage::IfMissing::ReadEmpty);

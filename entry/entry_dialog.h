@@ -6,7 +6,7 @@
 
 #include "entry/entry_edit.h"
 #include "entry/qt_repeat_fields.h"
-#include "series/qt_series_service.h"
+#include "store/qt_series_store.h"
 
 class QLabel;
 class QLineEdit;
@@ -73,7 +73,7 @@ class EntryDialog : public QDialog {
     AppContext& context_;
     const PickedEntry pick_;
     FieldGuard* guard_ = nullptr;
-    std::optional<SeriesService::Occurrence> occurrence_;
+    std::optional<SeriesStore::Occurrence> occurrence_;
     bool wroteSeries_ = false;
 };
 

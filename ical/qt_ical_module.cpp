@@ -11,7 +11,7 @@ extern "C" Q_DECL_EXPORT diary::CalendarExchange* rukanote_make_calendar_exchang
 }
 
 // The series' work over libical, for a diary that has repeating entries
-// (series/qt_series_service.h).
+// (store/qt_series_store.h).
 extern "C" Q_DECL_EXPORT diary::series::Engine* rukanote_make_series_engine() {
     return diary::series::makeLinkedEngine().release();
 }

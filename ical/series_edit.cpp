@@ -10,6 +10,7 @@
 #include "ical/libical_support.h"
 #include "ical/series_file.h"
 #include "series/repeat_rule.h"
+#include "storage/own_files.h"
 #include "storage/record_file.h"
 
 namespace diary::series {
@@ -453,14 +454,15 @@ void notePlaces(Unplaced& unplaced, const RecordChange& append, std::size_t n) {
 
 }  // namespace
 
-SeriesSet commit(const fs::path& home, const SeriesSet& before, const SeriesWrite& write,
-                 const ApplyChange& apply) {
+SeriesSet commit(const SeriesSet& before, const SeriesWrite& write, const ApplyChange& apply,
+                 const SaveSeries& save) {
+    const auto saveSet = [&save](const SeriesSet& set) { save(set, encodeSeries(set)); };
     if (write.changes.empty()) {
         SeriesSet done = settled(write.after);
-        if (done != before) saveSeries(home, done);
+        if (done != before) saveSet(done);
         return done;
     }
-    saveSeries(home, write.after);
+    saveSet(write.after);
     SeriesSet done = write.after;
     Unplaced unplaced = unplacedOf(done);
     for (const RecordChange& change : write.changes) {
@@ -468,8 +470,15 @@ SeriesSet commit(const fs::path& home, const SeriesSet& before, const SeriesWrit
         if (change.op == RecordChange::Op::Append && n != 0) notePlaces(unplaced, change, n);
     }
     done = settled(std::move(done));
-    saveSeries(home, done);
+    saveSet(done);
     return done;
+}
+
+SeriesSet commit(const fs::path& home, const SeriesSet& before, const SeriesWrite& write,
+                 const ApplyChange& apply) {
+    return commit(before, write, apply, [&home](const SeriesSet&, const std::string& text) {
+        storage::writeOwnFile(seriesFilePath(home), text);
+    });
 }
 
 }  // namespace diary::series

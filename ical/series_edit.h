@@ -45,6 +45,9 @@ SeriesSet settled(SeriesSet set);
 // `apply`, then the series file settled; nothing is written when the change changes
 // nothing of `before`. An `apply` that throws leaves the series file pending, and the
 // next reconcile finishes the write without doing any record twice.
+SeriesSet commit(const SeriesSet& before, const SeriesWrite& write, const ApplyChange& apply,
+                 const SaveSeries& save);
+// The same with the series file written at `home` directly.
 SeriesSet commit(const std::filesystem::path& home, const SeriesSet& before,
                  const SeriesWrite& write, const ApplyChange& apply);
 

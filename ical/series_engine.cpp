@@ -31,9 +31,9 @@ class LinkedEngine final : public Engine {
     SeriesWrite reconcile(const SeriesSet& set, const std::filesystem::path& home) override {
         return series::reconcile(set, home);
     }
-    SeriesSet commit(const std::filesystem::path& home, const SeriesSet& before,
-                     const SeriesWrite& write, const ApplyChange& apply) override {
-        return series::commit(home, before, write, apply);
+    SeriesSet commit(const SeriesSet& before, const SeriesWrite& write, const ApplyChange& apply,
+                     const SaveSeries& save) override {
+        return series::commit(before, write, apply, save);
     }
 };
 

@@ -9,9 +9,9 @@
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas.h"
 #include "memo/month_window.h"
-#include "series/qt_series_service.h"
 #include "storage/memo_file.h"
 #include "store/diary_store.h"
+#include "store/qt_series_store.h"
 #include "text/cp932.h"
 #include "widgets/qt_dialog_keys.h"
 #include "widgets/qt_dialog_place.h"
@@ -82,7 +82,7 @@ void MemoDialog::load() {
         Text1->clear();
         const auto records = storage::readMemos(memoFile());
         // The day's own memo: a yearly memo of the day is not edited here.
-        if (SeriesService* series = month_.context().series) {
+        if (SeriesStore* series = month_.context().series) {
             const Date first = month_.firstOfMonth();
             yearlyRecords_ = series->yearlyMemosOf(yearOf(first), monthOf(first), records);
         }

@@ -7,7 +7,6 @@
 
 #include "base/diary_error.h"
 #include "base/hex_text.h"
-#include "storage/own_files.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
 
@@ -43,7 +42,7 @@ const Series* SeriesSet::find(const std::string& uid) const {
 }
 
 fs::path seriesFilePath(const fs::path& home) {
-    return storage::ownFolder(home) / "series.ics";
+    return store::seriesFilePath(home);
 }
 
 std::string newUid() {
@@ -124,13 +123,35 @@ std::vector<std::string> recordsOfFile(const fs::path& file, std::size_t size) {
 
 }  // namespace
 
-std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change) {
+namespace {
+
+struct RecordFileOf {
+    store::FileKind kind;
+    Date date;  // a week file by its Monday, a memo file by a day of its month
+};
+
+RecordFileOf recordFileOf(const RecordChange& change) {
+    if (change.kind == Kind::Entry) return {store::FileKind::Week, mondayOf(change.day)};
+    return {store::FileKind::Memo, change.day};
+}
+
+}  // namespace
+
+fs::path fileOf(const store::DiaryFiles& files, const RecordChange& change) {
+    const RecordFileOf f = recordFileOf(change);
+    return files.fileOf(f.kind, f.date);
+}
+
+std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change,
+                         store::Changes* done) {
     using Op = RecordChange::Op;
-    const store::FileKind kind =
-        change.kind == Kind::Entry ? store::FileKind::Week : store::FileKind::Memo;
-    // A week file by its Monday, a memo file by a day of its month.
-    const Date date = kind == store::FileKind::Week ? mondayOf(change.day) : change.day;
+    const auto [kind, date] = recordFileOf(change);
     const std::size_t size = store::recordSize(kind);
+    const auto told = [done](store::Changes changes) {
+        const std::size_t place = changes.front().place;
+        if (done) done->insert(done->end(), changes.begin(), changes.end());
+        return place;
+    };
     if (change.op == Op::Append) {
         // One or more whole records, written with one write.
         if (change.after.empty() || change.after.size() % size != 0)
@@ -138,14 +159,14 @@ std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change) {
         std::vector<std::string> records;
         for (std::size_t at = 0; at < change.after.size(); at += size)
             records.push_back(change.after.substr(at, size));
-        return files.addRecords(kind, date, records).front().place;
+        return told(files.addRecords(kind, date, records));
     }
     const fs::path file = files.fileOf(kind, date);
     if (!storage::filePresent(file)) return 0;
     const std::size_t n = findRecord(recordsOfFile(file, size), change.before);
     if (n == 0) return 0;
-    if (change.op == Op::Replace) return files.replaceRecord(kind, date, n, change.after).place;
-    return files.removeRecord(kind, date, n).place;
+    if (change.op == Op::Replace) return told({files.replaceRecord(kind, date, n, change.after)});
+    return told({files.removeRecord(kind, date, n)});
 }
 
 }  // namespace diary::series

@@ -147,9 +147,15 @@ enum class Scope { ThisOnly, ThisAndFollowing, All };
 // `apply` returns the number of the record it wrote (0 when none), kept as a hint to
 // find the record again.
 using ApplyChange = std::function<std::size_t(const RecordChange&)>;
+// Writes the series file whole: `set` as its iCalendar `text`.
+using SaveSeries = std::function<void(const SeriesSet& set, const std::string& text)>;
 // Carries out one change on the record files through the diary's store (folders made for
 // an append, as a new entry makes them). A Replace or Delete whose record is no longer
-// there does nothing. Returns the record number the change wrote or removed (0 when none).
-std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change);
+// there does nothing. Returns the record number the change wrote or removed (0 when none);
+// the store's Changes of the write are added to `done` when given.
+std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change,
+                         store::Changes* done = nullptr);
+// The record file a change writes.
+std::filesystem::path fileOf(const store::DiaryFiles& files, const RecordChange& change);
 
 }  // namespace diary::series

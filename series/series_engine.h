@@ -24,8 +24,8 @@ class Engine {
     virtual SeriesWrite deleteOccurrence(const SeriesSet& set, const std::string& uid,
                                          Date original, Scope scope) = 0;
     virtual SeriesWrite reconcile(const SeriesSet& set, const std::filesystem::path& home) = 0;
-    virtual SeriesSet commit(const std::filesystem::path& home, const SeriesSet& before,
-                             const SeriesWrite& write, const ApplyChange& apply) = 0;
+    virtual SeriesSet commit(const SeriesSet& before, const SeriesWrite& write,
+                             const ApplyChange& apply, const SaveSeries& save) = 0;
 };
 
 }  // namespace diary::series

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "storage/own_files.h"
 #include "storage/record_file.h"
 #include "storage/settings_file.h"
 
@@ -29,6 +30,10 @@ void requireRecord(std::size_t n, std::size_t count) {
 ChangedMeanwhile::ChangedMeanwhile(const std::string& description)
     : DiaryError(err::PathFileAccess, description) {}
 
+fs::path seriesFilePath(const fs::path& home) {
+    return storage::ownFolder(home) / "series.ics";
+}
+
 DiaryFiles::DiaryFiles(fs::path home) : home_(std::move(home)) {}
 
 fs::path DiaryFiles::fileOf(FileKind kind, Date date) const {
@@ -39,6 +44,8 @@ fs::path DiaryFiles::fileOf(FileKind kind, Date date) const {
             return storage::memoFilePath(home_, yearOf(date), monthOf(date));
         case FileKind::Holidays:
             break;
+        case FileKind::Series:
+            return seriesFilePath(home_);
     }
     return storage::holidayFilePath(home_);
 }
@@ -135,7 +142,10 @@ Change DiaryFiles::putFile(FileKind kind, Date date, const std::optional<std::st
     const fs::path file = fileOf(kind, date);
     std::optional<std::string> old;
     if (storage::filePresent(file)) old = storage::readWholeFile(file);
-    if (bytes) {
+    if (bytes && kind == FileKind::Series) {
+        // It tells what the diary holds: owner-only, as every file of the program's own.
+        storage::writeOwnFile(file, *bytes);
+    } else if (bytes) {
         makeFoldersOf(kind, date);
         storage::replaceWholeFile(file, tempOf(file), *bytes, storage::WhenMissing::Create);
     } else if (old) {

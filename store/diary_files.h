@@ -13,8 +13,9 @@
 // - A write that throws (DiaryError) has changed no file, and nothing is reported.
 // - After each successful write the listener (setListener) is told, once per write, with
 //   all its Changes; the Qt store (store/diary_store.h) turns that into its signals.
-// - putFile() puts a whole file back (an undo step that kept whole files): its one Change
-//   has place 0, and its before and after are the file's whole contents (none: no file).
+// - putFile() puts a whole file back (an undo step that kept whole files), or writes the
+//   series file (FileKind::Series), which is only ever written whole: its one Change has
+//   place 0, and its before and after are the file's whole contents (none: no file).
 // - revert(change) writes the inverse of one Change only while the file still holds
 //   exactly what that change left (same count, same digest): a made record is removed,
 //   a changed one gets its former bytes back, a removed one is put back at its place.
@@ -52,6 +53,9 @@ struct DayMemo {
     std::string text;
 };
 
+// <home>/rukanote-state/series.ics: the repeating entries (series/series.h).
+std::filesystem::path seriesFilePath(const std::filesystem::path& home);
+
 class DiaryFiles {
   public:
     explicit DiaryFiles(std::filesystem::path home);
@@ -70,7 +74,8 @@ class DiaryFiles {
     // Record n (from 1); error 5 when there is none.
     Change replaceRecord(FileKind kind, Date date, std::size_t n, const std::string& bytes);
     Change removeRecord(FileKind kind, Date date, std::size_t n);
-    // The whole file replaced in one step (a temporary file renamed over), or removed.
+    // The whole file replaced in one step (a temporary file renamed over), or removed. The
+    // series file is made readable by its owner only.
     Change putFile(FileKind kind, Date date, const std::optional<std::string>& bytes);
 
     // Week entries of the week of `monday`. Adding makes the week's folders when missing.

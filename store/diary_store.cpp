@@ -33,12 +33,15 @@ DiaryStore::~DiaryStore() {
 void DiaryStore::announce(const store::Changes& changes) {
     // The watcher will see these files change: they are the program's own.
     if (watcher_) {
-        for (const store::Change& c : changes) marks_.take(files_.fileOf(c));
+        for (const store::Change& c : changes) {
+            if (c.file != store::FileKind::Series) marks_.take(files_.fileOf(c));
+        }
     }
     emit written(changes);
     std::set<Date> weeks;
     std::set<Date> days;
     bool holidays = false;
+    bool series = false;
     for (const store::Change& c : changes) {
         switch (c.file) {
             case store::FileKind::Week:
@@ -49,6 +52,9 @@ void DiaryStore::announce(const store::Changes& changes) {
                 break;
             case store::FileKind::Holidays:
                 if (!std::exchange(holidays, true)) emit holidaysChanged();
+                break;
+            case store::FileKind::Series:
+                if (!std::exchange(series, true)) emit seriesChanged();
                 break;
         }
     }
@@ -109,6 +115,8 @@ void DiaryStore::tellOutside(const std::vector<store::RecordFile>& changed) {
             case store::FileKind::Holidays:
                 if (!std::exchange(holidays, true)) emit holidaysChanged();
                 break;
+            case store::FileKind::Series:
+                break;  // not a record file: never watched
         }
     }
 }

@@ -9,7 +9,9 @@
 // - written(changes): the Changes of a write made through files(), before the three below;
 // - weekChanged(monday): a week file changed, once per week a write touched;
 // - memoChanged(day): a day's memo changed, once per day;
-// - holidaysChanged(): the holiday file changed.
+// - holidaysChanged(): the holiday file changed;
+// - seriesChanged(): the series file of the repeating entries changed (the records its
+//   write wrote are told as weekChanged and memoChanged by their own writes).
 // Changes made outside the program (another program, a file copied into the folder) are
 // seen by a file watcher once watchOutsideChanges() has run; they emit the last three
 // only, since which record became which is not known, and a memo file changed outside
@@ -45,6 +47,7 @@ class DiaryStore : public QObject {
     void weekChanged(diary::Date monday);
     void memoChanged(diary::Date day);
     void holidaysChanged();
+    void seriesChanged();
 
   private:
     void announce(const store::Changes& changes);

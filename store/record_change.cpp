@@ -14,6 +14,8 @@ std::size_t recordSize(FileKind file) {
             return storage::MemoRecord::kSize;
         case FileKind::Holidays:
             break;
+        case FileKind::Series:
+            return 1;
     }
     return storage::HolidayRecord::kSize;
 }

@@ -19,9 +19,11 @@ enum class FileKind {
     Week,      // Data/<yyyy>/<yyyy><mm><dd>.dat, 58-byte entries
     Memo,      // Data/<yyyy>/<yyyy><mm>.dat1, 102-byte day memos
     Holidays,  // shukujitu.dat, 18-byte holidays
+    Series,    // rukanote-state/series.ics, the repeating entries: one whole file, no records
 };
 
-// The record size of a kind of file, in bytes.
+// The record size of a kind of file, in bytes; 1 for the series file, which is written
+// whole (its Changes count its bytes).
 std::size_t recordSize(FileKind file);
 
 // The digest of a file's whole content (64-bit FNV-1a), fed piece by piece.
@@ -38,9 +40,11 @@ std::uint64_t digestOf(std::string_view bytes);
 struct Change {
     FileKind file = FileKind::Week;
     // Week: the week's Monday. Memo: the memo's day (the file is that day's month; a day
-    // that the month lacks, as a damaged record may hold, gives its 1st). Holidays: unset.
+    // that the month lacks, as a damaged record may hold, gives its 1st). Holidays and
+    // Series: unset.
     Date date{};
-    // The record's number in its file, from 1: where it was made, changed or removed.
+    // The record's number in its file, from 1: where it was made, changed or removed; 0 for
+    // a whole file put (before and after are then the whole contents, none: no file).
     std::size_t place = 0;
     // Its bytes before the write; none when the write made it.
     std::optional<std::string> before;

@@ -56,22 +56,11 @@ std::optional<std::string> DiskStepFiles::contents(const FileChange& file) {
 }
 
 void DiskStepFiles::put(const FileChange& file, const std::optional<std::string>& bytes) {
-    // The record files go through the diary's store, which tells the windows; the series'
-    // own file is no record file of the diary.
-    static constexpr store::FileKind kRecordFiles[] = {store::FileKind::Week, store::FileKind::Memo,
-                                                       store::FileKind::Holidays};
-    if (file.kind != DiaryFileKind::Series) {
-        files_.putFile(kRecordFiles[static_cast<int>(file.kind)], file.day, bytes);
-        return;
-    }
-    if (!bytes) {
-        std::error_code ec;
-        if (!fs::remove(file.file, ec) && ec) throw fileError(ec, file.file);
-        return;
-    }
-    fs::path temp = file.file;
-    temp.replace_extension(".dat2");
-    storage::replaceWholeFile(file.file, temp, *bytes, storage::WhenMissing::Create);
+    // Every file goes through the diary's store, which tells the windows.
+    static constexpr store::FileKind kFiles[] = {store::FileKind::Week, store::FileKind::Memo,
+                                                 store::FileKind::Holidays,
+                                                 store::FileKind::Series};
+    files_.putFile(kFiles[static_cast<int>(file.kind)], file.day, bytes);
 }
 
 std::optional<FileChange> applyStep(StepFiles& files, const std::vector<FileChange>& changes,
@@ -143,15 +132,17 @@ std::vector<FileChange> fileChangesOf(
             continue;
         }
         const std::optional<std::string> after = currentContent(file);
-        // The file's content before the write: its Changes taken back from the last.
-        std::string before = after.value_or(std::string());
+        // The file's content before the write: its Changes taken back from the last; a
+        // whole file put was its content before (none: there was no file).
+        std::optional<std::string> before = after.value_or(std::string());
         for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-            if (fileOf(*it) == file) before = contentBefore(std::move(before), *it);
+            if (fileOf(*it) != file) continue;
+            before =
+                it->place == 0 ? it->before : contentBefore(before.value_or(std::string()), *it);
         }
-        const DiaryFileKind kind = c.file == store::FileKind::Week   ? DiaryFileKind::Week
-                                   : c.file == store::FileKind::Memo ? DiaryFileKind::Memo
-                                                                     : DiaryFileKind::Holidays;
-        files.push_back({kind, c.date, file, std::move(before), after});
+        static constexpr DiaryFileKind kKinds[] = {DiaryFileKind::Week, DiaryFileKind::Memo,
+                                                   DiaryFileKind::Holidays, DiaryFileKind::Series};
+        files.push_back({kKinds[static_cast<int>(c.file)], c.date, file, std::move(before), after});
     }
     return files;
 }
@@ -159,6 +150,8 @@ std::vector<FileChange> fileChangesOf(
 std::string stepNameOf(const store::Changes& changes) {
     if (changes.empty()) return {};
     const store::Change& c = changes.front();
+    // A series' step is named by the change the user made (store/qt_series_store.h).
+    if (c.file == store::FileKind::Series) return {};
     const std::string& bytes = c.after ? *c.after : *c.before;
     switch (c.file) {
         case store::FileKind::Week:
@@ -173,6 +166,8 @@ std::string stepNameOf(const store::Changes& changes) {
                                    c.made()      ? HolidayStep::Added
                                    : c.removed() ? HolidayStep::Deleted
                                                  : HolidayStep::Changed);
+        case store::FileKind::Series:
+            break;
     }
     return {};
 }

@@ -13,7 +13,7 @@
 #include "entry/entry_world.h"
 #include "ical/series_engine.h"
 #include "ical/series_file.h"
-#include "series/qt_series_service.h"
+#include "store/qt_series_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 #include "support/file_faults.h"
@@ -25,12 +25,7 @@ using series::Series;
 
 // The weekly window of Wednesday 31 December 2003 with the diary's series linked in.
 struct RepeatWorld : EntryWorld {
-    RepeatWorld()
-        : service(
-              world.home.path(), world.clock, [] { return series::makeLinkedEngine(); },
-              [this](const series::RecordChange& c) {
-                  return series::applyToFiles(world.store.files(), c);
-              }) {
+    RepeatWorld() : service(world.store, world.clock, [] { return series::makeLinkedEngine(); }) {
         world.context.series = &service;
         world.context.history = &history;
     }
@@ -40,7 +35,7 @@ struct RepeatWorld : EntryWorld {
     }
     series::SeriesSet stored() const { return series::loadSeries(home()); }
 
-    SeriesService service;
+    SeriesStore service;
     DiskStepFiles stepFiles{world.store.files()};
     UndoHistory history{stepFiles};
 };

@@ -12,20 +12,15 @@
 
 #include "ical/series_engine.h"
 #include "memo/memo_world.h"
-#include "series/qt_series_service.h"
 #include "storage/memo_file.h"
+#include "store/qt_series_store.h"
 
 namespace diary::testing {
 namespace {
 
 // The weekly window of 10 February 2000 with the diary's series linked in.
 struct YearlyWorld {
-    YearlyWorld()
-        : service(
-              world.home.path(), world.clock, [] { return series::makeLinkedEngine(); },
-              [this](const series::RecordChange& c) {
-                  return series::applyToFiles(world.store.files(), c);
-              }) {
+    YearlyWorld() : service(world.store, world.clock, [] { return series::makeLinkedEngine(); }) {
         qtApp();
         world.context.series = &service;
         weekWindow = std::make_unique<WeekWindow>(world.context);
@@ -42,7 +37,7 @@ struct YearlyWorld {
     }
 
     TestWorld world{2000, 2, 10};
-    SeriesService service;
+    SeriesStore service;
     std::unique_ptr<WeekWindow> weekWindow;
     Commands* commands = nullptr;
 };

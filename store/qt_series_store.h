@@ -11,30 +11,36 @@
 
 #include "series/repeat_rule.h"
 #include "series/series.h"
+#include "store/record_change.h"
 
 namespace diary {
 
 class Clock;
+class DiaryStore;
 class UndoHistory;
 
 namespace series {
 class Engine;
 }
 
-// The repeating entries of the diary while the program runs: the series as the series
-// file holds them, their occurrences written as records up to a horizon a year ahead of
-// today (and on to any week that is shown), and the changes the dialogs make to them.
+// The repeating entries of the diary while the program runs, as a part of the diary's
+// store: the series as the series file holds them, their occurrences written as records
+// up to a horizon a year ahead of today (and on to any week that is shown), and the
+// changes the dialogs make to them. Every write goes through the DiaryStore: the records
+// of the occurrences as its record writes, the series file as a whole file
+// (FileKind::Series), so each gives the store's signals (weekChanged, memoChanged,
+// seriesChanged) like any other write, and each call that writes returns the Changes of
+// all it wrote, in order.
 // The series' work is libical's, in the iCalendar module: it is loaded only when the
 // diary has a series file or the user makes a first series, so a diary without series
 // starts and runs exactly as before.
-class SeriesService : public QObject {
+class SeriesStore : public QObject {
     Q_OBJECT
   public:
     using EngineMaker = std::function<std::unique_ptr<series::Engine>()>;
-    // Every record goes to the files through `apply` (the diary's store).
-    SeriesService(std::filesystem::path home, const Clock& clock, EngineMaker makeEngine,
-                  series::ApplyChange apply, QObject* parent = nullptr);
-    ~SeriesService() override;
+    SeriesStore(DiaryStore& store, const Clock& clock, EngineMaker makeEngine,
+                QObject* parent = nullptr);
+    ~SeriesStore() override;
 
     // Each change the user makes to the series becomes one step of `history`: every record
     // file it wrote and the series file, before and after. Null: none is recorded.
@@ -51,18 +57,19 @@ class SeriesService : public QObject {
     // Loads the series when there are any, takes in what was changed outside the program
     // and writes the occurrences up to the horizon; the start calls it after the first
     // frame, the clock when a day passes. Throws DiaryError.
-    void refresh();
+    store::Changes refresh();
     // Makes sure a week's occurrences are written (a week beyond the horizon). Nothing to
     // do, and nothing loaded, for a diary without series.
-    void coverWeek(Date monday);
+    store::Changes coverWeek(Date monday);
 
     // A new series whose first occurrence is `first` (the record the entry dialog makes
     // for the picked day), with its occurrences up to the horizon.
-    void addEntrySeries(const storage::ScheduleRecord& first, const series::RuleChoice& choice);
+    store::Changes addEntrySeries(const storage::ScheduleRecord& first,
+                                  const series::RuleChoice& choice);
 
     // A yearly memo from `day` on (「毎年この日に」), written into each year's memo file
     // as a record of its own beside the day's own memo.
-    void addYearlyMemo(Date day, const std::string& text);
+    store::Changes addYearlyMemo(Date day, const std::string& text);
     // For each record of a month's memo file in file order: whether it is a yearly memo.
     std::vector<bool> yearlyMemosOf(int year, int month,
                                     const std::vector<storage::MemoRecord>& records) const;
@@ -81,9 +88,9 @@ class SeriesService : public QObject {
     // The rule of a series as its tooltip names it (「毎週 月曜日、3月31日まで」).
     std::string ruleTextOf(const std::string& uid) const;
 
-    void changeOccurrence(const Occurrence& occurrence, series::Scope scope,
-                          const storage::ScheduleRecord& record);
-    void deleteOccurrence(const Occurrence& occurrence, series::Scope scope);
+    store::Changes changeOccurrence(const Occurrence& occurrence, series::Scope scope,
+                                    const storage::ScheduleRecord& record);
+    store::Changes deleteOccurrence(const Occurrence& occurrence, series::Scope scope);
 
     // The series as they stand (empty before the first refresh).
     const series::SeriesSet& seriesSet() const { return set_; }
@@ -97,14 +104,14 @@ class SeriesService : public QObject {
   private:
     series::Engine& engine();
     void ensureLoaded();
-    // Writes a change; a change the user made (`step` names it) becomes one step of the
-    // history.
-    void write(const series::SeriesWrite& write, const std::string& step = {});
+    // Writes a change through the store and returns its Changes; a change the user made
+    // (`step` names it) becomes one step of the history.
+    store::Changes write(const series::SeriesWrite& write, const std::string& step = {});
 
+    DiaryStore& store_;
     std::filesystem::path home_;
     const Clock& clock_;
     EngineMaker makeEngine_;
-    series::ApplyChange apply_;
     std::unique_ptr<series::Engine> engine_;
     bool loaded_ = false;
     series::SeriesSet set_;

@@ -1,4 +1,6 @@
-#include "series/qt_series_service.h"
+#include "store/qt_series_store.h"
+
+#include <set>
 
 #include "base/diary_error.h"
 #include "platform/clock.h"
@@ -7,6 +9,7 @@
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 
@@ -23,17 +26,17 @@ constexpr int kHorizonDays = 366;
 
 }  // namespace
 
-SeriesService::SeriesService(fs::path home, const Clock& clock, EngineMaker makeEngine,
-                             series::ApplyChange apply, QObject* parent)
+SeriesStore::SeriesStore(DiaryStore& store, const Clock& clock, EngineMaker makeEngine,
+                         QObject* parent)
     : QObject(parent),
-      home_(std::move(home)),
+      store_(store),
+      home_(store.home()),
       clock_(clock),
-      makeEngine_(std::move(makeEngine)),
-      apply_(std::move(apply)) {}
+      makeEngine_(std::move(makeEngine)) {}
 
-SeriesService::~SeriesService() = default;
+SeriesStore::~SeriesStore() = default;
 
-SeriesService::EngineMaker SeriesService::moduleEngine(QStringList folders) {
+SeriesStore::EngineMaker SeriesStore::moduleEngine(QStringList folders) {
     return [folders]() -> std::unique_ptr<series::Engine> {
         using Make = series::Engine* (*)();
         const auto make = reinterpret_cast<Make>(loadModuleFunction(
@@ -43,87 +46,86 @@ SeriesService::EngineMaker SeriesService::moduleEngine(QStringList folders) {
     };
 }
 
-bool SeriesService::hasSeries() const {
+bool SeriesStore::hasSeries() const {
     return loaded_ ? !set_.series.empty() : storage::filePresent(series::seriesFilePath(home_));
 }
 
-series::Engine& SeriesService::engine() {
+series::Engine& SeriesStore::engine() {
     if (!engine_) engine_ = makeEngine_();
     return *engine_;
 }
 
-Date SeriesService::horizon() const {
+Date SeriesStore::horizon() const {
     const Date ahead = addDays(clock_.today(), kHorizonDays);
     const Date sunday = addDays(mondayOf(ahead), 6);
     return coveredThrough_ && *coveredThrough_ > sunday ? *coveredThrough_ : sunday;
 }
 
-void SeriesService::ensureLoaded() {
+void SeriesStore::ensureLoaded() {
     if (loaded_) return;
     set_ = engine().load(home_);
     loaded_ = true;
 }
 
-namespace {
-
-// The files a change writes, as the history keeps them: the record files, then the series
-// file.
-std::vector<FileChange> filesOf(const fs::path& home, const SeriesWrite& w) {
-    std::vector<FileChange> files;
-    for (const series::RecordChange& c : w.changes) {
-        const bool entry = c.kind == series::Kind::Entry;
-        const Date day = entry ? mondayOf(c.day) : c.day;
-        const fs::path file = entry ? storage::weekFilePath(home, day)
-                                    : storage::memoFilePath(home, yearOf(day), monthOf(day));
-        addChange(files, {entry ? DiaryFileKind::Week : DiaryFileKind::Memo,
-                          day,
-                          file,
-                          currentContent(file),
-                          {}});
-    }
-    const fs::path seriesFile = series::seriesFilePath(home);
-    addChange(files, {DiaryFileKind::Series, {}, seriesFile, currentContent(seriesFile), {}});
-    return files;
-}
-
-}  // namespace
-
-void SeriesService::write(const SeriesWrite& w, const std::string& step) {
+store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step) {
     const series::SeriesSet before = set_;
-    std::vector<FileChange> files;
-    if (history_ && !step.empty()) files = filesOf(home_, w);
-    set_ = engine().commit(home_, before, w, apply_);
-    if (!files.empty()) {
-        for (FileChange& f : files) f.after = currentContent(f.file);
-        history_->record(QString::fromStdString(step), std::move(files));
+    store::DiaryFiles& files = store_.files();
+    store::Changes changes;
+    // The files this write makes: a step that takes it back removes them again, where
+    // Changes alone would leave them empty.
+    std::set<fs::path> made;
+    const auto noteMade = [&](const fs::path& file) {
+        if (!storage::filePresent(file)) made.insert(file);
+    };
+    set_ = engine().commit(
+        before, w,
+        [&](const series::RecordChange& c) {
+            if (c.op == series::RecordChange::Op::Append) noteMade(series::fileOf(files, c));
+            return series::applyToFiles(files, c, &changes);
+        },
+        [&](const series::SeriesSet&, const std::string& text) {
+            noteMade(files.fileOf(store::FileKind::Series, {}));
+            changes.push_back(files.putFile(store::FileKind::Series, {}, text));
+        });
+    if (history_ && !step.empty()) {
+        // The step is what this write did to each file, from its Changes.
+        std::vector<FileChange> stepFiles =
+            fileChangesOf(changes, [&files](const store::Change& c) { return files.fileOf(c); });
+        for (FileChange& f : stepFiles) {
+            if (made.count(f.file) && sameContent(f.before, std::nullopt)) f.before.reset();
+        }
+        history_->record(QString::fromStdString(step), std::move(stepFiles));
     }
     if (set_ != before) emit changed();
+    return changes;
 }
 
-void SeriesService::reload() {
+void SeriesStore::reload() {
     if (!loaded_) return;
     set_ = engine().load(home_);
     emit changed();
 }
 
-void SeriesService::refresh() {
-    if (!loaded_ && !hasSeries()) return;
+store::Changes SeriesStore::refresh() {
+    if (!loaded_ && !hasSeries()) return {};
     ensureLoaded();
-    write(engine().reconcile(set_, home_));
-    write(engine().extendTo(set_, horizon()));
+    store::Changes changes = write(engine().reconcile(set_, home_));
+    const store::Changes more = write(engine().extendTo(set_, horizon()));
+    changes.insert(changes.end(), more.begin(), more.end());
+    return changes;
 }
 
-void SeriesService::coverWeek(Date monday) {
-    if (!hasSeries()) return;
+store::Changes SeriesStore::coverWeek(Date monday) {
+    if (!hasSeries()) return {};
     const Date sunday = addDays(monday, 6);
-    if (loaded_ && sunday <= horizon()) return;
+    if (loaded_ && sunday <= horizon()) return {};
     ensureLoaded();
     if (sunday > horizon()) coveredThrough_ = sunday;
-    write(engine().extendTo(set_, horizon()));
+    return write(engine().extendTo(set_, horizon()));
 }
 
-void SeriesService::addEntrySeries(const storage::ScheduleRecord& first,
-                                   const series::RuleChoice& choice) {
+store::Changes SeriesStore::addEntrySeries(const storage::ScheduleRecord& first,
+                                           const series::RuleChoice& choice) {
     ensureLoaded();
     Series s;
     s.start = fromOleDate(first.date);
@@ -132,21 +134,22 @@ void SeriesService::addEntrySeries(const storage::ScheduleRecord& first,
     // The rule's other occurrences are written up to the horizon, and a first day beyond
     // it (a far week) is written too.
     const Date through = std::max(horizon(), s.start);
-    write(engine().addSeries(set_, std::move(s), through),
-          entryStepName(first.text, EntryStep::Added));
+    return write(engine().addSeries(set_, std::move(s), through),
+                 entryStepName(first.text, EntryStep::Added));
 }
 
-void SeriesService::addYearlyMemo(Date day, const std::string& text) {
+store::Changes SeriesStore::addYearlyMemo(Date day, const std::string& text) {
     ensureLoaded();
     Series s;
     s.kind = series::Kind::Memo;
     s.start = day;
     s.rule = series::ruleText({series::Repeat::Yearly, {}}, day, false);
     s.memoText = text;
-    write(engine().addSeries(set_, std::move(s), std::max(horizon(), day)), memoStepName(day));
+    return write(engine().addSeries(set_, std::move(s), std::max(horizon(), day)),
+                 memoStepName(day));
 }
 
-std::vector<bool> SeriesService::yearlyMemosOf(
+std::vector<bool> SeriesStore::yearlyMemosOf(
     int year, int month, const std::vector<storage::MemoRecord>& records) const {
     std::vector<bool> yearly(records.size(), false);
     std::vector<std::string> bytes;
@@ -168,7 +171,7 @@ std::vector<bool> SeriesService::yearlyMemosOf(
     return yearly;
 }
 
-std::optional<SeriesService::Occurrence> SeriesService::occurrenceOf(
+std::optional<SeriesStore::Occurrence> SeriesStore::occurrenceOf(
     Date monday, const storage::ScheduleRecord& record) const {
     const std::string bytes = record.encode();
     const Date sunday = addDays(monday, 6);
@@ -183,7 +186,7 @@ std::optional<SeriesService::Occurrence> SeriesService::occurrenceOf(
     return std::nullopt;
 }
 
-std::vector<bool> SeriesService::repeatsOfWeek(
+std::vector<bool> SeriesStore::repeatsOfWeek(
     Date monday, const std::vector<storage::ScheduleRecord>& records) const {
     std::vector<bool> repeats;
     repeats.reserve(records.size());
@@ -192,24 +195,24 @@ std::vector<bool> SeriesService::repeatsOfWeek(
     return repeats;
 }
 
-std::string SeriesService::ruleTextOf(const std::string& uid) const {
+std::string SeriesStore::ruleTextOf(const std::string& uid) const {
     const Series* s = set_.find(uid);
     return s ? series::ruleDescription(s->rule, s->start) : std::string();
 }
 
-void SeriesService::changeOccurrence(const Occurrence& o, series::Scope scope,
-                                     const storage::ScheduleRecord& record) {
+store::Changes SeriesStore::changeOccurrence(const Occurrence& o, series::Scope scope,
+                                             const storage::ScheduleRecord& record) {
     ensureLoaded();
-    write(engine().changeOccurrence(set_, o.uid, o.original, scope, series::entryValuesOf(record),
-                                    {}),
-          entryStepName(record.text, EntryStep::Changed));
+    return write(engine().changeOccurrence(set_, o.uid, o.original, scope,
+                                           series::entryValuesOf(record), {}),
+                 entryStepName(record.text, EntryStep::Changed));
 }
 
-void SeriesService::deleteOccurrence(const Occurrence& o, series::Scope scope) {
+store::Changes SeriesStore::deleteOccurrence(const Occurrence& o, series::Scope scope) {
     ensureLoaded();
     const Series* s = set_.find(o.uid);
-    write(engine().deleteOccurrence(set_, o.uid, o.original, scope),
-          entryStepName(s ? s->entry.text : std::string(), EntryStep::Deleted));
+    return write(engine().deleteOccurrence(set_, o.uid, o.original, scope),
+                 entryStepName(s ? s->entry.text : std::string(), EntryStep::Deleted));
 }
 
 }  // namespace diary

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -143,8 +144,11 @@ void MonthWindow::buildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     const QSize clientSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
-    client->setMinimumSize(clientSize);
+    // The window keeps its designed size, as the weekly window does: its layout is drawn
+    // for that one size, and the zoom gives the larger ones.
+    client->setFixedSize(clientSize);
     setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // The form's own drawing lies under every control.
     surface = new CanvasView(clientSize, palette().color(QPalette::Window), client);
@@ -265,7 +269,7 @@ void MonthWindow::buildControls() {
     Picture3 = calendar("Picture3", 6060, 792);
     Picture4 = calendar("Picture4", 6060, 2772);
 
-    resize(clientSize.width(), clientSize.height() + menuBarHeight(*this, clientSize.width()));
+    layout()->activate();
 }
 
 std::optional<Date> MonthWindow::dayDate(int d) const {

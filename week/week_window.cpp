@@ -42,7 +42,6 @@
 #include "week/week_geometry.h"
 #include "week/window_size.h"
 #include "widgets/qt_dialog_place.h"
-#include "widgets/qt_window_place.h"
 
 namespace diary {
 namespace {
@@ -155,10 +154,9 @@ WeekWindow::WeekWindow(AppContext& context, QWidget* parent)
     setWindowIcon(programIcon());
     buildMenus();
     buildControls();
-    appliedClientWidth_ = {kClientWidthTw, twipsToPixels(kClientWidthTw)};
-    appliedClientHeight_ = {kClientHeightTw, twipsToPixels(kClientHeightTw)};
-    resize(appliedClientWidth_.pixels,
-           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
+    storedClientWidthTw_ = kClientWidthTw;
+    storedClientHeightTw_ = kClientHeightTw;
+    keepDesignedSize();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -404,7 +402,26 @@ void WeekWindow::buildControls() {
     setUpDrag();
 }
 
-// Only the toolbar and the status bar follow the window's width; nothing else moves.
+// The window keeps its designed size at every display scale (the layout is drawn in twips
+// for that one size: a larger window only left the week in its upper left corner and the
+// status bar's panels short of its right edge). The zoom gives the larger sizes, whose type
+// is hinted and whose lines are whole pixels, and only those that fit the screen.
+void WeekWindow::keepDesignedSize() {
+    const QSize client(twipsToPixels(kClientWidthTw), twipsToPixels(kClientHeightTw));
+    surface->setFixedSize(client);
+    // The window takes exactly the client area and the menu bar, whatever height the bar
+    // comes to with its font and style, and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // At once, not at the next layout request: a new central area (another display scale)
+    // of a shown window is shown only by a posted event, and until then the window would
+    // be as small as its menu bar.
+    surface->show();
+    layout()->invalidate();
+    layout()->activate();
+}
+
+// The toolbar and the status bar span the client area's width, the status bar at its
+// bottom.
 void WeekWindow::followWidth() {
     if (!surface || !Picture2 || !Picture3) return;
     const int w = surface->width();
@@ -462,15 +479,14 @@ void WeekWindow::applySettings() {
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
 
     // The stored size is the outer size with the Windows frame: what lies inside that
-    // frame is the client area below the menu bar, whatever frame this desktop draws.
+    // frame is the client area below the menu bar, whatever frame this desktop draws. It
+    // is kept for the file only: here the window keeps its designed size.
     const int clientW =
         week::clientWidthFor(settings->width, static_cast<int>(pixelsToTwips(available.width())));
     const int clientH = week::clientHeightFor(settings->height,
                                               static_cast<int>(pixelsToTwips(available.height())));
-    appliedClientWidth_ = {clientW, twipsToPixels(clientW)};
-    appliedClientHeight_ = {clientH, twipsToPixels(clientH)};
-    resize(appliedClientWidth_.pixels,
-           appliedClientHeight_.pixels + menuBarHeight(*this, appliedClientWidth_.pixels));
+    storedClientWidthTw_ = clientW;
+    storedClientHeightTw_ = clientH;
 
     if (!settings->left && !settings->top) return;
     // A place on a screen that is gone would hide the window: put it on the primary one.
@@ -789,23 +805,18 @@ void WeekWindow::showTimeHint(QPointF view) {
 }
 
 void WeekWindow::closeEvent(QCloseEvent* event) {
-    // The place is the outer corner, frame included; the size is the client area below
-    // the menu bar with the stored frame added back.
+    // The place is the outer corner, frame included, in the screen's twips; the size is the
+    // client area the file gave, with the stored frame added back.
     const QPoint corner = frameGeometry().topLeft();
-    // The central area follows the window's size only once laid out.
-    if (QLayout* l = layout()) l->activate();
-    const QSize client = surface->size();
-    // The place is in the screen's twips, the size in the layout's at 100 %: the file means
-    // the same to the Windows program at every display scale.
-    const auto written = [](std::optional<AppliedSetting> applied, int nowPixels, bool place) {
+    const auto written = [](std::optional<AppliedSetting> applied, int nowPixels) {
         if (applied && applied->pixels == nowPixels) return applied->twips;
-        return static_cast<int>(place ? pixelsToScreenTwips(nowPixels) : pixelsToTwips(nowPixels));
+        return static_cast<int>(pixelsToScreenTwips(nowPixels));
     };
     reportErrors(this, context_.boxes, [&] {
         context_.store->files().writeSettingsIfExists(
-            written(appliedTop_, corner.y(), true), written(appliedLeft_, corner.x(), true),
-            written(appliedClientHeight_, client.height(), false) + week::kStoredFrameHeightTw,
-            written(appliedClientWidth_, client.width(), false) + week::kStoredFrameWidthTw);
+            written(appliedTop_, corner.y()), written(appliedLeft_, corner.x()),
+            storedClientHeightTw_ + week::kStoredFrameHeightTw,
+            storedClientWidthTw_ + week::kStoredFrameWidthTw);
     });
     // The other windows close and the program ends even when the settings failed.
     emit shuttingDown();

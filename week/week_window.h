@@ -139,8 +139,8 @@ class WeekWindow : public QMainWindow {
     // the mouse was used.
     std::optional<week::KeySlot> keySlot() const;
     // Builds the window again at the display scale of `percent` (one of
-    // kDisplayScalePercents), showing the week, the hint and the clock it showed, its client
-    // area the same size in twips. Sets the program's scale.
+    // kDisplayScalePercents), showing the week, the hint and the clock it showed, at its
+    // designed size at that scale. Sets the program's scale.
     void setDisplayScale(int percent);
 
     // Draws the shown week's entries again from its file (after a change made elsewhere,
@@ -224,8 +224,14 @@ class WeekWindow : public QMainWindow {
     };
     std::optional<AppliedSetting> appliedTop_;
     std::optional<AppliedSetting> appliedLeft_;
-    AppliedSetting appliedClientWidth_;
-    AppliedSetting appliedClientHeight_;
+    // The client extents that the settings file gave, in twips as the Windows program
+    // reads them (the built-in ones when missing, held between the built-in ones and the
+    // screen's): written back at shutdown as they came, so that the file means to that
+    // program what it meant. The window itself keeps its designed size (keepDesignedSize).
+    int storedClientWidthTw_ = 0;
+    int storedClientHeightTw_ = 0;
+    // Fixes the window at its designed client area at the display scale, below its menu bar.
+    void keepDesignedSize();
     std::vector<storage::HolidayRecord> holidayList_;
     std::filesystem::path currentWeekFile_;
     // The Monday of the week shown; none before the start-up shows the first. LblDate(1) to

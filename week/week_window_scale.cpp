@@ -10,23 +10,13 @@
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas_view.h"
 #include "drawing/qt_display_scale.h"
-#include "drawing/qt_display_scale_fit.h"
 #include "drawing/qt_palette.h"
 #include "week/week_window.h"
-#include "week/window_size.h"
-#include "widgets/qt_window_place.h"
 
 namespace diary {
 
 void WeekWindow::setDisplayScale(int percent) {
     if (percent == displayScalePercent()) return;
-    // The client area keeps its size in twips: its pixels are those of the old scale.
-    const auto clientTwips = [](const AppliedSetting& applied, int nowPixels) {
-        if (applied.pixels == nowPixels) return applied.twips;
-        return static_cast<int>(pixelsToTwips(nowPixels));
-    };
-    const int widthTw = clientTwips(appliedClientWidth_, surface->width());
-    const int heightTw = clientTwips(appliedClientHeight_, surface->height());
     // Before the start-up has shown a week there is none to show again.
     const std::optional<Date> monday = shownMonday_;
     const QString hint = Label1->text();
@@ -47,22 +37,7 @@ void WeekWindow::setDisplayScale(int percent) {
     drag_.reset();
     startMarked = false;
     buildControls();
-    appliedClientWidth_ = {widthTw, twipsToPixels(widthTw)};
-    appliedClientHeight_ = {heightTw, twipsToPixels(heightTw)};
-    // A client area larger than the designed one (a size kept from a larger screen) grows
-    // with the scale only as far as the screen's free area holds the window, frame and menu
-    // bar included; the designed area itself stays whole.
-    QSize client(appliedClientWidth_.pixels, appliedClientHeight_.pixels);
-    if (const QRect room = screenRoom(*this); !room.isEmpty()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        const int bar = menuBarHeight(*this, client.width());
-        client = client
-                     .boundedTo(
-                         QSize(room.width() - frame.width(), room.height() - frame.height() - bar))
-                     .expandedTo(QSize(twipsToPixels(week::kClientWidthTw),
-                                       twipsToPixels(week::kClientHeightTw)));
-    }
-    resize(client.width(), client.height() + menuBarHeight(*this, client.width()));
+    keepDesignedSize();
     Label1->setText(hint);
     Label2->setText(clock);
     reportErrors(this, context_.boxes, [&] {

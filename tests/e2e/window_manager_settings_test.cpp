@@ -200,11 +200,12 @@ std::string settingsText(const std::string& top, const std::string& left, const 
            "\r\nLeft =" + left + "\r\nHeight =" + height + "\r\nWidth =" + width + "\r\n";
 }
 
-// The stored size less 124 x 612 twips (the Windows frame with its title and menu bars) is
-// the client area below the menu bar under this window manager's frame too; the file
-// written back at the end is that client area plus the same, and values that did not
-// change come back as they were read.
-TEST(WindowManagerSettings, StoredSizeIsTheClientAreaInsideTheWindowsFrame) {
+// The window shows its designed client area below the menu bar under this window manager's
+// frame, whatever size the file stores; the file written back at the end keeps the size the
+// Windows program reads from it (its client area plus 124 x 612 twips of frame, held
+// between the built-in size and the screen's), and values that did not change come back as
+// they were read.
+TEST(WindowManagerSettings, StoredSizeComesBackAndTheWindowKeepsItsDesignedSize) {
     DesktopDisplay desktop;
     if (!desktop.ready()) GTEST_SKIP() << "Xvfb with openbox is not available here";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -222,7 +223,7 @@ TEST(WindowManagerSettings, StoredSizeIsTheClientAreaInsideTheWindowsFrame) {
          settingsText("100", "100", "6300", "7300"), 478, 379,
          settingsText("100", "100", "6300", "7300")},
         {"sizes and places that are no whole pixels", settingsText("101", "1507", "7512", "9130"),
-         600, 460, settingsText("101", "1507", "7512", "9130")},
+         478, 379, settingsText("101", "1507", "7512", "9130")},
         {"no Height and Width lines",
          hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D 0A") + "Top =300\r\nLeft =450\r\n",
          478, 379, settingsText("300", "450", "6300", "7300")},
@@ -246,13 +247,13 @@ TEST(WindowManagerSettings, StoredSizeIsTheClientAreaInsideTheWindowsFrame) {
     }
 
     // A size beyond the screen is limited to the screen's available area (all of it under
-    // a bare openbox), and that is what is written back.
+    // a bare openbox) for the file, and that is what is written back.
     TempHome home;
     writeFileBytes(home.path() / "RukaNote.ini", settingsText("0", "0", "99999", "99999"));
     WindowLook look;
     ASSERT_TRUE(runAndLook(desktop, home.path(), look));
-    EXPECT_EQ(look.width, 1272);
-    EXPECT_EQ(look.height - look.menuBarHeight, 983);
+    EXPECT_EQ(look.width, 478);
+    EXPECT_EQ(look.height - look.menuBarHeight, 379);
     EXPECT_EQ(readFileBytes(home.path() / "RukaNote.ini"),
               settingsText("0", "0", std::to_string(1024 * 15), std::to_string(1280 * 15)));
 }

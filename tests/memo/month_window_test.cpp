@@ -146,6 +146,22 @@ TEST(MonthWindow, ControlsMenusAndPlaces) {
     EXPECT_DOUBLE_EQ(f.Picture3->canvas().font().pointSizeF(), 7.2);
 }
 
+// The month window keeps its designed client area below its menu bar, as the weekly window
+// does: a resize is refused.
+TEST(MonthWindow, KeepsItsDesignedSize) {
+    MemoWorld w;
+    MonthWindow& f = w.openMonth();
+    const QSize designed(twipsToPixels(MonthWindow::kClientWidthTw),
+                         twipsToPixels(MonthWindow::kClientHeightTw));
+    EXPECT_EQ(f.centralWidget()->size(), designed);
+    const QSize size = f.size();
+    f.resize(size.width() + 200, size.height() + 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.size(), size);
+    EXPECT_EQ(f.centralWidget()->size(), designed);
+    EXPECT_EQ(f.Picture1->width(), designed.width()) << "the toolbar spans the client area";
+}
+
 TEST(MonthWindow, GridDrawnAtLoad) {
     MemoWorld w;
     MonthWindow& f = w.openMonth();

@@ -99,9 +99,8 @@ TEST_F(DisplayScaleFitTest, AChoiceTooLargeForThisScreenIsShownAtTheLargestThatF
     expectOnScreen(f);
 }
 
-// A size kept from a larger screen grows with the scale only as far as this screen holds
-// the window.
-TEST_F(DisplayScaleFitTest, AStoredSizeLargerThanTheDesignedOneIsHeldToTheScreen) {
+// A size kept from a larger screen leaves the window at its designed size at every step.
+TEST_F(DisplayScaleFitTest, AStoredSizeLargerThanTheDesignedOneKeepsTheWindowOnTheScreen) {
     WeekWorld w(2003, 12, 31);
     writeFileBytes(w.home() / "RukaNote.ini",
                    hexBytes("5B 77 69 6E 64 6F 77 82 CC 73 69 7A 65 5D 0D 0A") +
@@ -113,7 +112,7 @@ TEST_F(DisplayScaleFitTest, AStoredSizeLargerThanTheDesignedOneIsHeldToTheScreen
     EXPECT_EQ(displayScalePercent(), 150);
     QCoreApplication::processEvents();
     expectOnScreen(f);
-    EXPECT_GT(f.surface->width(), 718) << "larger than the designed area, as stored";
+    EXPECT_EQ(f.surface->size(), QSize(718, 569));
 }
 
 }  // namespace

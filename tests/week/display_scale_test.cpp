@@ -53,8 +53,6 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     w.addEntry(monday, 3, 9, 0, 12, 0, 4, "会議");
     storage::writeDefaultSettings(w.home());
     const std::string iniBefore = readFileBytes(w.home() / "RukaNote.ini");
-    const auto before = storage::readSettings(w.home());
-    ASSERT_TRUE(before);
     WeekWindow& f = w.start();
     f.show();
     const QRect area100 = f.Picture1->geometry();
@@ -102,20 +100,19 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     EXPECT_EQ(f.Label2->geometry(), clock100);
     EXPECT_EQ(f.Label[1]->font().pointSizeF(), dayFont100);
 
-    // Widened by 100 pixels at 200 % and closed, the window writes its size in twips at
-    // 100 %: 50 pixels of 15 twips wider; the height it was not given keeps its twips.
+    // At 200 % the window keeps its designed size there too: a resize is refused, and the
+    // file gets back the size it gave.
     menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
     menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
     menuItem(f, QStringLiteral("mnuOokisaUp"))->trigger();
     EXPECT_EQ(displayScalePercent(), 200);
+    const QSize window200 = f.size();
     f.resize(f.width() + 100, f.height());
     QCoreApplication::processEvents();
+    EXPECT_EQ(f.size(), window200);
+    EXPECT_EQ(f.surface->size(), QSize(957, 758)) << "7176 x 5688 twips at 200 %";
     f.close();
-    const auto written = storage::readSettings(w.home());
-    ASSERT_TRUE(written);
-    // Within the 7.5 twips of one pixel at 200 %: the built-in width is no whole pixel.
-    EXPECT_NEAR(*written->width, *before->width + 750, 7.5);
-    EXPECT_EQ(written->height, before->height);
+    EXPECT_EQ(readFileBytes(w.home() / "RukaNote.ini"), iniBefore);
 }
 
 TEST_F(DisplayScaleTest, TheMonthWindowScalesWithTheWeeklyWindowAndKeepsItsMonth) {

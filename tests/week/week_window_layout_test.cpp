@@ -1,5 +1,5 @@
 // The fixed layout of the weekly window: controls, menus, the grid drawn at start-up,
-// and what follows a resize.
+// and the designed size that the window keeps.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -284,21 +284,28 @@ TEST(WeekLayout, TheEntryAreaRepaintsAsOneRectangleUnderItsStripsAndLines) {
     EXPECT_GT(ink, 0) << "the hour strip's numbers are not drawn";
 }
 
-TEST(WeekLayout, OnlyTheToolbarAndStatusBarFollowTheWidth) {
+// A resize of the window is refused: every control, the toolbar and the status bar with its
+// panels stay where the designed size has them.
+TEST(WeekLayout, TheWindowKeepsItsDesignedSize) {
     WeekWorld w;
     WeekWindow& f = w.start();
     f.show();
+    const QSize size = f.size();
     const QRect area = f.Picture1->geometry();
     const QRect label = f.Label[4]->geometry();
+    const QRect clock = f.Label2->geometry();
     const int lineLength = f.Line[7]->width();
     f.resize(f.width() + 150, f.height() + 60);
     QApplication::processEvents();
+    EXPECT_EQ(f.size(), size);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_EQ(f.Picture2->width(), f.surface->width());
     EXPECT_EQ(f.Picture3->width(), f.surface->width());
     EXPECT_EQ(f.Picture3->geometry().bottom(), f.surface->height() - 1);
     EXPECT_EQ(f.Picture3->height(), twipsToPixels(288));
     EXPECT_EQ(f.Picture1->geometry(), area);
     EXPECT_EQ(f.Label[4]->geometry(), label);
+    EXPECT_EQ(f.Label2->geometry(), clock);
     EXPECT_EQ(f.Line[7]->width(), lineLength);
     EXPECT_EQ(f.Line[8]->width(), lineLength);
 }

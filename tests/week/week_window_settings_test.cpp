@@ -45,10 +45,14 @@ QSize clientOf(WeekWindow& f) {
     return f.surface->size();
 }
 
+// The built-in client area of 7176 x 5688 twips.
+const QSize kDesigned(478, 379);
+
 // The stored size is the Windows program's outer size: its client area plus 124 x 612
-// twips of frame, title and menu bar. The client area here is the stored size less those,
-// whatever this platform frames it with; a window left as it was is written back exactly.
-TEST(WindowSettings, StoredValuesGiveTheClientAreaAndComeBackUnchanged) {
+// twips of frame, title and menu bar. It comes back as that program reads it (held between
+// the built-in size and the screen's), while the window here keeps its designed client
+// area whatever the file says: its layout is drawn for that one size.
+TEST(WindowSettings, StoredValuesComeBackUnchangedAndTheClientAreaIsTheDesignedOne) {
     qtApp();
     QScreen* primary = QGuiApplication::primaryScreen();
     ASSERT_NE(primary, nullptr);
@@ -57,30 +61,25 @@ TEST(WindowSettings, StoredValuesGiveTheClientAreaAndComeBackUnchanged) {
     struct Case {
         const char* name;
         std::string file;
-        QSize client;         // pixels
         std::string written;  // after a shutdown with nothing moved
     };
     const std::vector<Case> cases = {
         {"the default file is the built-in client area",
-         settingsBytes("100", "100", "6300", "7300"), QSize(478, 379),
-         settingsBytes("100", "100", "6300", "7300")},
+         settingsBytes("100", "100", "6300", "7300"), settingsBytes("100", "100", "6300", "7300")},
         {"places and sizes that are no whole pixels stay as stored",
-         settingsBytes("101", "1507", "7512", "9130"), QSize(600, 460),
+         settingsBytes("101", "1507", "7512", "9130"),
          settingsBytes("101", "1507", "7512", "9130")},
         {"no Height and Width lines keep the built-in client area",
-         kSection + "Top =300\r\nLeft =450\r\n", QSize(478, 379),
-         settingsBytes("300", "450", "6300", "7300")},
+         kSection + "Top =300\r\nLeft =450\r\n", settingsBytes("300", "450", "6300", "7300")},
         {"a byte order mark before the Top line",
-         bom + "Top =150\r\nLeft =150\r\nHeight =6300\r\nWidth =7300\r\n", QSize(478, 379),
+         bom + "Top =150\r\nLeft =150\r\nHeight =6300\r\nWidth =7300\r\n",
          settingsBytes("150", "150", "6300", "7300")},
         {"zero and negative sizes are the built-in size", settingsBytes("100", "100", "-4000", "0"),
-         QSize(478, 379), settingsBytes("100", "100", "6300", "7300")},
-        {"a size smaller than the built-in one is the built-in size",
-         settingsBytes("100", "100", "3000", "5000"), QSize(478, 379),
          settingsBytes("100", "100", "6300", "7300")},
+        {"a size smaller than the built-in one is the built-in size",
+         settingsBytes("100", "100", "3000", "5000"), settingsBytes("100", "100", "6300", "7300")},
         {"a size beyond the screen is the screen's available area",
          settingsBytes("0", "0", "99999", "99999"),
-         QSize(twipsToPixels(screen.width() * 15 - 124), twipsToPixels(screen.height() * 15 - 612)),
          settingsBytes("0", "0", std::to_string(screen.height() * 15),
                        std::to_string(screen.width() * 15))},
     };
@@ -90,7 +89,7 @@ TEST(WindowSettings, StoredValuesGiveTheClientAreaAndComeBackUnchanged) {
         writeFileBytes(iniOf(w), c.file);
         WeekWindow& f = w.start();
         EXPECT_TRUE(w.world.boxes.shown.empty());
-        EXPECT_EQ(clientOf(f), c.client);
+        EXPECT_EQ(clientOf(f), kDesigned);
         EXPECT_TRUE(f.close());
         EXPECT_EQ(readFileBytes(iniOf(w)), c.written);
     }
@@ -101,7 +100,7 @@ TEST(WindowSettings, StoredPlaceIsTheOuterCorner) {
     writeFileBytes(iniOf(w), settingsBytes("300", "450", "6300", "8000"));
     WeekWindow& f = w.start();
     EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(30, 20));
-    EXPECT_EQ(clientOf(f), QSize(twipsToPixels(8000 - 124), 379));
+    EXPECT_EQ(clientOf(f), kDesigned);
 }
 
 TEST(WindowSettings, DamagedLinesKeepTheBuiltInValues) {
@@ -111,7 +110,7 @@ TEST(WindowSettings, DamagedLinesKeepTheBuiltInValues) {
     WeekWindow& f = w.start();
     EXPECT_TRUE(w.world.boxes.shown.empty());
     EXPECT_EQ(f.frameGeometry().x(), 40);
-    EXPECT_EQ(clientOf(f), QSize(twipsToPixels(8000 - 124), 379));
+    EXPECT_EQ(clientOf(f), kDesigned);
     // The grid and the week are there all the same.
     EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("2003/12/29"));
 }
@@ -136,33 +135,42 @@ TEST(WindowSettings, PlaceOutsideEveryScreenGoesToThePrimaryScreen) {
     EXPECT_EQ(partly.start().frameGeometry().topLeft(), QPoint(-200, -80));
 }
 
-// A window the user moved or resized is written as it is: the client area plus the
-// stored frame.
-TEST(WindowSettings, ShutdownWritesTheRealPlaceAndSize) {
+// A window the user moved is written at its new place; a resize is refused, and the size
+// written is the one the file gave.
+TEST(WindowSettings, ShutdownWritesTheRealPlaceAndTheStoredSize) {
     WeekWorld w;
     WeekWindow& f = w.start();
+    const QSize size = f.size();
     f.move(40, 60);
     f.resize(500, 420);
-    const int menuBar = f.height() - clientOf(f).height();
+    EXPECT_EQ(f.size(), size);
     EXPECT_TRUE(f.close());
-    EXPECT_EQ(readFileBytes(iniOf(w)),
-              settingsBytes("900", "600", std::to_string((420 - menuBar) * 15 + 612), "7624"));
+    EXPECT_EQ(readFileBytes(iniOf(w)), settingsBytes("900", "600", "6300", "7300"));
 }
 
-// The toolbar's edge lines end at the inside width the window starts with, and keep it.
-TEST(WindowSettings, ToolbarLinesEndAtTheAppliedInsideWidth) {
+// A stored size larger than the designed one leaves the window at its designed size, its
+// toolbar's edge lines and its status bar spanning that width, and a resize of the shown
+// window is refused: nothing is left in a corner of a larger window.
+TEST(WindowSettings, ALargerStoredSizeKeepsTheDesignedWindow) {
     WeekWorld w;
-    writeFileBytes(iniOf(w), settingsBytes("100", "100", "6300", "10624"));
+    writeFileBytes(iniOf(w), settingsBytes("100", "100", "9000", "10624"));
     WeekWindow& f = w.start();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    EXPECT_EQ(f.surface->width(), 700);
-    EXPECT_EQ(f.Line[7]->geometry(), QRect(0, 0, 700, 1));
-    EXPECT_EQ(f.Line[8]->geometry(), QRect(0, 1, 700, 1));
-    f.resize(900, f.height());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.Picture2->width(), 900);
-    EXPECT_EQ(f.Line[7]->width(), 700);
+    EXPECT_EQ(f.surface->size(), kDesigned);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "the window manager may resize it";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(f.Line[7]->geometry(), QRect(0, 0, 478, 1));
+        EXPECT_EQ(f.Line[8]->geometry(), QRect(0, 1, 478, 1));
+        EXPECT_EQ(f.Picture2->width(), 478);
+        EXPECT_EQ(f.Picture3->geometry(),
+                  QRect(0, 379 - twipsToPixels(288), 478, twipsToPixels(288)));
+        f.resize(900, f.height() + 100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(f.surface->size(), kDesigned);
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(readFileBytes(iniOf(w)), settingsBytes("100", "100", "9000", "10624"));
 }
 
 TEST(WindowSettings, ShutdownWritesNothingWhenTheFileIsGone) {

@@ -13,7 +13,6 @@
 #include "context/qt_message_boxes.h"
 #include "entry/entry_dialog.h"
 #include "memo/month_window.h"
-#include "storage/week_file.h"
 #include "store/diary_store.h"
 #include "store/qt_undo_history.h"
 #include "week/week_window.h"
@@ -80,31 +79,22 @@ void addEditMenu(QMainWindow& window, QAction* before, AppContext& context) {
 }  // namespace
 
 void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDialog& dialog) {
-    std::optional<FileChange> change;
-    if (context.history) {
-        reportErrors(&dialog, context.boxes, [&] {
-            const std::filesystem::path file = storage::weekFilePath(context.home, pick.monday);
-            change = FileChange{DiaryFileKind::Week, pick.monday, file, currentContent(file), {}};
-        });
+    // What the dialog writes to the picked week; what others write meanwhile (a sync) is
+    // not the user's.
+    store::Changes changes;
+    if (context.history && context.store) {
+        QObject::connect(context.store, &DiaryStore::written, &dialog,
+                         [&](const store::Changes& written) {
+                             for (const store::Change& c : written) {
+                                 if (c.file == store::FileKind::Week && c.date == pick.monday)
+                                     changes.push_back(c);
+                             }
+                         });
     }
-    // The text the step is named by: the one stored, or for a delete the entry's own.
-    std::string text = pick.text;
-    bool stored = false;
-    QObject::connect(context.store, &DiaryStore::written, &dialog, [&](const store::Changes& c) {
-        if (c.size() != 1 || !c.front().after) return;
-        text = storage::ScheduleRecord::decode(*c.front().after).text;
-        stored = true;
-    });
     dialog.exec();
     // A repeating entry's change is a step of the series, with all the files it wrote.
-    if (!change || dialog.wroteSeries()) return;
-    reportErrors(dialog.parentWidget(), context.boxes, [&] {
-        change->after = currentContent(change->file);
-        const EntryStep step = !pick.isStored() ? EntryStep::Added
-                               : stored         ? EntryStep::Changed
-                                                : EntryStep::Deleted;
-        context.history->record(QString::fromStdString(entryStepName(text, step)), {*change});
-    });
+    if (changes.empty() || dialog.wroteSeries()) return;
+    context.history->record(QString::fromStdString(stepNameOf(changes)), changes);
 }
 
 void execAsSteps(AppContext& context, QDialog& dialog, store::FileKind kind) {

@@ -21,6 +21,11 @@ std::string_view recordIn(std::string_view content, std::size_t size, std::size_
     return content.substr((n - 1) * size, size);
 }
 
+// The bytes past the last whole record.
+std::string tailOf(std::string_view content, std::size_t size) {
+    return std::string(content.substr(content.size() / size * size));
+}
+
 void requireRecord(std::size_t n, std::size_t count) {
     if (n < 1 || n > count) throw DiaryError(err::InvalidArgument);
 }
@@ -93,6 +98,7 @@ Changes DiaryFiles::addRecords(FileKind kind, Date date, const std::vector<std::
     }
     makeFoldersOf(kind, date);
     const fs::path file = fileOf(kind, date);
+    const bool existed = storage::filePresent(file);
     const std::string old = contentOf(file);
     const std::size_t count = old.size() / size;
     storage::appendRecords(file, size, bytes);
@@ -108,6 +114,9 @@ Changes DiaryFiles::addRecords(FileKind kind, Date date, const std::vector<std::
             {kind, date, count + k + 1, std::nullopt, records[k], count + k + 1, digest.value()});
     }
     changes.back() = finished(std::move(changes.back()), file);
+    // The first record is written over the tail; the later ones find none.
+    changes.front().madeFile = !existed;
+    changes.front().tailBefore = old.substr(count * size);
     return tell(std::move(changes));
 }
 
@@ -123,8 +132,9 @@ Change DiaryFiles::replaceRecord(FileKind kind, Date date, std::size_t n,
     const std::string old = contentOf(file);
     requireRecord(n, old.size() / size);
     storage::replaceRecord(file, n, bytes);
-    return tell({finished({kind, date, n, std::string(recordIn(old, size, n)), bytes}, file)})
-        .front();
+    Change change{kind, date, n, std::string(recordIn(old, size, n)), bytes};
+    change.tailBefore = tailOf(old, size);
+    return tell({finished(std::move(change), file)}).front();
 }
 
 Change DiaryFiles::removeRecord(FileKind kind, Date date, std::size_t n) {
@@ -133,9 +143,9 @@ Change DiaryFiles::removeRecord(FileKind kind, Date date, std::size_t n) {
     const std::string old = contentOf(file);
     requireRecord(n, old.size() / size);
     storage::deleteRecord(file, tempOf(file), size, n);
-    return tell(
-               {finished({kind, date, n, std::string(recordIn(old, size, n)), std::nullopt}, file)})
-        .front();
+    Change change{kind, date, n, std::string(recordIn(old, size, n)), std::nullopt};
+    change.tailBefore = tailOf(old, size);
+    return tell({finished(std::move(change), file)}).front();
 }
 
 Change DiaryFiles::putFile(FileKind kind, Date date, const std::optional<std::string>& bytes) {
@@ -190,6 +200,7 @@ Changes DiaryFiles::setMemos(const std::vector<DayMemo>& memos) {
     }
     storage::makeMemoFolders(home_, year);
     const fs::path file = fileOf(FileKind::Memo, memos.front().day);
+    const bool existed = storage::filePresent(file);
     const std::string old = contentOf(file);
     const std::size_t oldCount = old.size() / kSize;
     std::vector<std::string> records;
@@ -208,6 +219,8 @@ Changes DiaryFiles::setMemos(const std::vector<DayMemo>& memos) {
         while (n > 0 && storage::getI16(records[n - 1], 0) != d) --n;
         std::string bytes = storage::MemoRecord{d, m.text}.encode();
         std::optional<std::string> before;
+        // Until a record is appended over it, the file keeps its damaged tail.
+        std::string tailBefore = records.size() == oldCount ? tail : std::string();
         if (n == 0) {
             records.push_back(bytes);
             n = records.size();
@@ -219,8 +232,9 @@ Changes DiaryFiles::setMemos(const std::vector<DayMemo>& memos) {
         for (const std::string& r : records) digest.add(r);
         if (records.size() == oldCount) digest.add(tail);
         changes.push_back({FileKind::Memo, m.day, n, std::move(before), std::move(bytes),
-                           records.size(), digest.value()});
+                           records.size(), digest.value(), false, std::move(tailBefore)});
     }
+    changes.front().madeFile = !existed;
     std::string bytes;
     bytes.reserve((records.size() + 1 - first) * kSize);
     for (std::size_t i = first; i <= records.size(); ++i) bytes += records[i - 1];
@@ -261,27 +275,35 @@ std::optional<std::string> DiaryFiles::changedSince(const Change& change) const 
 
 Change DiaryFiles::revert(const Change& change) {
     if (const auto what = changedSince(change)) throw ChangedMeanwhile(*what);
+    if (change.place == 0) return putFile(change.file, change.date, change.before);
     const fs::path file = fileOf(change);
     const std::size_t size = recordSize(change.file);
     const fs::path temp = tempOf(file);
-    if (change.place == 0) return putFile(change.file, change.date, change.before);
+    const bool existed = storage::filePresent(file);
+    // The file holds what the change left (checked above): its records and a tail.
+    const std::string content = contentOf(file);
+    const std::string tail = tailOf(content, size);
+    const std::string wanted = contentBefore(content, change);
+
     Change inverse{change.file, change.date, change.place, change.after, change.before};
-    if (change.made()) {
+    inverse.madeFile = !existed;
+    inverse.tailBefore = tail;
+    // Each case with the storage rule's own write where that gives the exact bytes wanted,
+    // else the whole file anew, renamed over.
+    if (wanted.empty() && change.madeFile) {
+        // The file the change made holds nothing else: it goes again.
+        std::error_code ec;
+        if (!fs::remove(file, ec) && ec) throw fileError(ec, file);
+    } else if (change.made() && tail.empty() && change.tailBefore.empty()) {
         storage::deleteRecord(file, temp, size, change.place);
-    } else if (change.removed()) {
-        if (change.place == change.countAfter + 1) {
-            storage::appendRecord(file, *change.before);
-        } else {
-            // Put back between the records around it: the whole file anew, renamed over.
-            const std::string content = contentOf(file);
-            std::string bytes = content.substr(0, (change.place - 1) * size);
-            bytes += *change.before;
-            bytes += content.substr((change.place - 1) * size,
-                                    (change.countAfter + 1 - change.place) * size);
-            storage::replaceWholeFile(file, temp, bytes, storage::WhenMissing::Create);
-        }
-    } else {
+    } else if (change.removed() && change.place == change.countAfter + 1 &&
+               change.tailBefore.empty()) {
+        // Written over the tail, as an append is.
+        storage::appendRecord(file, *change.before);
+    } else if (!change.made() && !change.removed() && tail == change.tailBefore) {
         storage::replaceRecord(file, change.place, *change.before);
+    } else {
+        storage::replaceWholeFile(file, temp, wanted, storage::WhenMissing::Create);
     }
     return tell({finished(std::move(inverse), file)}).front();
 }

@@ -18,7 +18,9 @@
 //   place 0, and its before and after are the file's whole contents (none: no file).
 // - revert(change) writes the inverse of one Change only while the file still holds
 //   exactly what that change left (same count, same digest): a made record is removed,
-//   a changed one gets its former bytes back, a removed one is put back at its place.
+//   a changed one gets its former bytes back, a removed one is put back at its place, and
+//   the file's tail before the change comes back; a file the change made is removed
+//   again when nothing else is left in it. The file is then byte for byte what it was.
 //   Otherwise it throws ChangedMeanwhile, naming what differs, and writes nothing.
 //   Reverting a batch goes from its last Change to its first. The inverse is itself a
 //   write with its own Change (and listener call); reverting that one does the change

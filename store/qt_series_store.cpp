@@ -1,7 +1,5 @@
 #include "store/qt_series_store.h"
 
-#include <set>
-
 #include "base/diary_error.h"
 #include "platform/clock.h"
 #include "platform/qt_modules.h"
@@ -71,31 +69,14 @@ store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step)
     const series::SeriesSet before = set_;
     store::DiaryFiles& files = store_.files();
     store::Changes changes;
-    // The files this write makes: a step that takes it back removes them again, where
-    // Changes alone would leave them empty.
-    std::set<fs::path> made;
-    const auto noteMade = [&](const fs::path& file) {
-        if (!storage::filePresent(file)) made.insert(file);
-    };
     set_ = engine().commit(
         before, w,
-        [&](const series::RecordChange& c) {
-            if (c.op == series::RecordChange::Op::Append) noteMade(series::fileOf(files, c));
-            return series::applyToFiles(files, c, &changes);
-        },
+        [&](const series::RecordChange& c) { return series::applyToFiles(files, c, &changes); },
         [&](const series::SeriesSet&, const std::string& text) {
-            noteMade(files.fileOf(store::FileKind::Series, {}));
             changes.push_back(files.putFile(store::FileKind::Series, {}, text));
         });
-    if (history_ && !step.empty()) {
-        // The step is what this write did to each file, from its Changes.
-        std::vector<FileChange> stepFiles =
-            fileChangesOf(changes, [&files](const store::Change& c) { return files.fileOf(c); });
-        for (FileChange& f : stepFiles) {
-            if (made.count(f.file) && sameContent(f.before, std::nullopt)) f.before.reset();
-        }
-        history_->record(QString::fromStdString(step), std::move(stepFiles));
-    }
+    // The step is what this write did, as its Changes.
+    if (history_ && !step.empty()) history_->record(QString::fromStdString(step), changes);
     if (set_ != before) emit changed();
     return changes;
 }

@@ -16,8 +16,9 @@ class DiaryStore;
 // The program's one history of the user's changes, shared by the weekly and the month
 // window and kept while the program runs. Each step is a change the user made (a new,
 // changed, deleted, moved or resized entry, a memo, a holiday, an import), recorded after
-// it was written, with the whole content of every file it wrote before and after
-// (store/undo_step.h). The Edit menus of both windows show it (app/undo_commands.cpp).
+// it was written: the store's Changes of its writes, and files put whole where the store
+// gives no Changes (store/undo_step.h). The Edit menus of both windows show it
+// (app/undo_commands.cpp).
 //
 // A step of several writes (an import, every occurrence of a repeating entry) is recorded
 // once with all of them, or by the writes recorded while a Group of the history is open:
@@ -38,7 +39,9 @@ class UndoHistory final : public QObject {
     QString undoName() const { return stack_.undoText(); }
     QString redoName() const { return stack_.redoText(); }
 
-    // Records a change that is already written. A change that wrote nothing is no step.
+    // Records a change that is already written: the store's Changes of its writes, in the
+    // order made, or files put whole. A change that wrote nothing is no step.
+    void record(const QString& name, const store::Changes& changes);
     void record(const QString& name, std::vector<FileChange> changes);
 
     // Every record made while a group is open joins one step with the name of the first
@@ -81,18 +84,21 @@ class UndoHistory final : public QObject {
   signals:
     // The steps or their names changed: the Edit menus follow.
     void changed();
-    // A step was taken back or done again: these are the files it wrote.
+    // A step was taken back or done again: these are the files it put whole.
     void filesPut(const std::vector<diary::FileChange>& changes);
 
   private:
     class Step;
+    void recordParts(const QString& name, StepParts parts);
+    // Adds a step of these parts, merged already.
+    void push(const QString& name, StepParts parts);
     std::optional<QString> take(StepDirection direction);
 
     StepFiles& files_;
     QUndoStack stack_;
     int groupDepth_ = 0;
     QString groupName_;
-    std::vector<FileChange> groupChanges_;
+    StepParts groupParts_;
 };
 
 }  // namespace diary

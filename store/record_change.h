@@ -54,11 +54,24 @@ struct Change {
     // whole content (bytes beyond the last whole record included).
     std::size_t countAfter = 0;
     std::uint64_t digestAfter = 0;
+    // What the file held beyond its records before the write: whether there was a file at
+    // all (false: the write made it), and the bytes past its last whole record (a damaged
+    // file's partial record, which an append writes over and a delete leaves out). The
+    // inverse of the write puts both back, so that undo gives the file's exact bytes.
+    bool madeFile = false;
+    std::string tailBefore{};
 
     bool made() const { return !before.has_value(); }
     bool removed() const { return !after.has_value(); }
     bool operator==(const Change&) const = default;
 };
 using Changes = std::vector<Change>;
+
+// The whole content of a file before a change, from its content after it: the record at
+// the change's place put back as it was (a record the change made taken out, one it
+// removed put in again, one it changed given its bytes before) and the tail before it in
+// place of the tail now; a whole file's change (place 0) gives its content before. Error
+// 5 when the content cannot have come from the change.
+std::string contentBefore(std::string_view after, const Change& change);
 
 }  // namespace diary::store

@@ -15,11 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::optional<std::string>& leftBy(const FileChange& c, StepDirection d) {
-    return d == StepDirection::Undo ? c.after : c.before;
+// The kinds of files in the order of both enums.
+constexpr store::FileKind kStoreKinds[] = {store::FileKind::Week, store::FileKind::Memo,
+                                           store::FileKind::Holidays, store::FileKind::Series};
+
+store::FileKind fileKindOf(DiaryFileKind kind) {
+    return kStoreKinds[static_cast<int>(kind)];
 }
-const std::optional<std::string>& wanted(const FileChange& c, StepDirection d) {
-    return d == StepDirection::Undo ? c.before : c.after;
+
+const store::Change* recordPart(const StepPart& part) {
+    return std::get_if<store::Change>(&part);
 }
 
 // Whether a byte of UTF-8 text begins a character.
@@ -42,6 +47,12 @@ std::string shortName(std::string_view text) {
 
 }  // namespace
 
+DiaryFileKind kindOf(store::FileKind file) {
+    static constexpr DiaryFileKind kKinds[] = {DiaryFileKind::Week, DiaryFileKind::Memo,
+                                               DiaryFileKind::Holidays, DiaryFileKind::Series};
+    return kKinds[static_cast<int>(file)];
+}
+
 bool sameContent(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     return a.value_or(std::string()) == b.value_or(std::string());
 }
@@ -57,40 +68,76 @@ std::optional<std::string> DiskStepFiles::contents(const FileChange& file) {
 
 void DiskStepFiles::put(const FileChange& file, const std::optional<std::string>& bytes) {
     // Every file goes through the diary's store, which tells the windows.
-    static constexpr store::FileKind kFiles[] = {store::FileKind::Week, store::FileKind::Memo,
-                                                 store::FileKind::Holidays,
-                                                 store::FileKind::Series};
-    files_.putFile(kFiles[static_cast<int>(file.kind)], file.day, bytes);
+    files_.putFile(fileKindOf(file.kind), file.day, bytes);
 }
 
-std::optional<FileChange> applyStep(StepFiles& files, const std::vector<FileChange>& changes,
-                                    StepDirection direction) {
-    for (const FileChange& c : changes) {
-        if (!sameContent(files.contents(c), leftBy(c, direction))) return c;
+fs::path DiskStepFiles::fileOf(const store::Change& change) {
+    return files_.fileOf(change);
+}
+
+std::optional<std::string> DiskStepFiles::changedSince(const store::Change& change) {
+    return files_.changedSince(change);
+}
+
+store::Change DiskStepFiles::revert(const store::Change& change) {
+    return files_.revert(change);
+}
+
+namespace {
+
+fs::path fileOfPart(StepFiles& files, const StepPart& part) {
+    if (const store::Change* c = recordPart(part)) return files.fileOf(*c);
+    return std::get<FileChange>(part).file;
+}
+
+// Whether the file of `part` still holds what it left there; the refusal otherwise.
+std::optional<Refusal> changedSince(StepFiles& files, const StepPart& part) {
+    if (const store::Change* c = recordPart(part)) {
+        std::optional<std::string> what = files.changedSince(*c);
+        if (!what) return std::nullopt;
+        return Refusal{kindOf(c->file), c->date, files.fileOf(*c), std::move(*what)};
     }
-    // Undo goes back through the writes from the last; a file written twice is in the
-    // list once (addChange), so the order matters only for the signals the writes give.
-    std::vector<const FileChange*> order;
-    for (const FileChange& c : changes) order.push_back(&c);
-    if (direction == StepDirection::Undo) std::reverse(order.begin(), order.end());
-    std::vector<const FileChange*> written;
+    const FileChange& f = std::get<FileChange>(part);
+    if (sameContent(files.contents(f), f.after)) return std::nullopt;
+    return Refusal{f.kind, f.day, f.file, {}};
+}
+
+// Writes the inverse of one part and returns it.
+StepPart takeBackPart(StepFiles& files, const StepPart& part) {
+    if (const store::Change* c = recordPart(part)) return files.revert(*c);
+    FileChange f = std::get<FileChange>(part);
+    files.put(f, f.before);
+    std::swap(f.before, f.after);
+    return f;
+}
+
+}  // namespace
+
+std::optional<Refusal> takeBack(StepFiles& files, StepParts& parts) {
+    // Each file as the last part that wrote it left it; the parts before found it as the
+    // part after them leaves it when taken back.
+    std::vector<fs::path> seen;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        fs::path file = fileOfPart(files, *it);
+        if (std::find(seen.begin(), seen.end(), file) != seen.end()) continue;
+        if (std::optional<Refusal> refused = changedSince(files, *it)) return refused;
+        seen.push_back(std::move(file));
+    }
+    StepParts done;
     try {
-        for (const FileChange* c : order) {
-            files.put(*c, wanted(*c, direction));
-            written.push_back(c);
-        }
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+            done.push_back(takeBackPart(files, *it));
     } catch (const DiaryError&) {
-        const StepDirection back =
-            direction == StepDirection::Undo ? StepDirection::Redo : StepDirection::Undo;
-        for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
             try {
-                files.put(**it, wanted(**it, back));
+                takeBackPart(files, *it);
             } catch (const DiaryError&) {
                 // The first failure is the one reported; the disk refuses this one too.
             }
         }
         throw;
     }
+    parts = std::move(done);
     return std::nullopt;
 }
 
@@ -104,47 +151,45 @@ void addChange(std::vector<FileChange>& changes, FileChange change) {
     changes.push_back(std::move(change));
 }
 
-std::string contentBefore(std::string after, const store::Change& change) {
-    const std::size_t size = store::recordSize(change.file);
-    if (change.place == 0) throw DiaryError(err::InvalidArgument);
-    const std::size_t at = (change.place - 1) * size;
-    if (change.removed()) {
-        if (at > after.size() || !change.before) throw DiaryError(err::InvalidArgument);
-        after.insert(at, *change.before);
-    } else if (at + size > after.size()) {
-        throw DiaryError(err::InvalidArgument);
-    } else if (change.made()) {
-        after.erase(at, size);
-    } else {
-        after.replace(at, size, *change.before);
+void addPart(StepParts& parts, StepPart part, StepFiles& files) {
+    if (recordPart(part)) {
+        parts.push_back(std::move(part));
+        return;
     }
-    return after;
-}
-
-std::vector<FileChange> fileChangesOf(
-    const store::Changes& changes,
-    const std::function<std::filesystem::path(const store::Change&)>& fileOf) {
-    std::vector<FileChange> files;
-    for (const store::Change& c : changes) {
-        const fs::path file = fileOf(c);
-        if (std::any_of(files.begin(), files.end(),
-                        [&](const FileChange& f) { return f.file == file; })) {
-            continue;
-        }
-        const std::optional<std::string> after = currentContent(file);
-        // The file's content before the write: its Changes taken back from the last; a
-        // whole file put was its content before (none: there was no file).
-        std::optional<std::string> before = after.value_or(std::string());
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-            if (fileOf(*it) != file) continue;
-            before =
-                it->place == 0 ? it->before : contentBefore(before.value_or(std::string()), *it);
-        }
-        static constexpr DiaryFileKind kKinds[] = {DiaryFileKind::Week, DiaryFileKind::Memo,
-                                                   DiaryFileKind::Holidays, DiaryFileKind::Series};
-        files.push_back({kKinds[static_cast<int>(c.file)], c.date, file, std::move(before), after});
+    FileChange& whole = std::get<FileChange>(part);
+    // The writes of the store to the same file, from the last: those made after the whole
+    // file's content before are its own.
+    std::vector<std::size_t> ofFile;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (fileOfPart(files, parts[i]) == whole.file) ofFile.push_back(i);
     }
-    return files;
+    std::optional<std::string> content = whole.after;
+    std::size_t covered = 0;
+    for (auto it = ofFile.rbegin(); it != ofFile.rend(); ++it) {
+        if (sameContent(content, whole.before)) break;
+        const store::Change* c = recordPart(parts[*it]);
+        if (!c) break;
+        try {
+            content = store::contentBefore(content.value_or(std::string()), *c);
+        } catch (const DiaryError&) {
+            break;
+        }
+        ++covered;
+    }
+    if (covered > 0 && sameContent(content, whole.before)) {
+        for (std::size_t k = 0; k < covered; ++k)
+            parts.erase(parts.begin() + ofFile[ofFile.size() - 1 - k]);
+        ofFile.resize(ofFile.size() - covered);
+    }
+    // A second whole write of a file right after its first: one part from the first
+    // content before to the last after.
+    if (!ofFile.empty()) {
+        if (auto* last = std::get_if<FileChange>(&parts[ofFile.back()])) {
+            last->after = std::move(whole.after);
+            return;
+        }
+    }
+    parts.push_back(std::move(part));
 }
 
 std::string stepNameOf(const store::Changes& changes) {
@@ -172,7 +217,7 @@ std::string stepNameOf(const store::Changes& changes) {
     return {};
 }
 
-std::string refusalText(const FileChange& changed, StepDirection direction) {
+std::string refusalText(const Refusal& changed, StepDirection direction) {
     std::string what;
     switch (changed.kind) {
         case DiaryFileKind::Week:
@@ -190,9 +235,8 @@ std::string refusalText(const FileChange& changed, StepDirection direction) {
             break;
     }
     return std::string(direction == StepDirection::Undo ? "元に戻せません。" : "やり直せません。") +
-           what +
-           "が、この操作のあとでほかから変更されています（同期、ほかのプログラムなど）。\n"
-           "何も変更していません。";
+           what + "が、この操作のあとでほかから変更されています（同期、ほかのプログラムなど）。\n" +
+           (changed.what.empty() ? std::string() : changed.what + "\n") + "何も変更していません。";
 }
 
 std::string entryStepName(std::string_view text, EntryStep step) {

@@ -187,14 +187,13 @@ void WeekWindow::storeEntryChange(std::size_t n, const std::string& from,
             redrawEntries();
             return;
         }
-        FileChange change{DiaryFileKind::Week, shownMonday(), file, currentContent(file), {}};
         // The week draws the entry at its new place from the store's report.
-        context().store->files().replaceRecord(store::FileKind::Week, shownMonday(), n, bytes);
-        change.after = currentContent(file);
+        const store::Change change =
+            context().store->files().replaceRecord(store::FileKind::Week, shownMonday(), n, bytes);
         if (UndoHistory* history = context().history) {
             history->record(QString::fromStdString(entryStepName(
                                 to.text, resized ? EntryStep::Resized : EntryStep::Moved)),
-                            {change});
+                            store::Changes{change});
         }
     });
 }

@@ -40,8 +40,8 @@ TEST_F(UndoStepsTest, AMemoIsAStepTheMonthWindowTakesBack) {
     EXPECT_EQ(readFileBytes(memoFile()), first);
     EXPECT_TRUE(month.Label5[10]->text().startsWith(QStringLiteral("会議")));
     undo->trigger();
-    // The first memo made the file: taken back, the month has no memo records.
-    EXPECT_EQ(readFileBytes(memoFile()), std::string());
+    // The first memo made the file: taken back, there is none again.
+    EXPECT_FALSE(std::filesystem::exists(memoFile()));
     EXPECT_FALSE(undo->isEnabled());
     action(month, "redoAction")->trigger();
     EXPECT_EQ(readFileBytes(memoFile()), first);

@@ -138,9 +138,8 @@ TEST_P(SeriesStoreWrites, GoThroughTheStoreWithItsSignalsAndChangesThatTakeThemB
 
     // The Changes tell each file as it was: taken back, the diary is as before.
     DiskStepFiles files(w.world.store.files());
-    const std::vector<FileChange> step = fileChangesOf(
-        changes, [&](const store::Change& c) { return w.world.store.files().fileOf(c); });
-    EXPECT_FALSE(applyStep(files, step, StepDirection::Undo));
+    StepParts step(changes.begin(), changes.end());
+    EXPECT_FALSE(takeBack(files, step));
     EXPECT_EQ(recordsUnder(w.world.home.path()), before);
 }
 

@@ -9,8 +9,9 @@
 
 namespace diary::testing {
 
-// Files held in memory; the put numbered `failAtPut` (from 1, counting every put) fails
-// with error 61 and changes nothing, as a full disk would.
+// Files held in memory; the write numbered `failAtPut` (from 1, counting every put and
+// revert) fails with error 61 and changes nothing, as a full disk would. The store's
+// writes are kept in the file named "<kind>-<date>" (kind 0 week, 1 memo, 2 holidays).
 class MemoryStepFiles final : public StepFiles {
   public:
     std::optional<std::string> contents(const FileChange& file) override {
@@ -24,6 +25,28 @@ class MemoryStepFiles final : public StepFiles {
         } else {
             files.erase(file.file.string());
         }
+    }
+    std::filesystem::path fileOf(const store::Change& change) override {
+        return std::to_string(static_cast<int>(change.file)) + "-" + shortDateText(change.date);
+    }
+    std::optional<std::string> changedSince(const store::Change& change) override {
+        const auto it = files.find(fileOf(change).string());
+        const std::string now = it == files.end() ? std::string() : it->second.value_or("");
+        if (now.size() / store::recordSize(change.file) == change.countAfter &&
+            store::digestOf(now) == change.digestAfter)
+            return std::nullopt;
+        return "changed";
+    }
+    store::Change revert(const store::Change& change) override {
+        if (changedSince(change)) throw DiaryError(err::PathFileAccess);
+        if (++puts == failAtPut) throw DiaryError(err::DiskFull);
+        std::optional<std::string>& file = files[fileOf(change).string()];
+        const std::string before = store::contentBefore(file.value_or(""), change);
+        store::Change inverse{change.file, change.date, change.place, change.after, change.before};
+        inverse.countAfter = before.size() / store::recordSize(change.file);
+        inverse.digestAfter = store::digestOf(before);
+        file = before;
+        return inverse;
     }
 
     std::map<std::string, std::optional<std::string>> files;

@@ -160,7 +160,7 @@ TEST(UndoHistoryRecording, TakesTheStoresWritesItsFilterAccepts) {
     EXPECT_EQ(history.undoName(), "予定「歯医者」の追加");
     const auto week = storage::weekFilePath(home.path(), kMonday);
     EXPECT_EQ(history.undo(), std::nullopt) << "its file holds again what the add left";
-    EXPECT_EQ(testing::readFileBytes(week), "");
+    EXPECT_FALSE(std::filesystem::exists(week)) << "the add made the file";
     EXPECT_EQ(
         storage::readWeek(storage::weekFilePath(home.path(), other), storage::IfMissing::ReadEmpty)
             .size(),

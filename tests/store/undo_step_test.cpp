@@ -65,9 +65,10 @@ TEST_F(UndoStepOnDisk, UndoAndRedoGiveTheExactBytesOfEachWrite) {
         const std::string after = readFileBytes(week);
         ASSERT_NE(before, after) << c.name;
 
-        EXPECT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt) << c.name;
+        StepParts parts{change};
+        EXPECT_FALSE(takeBack(disk, parts)) << c.name;
         EXPECT_EQ(readFileBytes(week), before) << c.name;
-        EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt) << c.name;
+        EXPECT_FALSE(takeBack(disk, parts)) << c.name;
         EXPECT_EQ(readFileBytes(week), after) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));
@@ -76,19 +77,20 @@ TEST_F(UndoStepOnDisk, UndoAndRedoGiveTheExactBytesOfEachWrite) {
 TEST_F(UndoStepOnDisk, AFileTheStepMadeIsRemovedAgainAndMadeAgain) {
     const FileChange change = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
     ASSERT_EQ(change.before, std::nullopt);
-    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt);
+    StepParts parts{change};
+    EXPECT_FALSE(takeBack(disk, parts));
     EXPECT_FALSE(std::filesystem::exists(week));
-    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt);
+    EXPECT_FALSE(takeBack(disk, parts));
     EXPECT_EQ(readFileBytes(week), rawRecord(1));
 }
 
 // A week file made empty meanwhile (a right click on the week) holds what a missing one
 // does: the step still goes back and forth.
 TEST_F(UndoStepOnDisk, AnEmptyFileCountsAsAMissingOne) {
-    const FileChange change = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
-    ASSERT_EQ(applyStep(disk, {change}, StepDirection::Undo), std::nullopt);
+    StepParts parts{changeBy([&] { storage::appendWeekRecord(week, record(1)); })};
+    ASSERT_FALSE(takeBack(disk, parts));
     writeFileBytes(week, "");
-    EXPECT_EQ(applyStep(disk, {change}, StepDirection::Redo), std::nullopt);
+    EXPECT_FALSE(takeBack(disk, parts));
     EXPECT_EQ(readFileBytes(week), rawRecord(1));
     EXPECT_TRUE(sameContent(std::nullopt, std::string()));
     EXPECT_FALSE(sameContent(std::nullopt, rawRecord(1)));
@@ -103,51 +105,96 @@ TEST_F(UndoStepOnDisk, AFileChangedMeanwhileRefusesTheWholeStep) {
     FileChange second{DiaryFileKind::Week, next, nextWeek, std::nullopt, rawRecord(2)};
     writeFileBytes(nextWeek, rawRecord(2) + rawRecord(3));
 
-    const auto refused = applyStep(disk, {first, second}, StepDirection::Undo);
+    StepParts parts{first, second};
+    const auto refused = takeBack(disk, parts);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->file, nextWeek);
+    EXPECT_EQ(parts, (StepParts{first, second}));
     EXPECT_EQ(readFileBytes(week), rawRecord(1));
     EXPECT_EQ(readFileBytes(nextWeek), rawRecord(2) + rawRecord(3));
 }
 
+// A write that fails half way through a step: what the step wrote before it is put back,
+// a file put whole and a write of the store alike.
 TEST(UndoStep, AFailedWritePutsBackWhatTheStepHadWrittenAlready) {
     testing::MemoryStepFiles files;
     const FileChange a{DiaryFileKind::Week, kMonday, "a", std::string("a0"), std::string("a1")};
     const FileChange b{DiaryFileKind::Memo, kMonday, "b", std::nullopt, std::string("b1")};
-    files.files = {{"a", "a1"}, {"b", "b1"}};
-    files.failAtPut = 2;  // undo writes b first, then fails on a
-    EXPECT_THROW(applyStep(files, {a, b}, StepDirection::Undo), DiaryError);
-    EXPECT_EQ(files.files, (decltype(files.files){{"a", "a1"}, {"b", "b1"}}));
+    store::Change added{store::FileKind::Week, kMonday, 2, std::nullopt, rawRecord(2), 2};
+    added.digestAfter = store::digestOf(rawRecord(1) + rawRecord(2));
+    const std::string week = files.fileOf(added).string();
+    const decltype(files.files) start{
+        {"a", "a1"}, {"b", "b1"}, {week, rawRecord(1) + rawRecord(2)}};
+    // Taken back from the last: the week's record, then b, then a.
+    for (int failing = 1; failing <= 3; ++failing) {
+        files.files = start;
+        files.puts = 0;
+        files.failAtPut = failing;
+        StepParts parts{a, b, added};
+        EXPECT_THROW(takeBack(files, parts), DiaryError) << failing;
+        EXPECT_EQ(files.files, start) << failing;
+        EXPECT_EQ(parts, (StepParts{a, b, added})) << failing;
+    }
 }
 
 TEST(UndoStep, ASecondWriteOfAFileInOneStepKeepsItsFirstContent) {
-    std::vector<FileChange> changes;
-    addChange(changes, {DiaryFileKind::Week, kMonday, "a", std::nullopt, std::string("1")});
-    addChange(changes, {DiaryFileKind::Week, kMonday, "b", std::string("x"), std::string("y")});
-    addChange(changes, {DiaryFileKind::Week, kMonday, "a", std::string("1"), std::string("12")});
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0].before, std::nullopt);
-    EXPECT_EQ(changes[0].after, "12");
+    testing::MemoryStepFiles files;
+    StepParts parts;
+    addPart(parts, FileChange{DiaryFileKind::Week, kMonday, "a", std::nullopt, std::string("1")},
+            files);
+    addPart(parts,
+            FileChange{DiaryFileKind::Week, kMonday, "b", std::string("x"), std::string("y")},
+            files);
+    addPart(parts,
+            FileChange{DiaryFileKind::Week, kMonday, "a", std::string("1"), std::string("12")},
+            files);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(std::get<FileChange>(parts[0]).before, std::nullopt);
+    EXPECT_EQ(std::get<FileChange>(parts[0]).after, "12");
+}
+
+// A series reports its writes through the store and then as whole files: the whole file
+// takes the place of the store's writes it covers, not of those made before it.
+TEST_F(UndoStepOnDisk, AFilePutWholeTakesThePlaceOfTheWritesItCovers) {
+    writeFileBytes(week, rawRecord(1));
+    StepParts parts;
+    addPart(parts, files.addEntry(kMonday, record(2)), disk);  // the import's own
+    const std::optional<std::string> seriesBefore = currentContent(week);
+    addPart(parts, files.addEntry(kMonday, record(3)), disk);  // the series' occurrences
+    addPart(parts, files.replaceEntry(kMonday, 1, record(4)), disk);
+    addPart(parts,
+            FileChange{DiaryFileKind::Week, kMonday, week, seriesBefore, currentContent(week)},
+            disk);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<store::Change>(parts[0]));
+    EXPECT_TRUE(std::holds_alternative<FileChange>(parts[1]));
+    EXPECT_FALSE(takeBack(disk, parts));
+    EXPECT_EQ(readFileBytes(week), rawRecord(1));
+    EXPECT_FALSE(takeBack(disk, parts));
+    EXPECT_EQ(readFileBytes(week), rawRecord(4) + rawRecord(2) + rawRecord(3));
 }
 
 TEST(UndoStep, RefusalNamesTheFileThatChanged) {
     struct {
         DiaryFileKind kind;
         StepDirection direction;
+        const char* what;
         const char* text;
     } cases[] = {
-        {DiaryFileKind::Week, StepDirection::Undo,
+        {DiaryFileKind::Week, StepDirection::Undo, "",
          "元に戻せません。2027/01/04 からの週の予定が、この操作のあとでほかから変更されています"
          "（同期、ほかのプログラムなど）。\n何も変更していません。"},
         {DiaryFileKind::Memo, StepDirection::Redo,
+         "「Data/2027/202701.dat1」の記録の数が変わっています。",
          "やり直せません。2027年1月のメモが、この操作のあとでほかから変更されています"
-         "（同期、ほかのプログラムなど）。\n何も変更していません。"},
-        {DiaryFileKind::Holidays, StepDirection::Undo,
+         "（同期、ほかのプログラムなど）。\n「Data/2027/202701.dat1」の記録の数が変わっています。\n"
+         "何も変更していません。"},
+        {DiaryFileKind::Holidays, StepDirection::Undo, "",
          "元に戻せません。祝日の一覧が、この操作のあとでほかから変更されています"
          "（同期、ほかのプログラムなど）。\n何も変更していません。"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusalText({c.kind, kMonday, "f", {}, {}}, c.direction), c.text);
+        EXPECT_EQ(refusalText({c.kind, kMonday, "f", c.what}, c.direction), c.text);
     }
 }
 
@@ -164,51 +211,81 @@ TEST(UndoStep, StepNames) {
     EXPECT_EQ(memoStepName(kMonday), "1月4日のメモの変更");
 }
 
-// Each write of the store, as whole contents before and after: the content before is what
-// the file held before the write, byte for byte, whatever the write did.
-TEST_F(UndoStepOnDisk, AStoreWriteGivesTheWholeContentsBeforeAndAfter) {
-    const auto fileOf = [&](const store::Change& c) { return files.fileOf(c); };
+// Each write of the store taken back and done again as the Changes it reported: the file
+// is byte for byte what it was (none where there was none), its tail of a damaged record
+// included, and again what the write left.
+TEST_F(UndoStepOnDisk, AStoreWriteTakenBackAndDoneAgainGivesTheExactBytes) {
+    const std::filesystem::path memo = storage::memoFilePath(home.path(), 2027, 1);
+    const std::filesystem::path holidays = storage::holidayFilePath(home.path());
+    const std::string tail = "\x01\x02\x03";
     struct {
         const char* name;
+        std::optional<std::string> weekBefore;  // none: no file
         std::function<store::Changes()> write;
     } cases[] = {
-        {"add", [&] { return store::Changes{files.addEntry(kMonday, record(4))}; }},
-        {"add two",
+        {"add", rawRecord(1), [&] { return store::Changes{files.addEntry(kMonday, record(4))}; }},
+        {"add that makes the file", std::nullopt,
+         [&] { return store::Changes{files.addEntry(kMonday, record(4))}; }},
+        {"add two that make the file", std::nullopt,
          [&] {
              return files.addEntries(kMonday, {record(5), record(6)});
          }},
-        {"replace", [&] { return store::Changes{files.replaceEntry(kMonday, 2, record(7))}; }},
-        {"remove first", [&] { return store::Changes{files.removeEntry(kMonday, 1)}; }},
-        {"memo", [&] { return store::Changes{files.setMemo(kMonday, "メモ")}; }},
-        {"memo again", [&] { return store::Changes{files.setMemo(kMonday, "")}; }},
-        {"holiday",
+        {"add over a damaged tail", rawRecord(1) + tail,
+         [&] {
+             return files.addEntries(kMonday, {record(5), record(6)});
+         }},
+        {"add to an empty file", "",
+         [&] { return store::Changes{files.addEntry(kMonday, record(4))}; }},
+        {"replace", rawRecord(1) + rawRecord(2) + tail,
+         [&] { return store::Changes{files.replaceEntry(kMonday, 2, record(7))}; }},
+        {"remove first", rawRecord(1) + rawRecord(2) + rawRecord(3),
+         [&] { return store::Changes{files.removeEntry(kMonday, 1)}; }},
+        {"remove last of a damaged file", rawRecord(1) + rawRecord(2) + tail,
+         [&] { return store::Changes{files.removeEntry(kMonday, 2)}; }},
+        {"remove the only one", rawRecord(1),
+         [&] { return store::Changes{files.removeEntry(kMonday, 1)}; }},
+        {"memo made", rawRecord(1), [&] { return store::Changes{files.setMemo(kMonday, "メモ")}; }},
+        {"memo again", rawRecord(1), [&] { return store::Changes{files.setMemo(kMonday, "")}; }},
+        {"memos of two days", rawRecord(1),
+         [&] {
+             return files.setMemos({{kMonday, "月"}, {addDays(kMonday, 1), "火"}});
+         }},
+        {"holiday", rawRecord(1),
          [&] {
              return store::Changes{files.addHoliday({toOleDate(kMonday), "休み"})};
          }},
-        {"holiday removed", [&] { return store::Changes{files.removeHoliday(1)}; }},
+        {"holiday removed", rawRecord(1), [&] { return store::Changes{files.removeHoliday(1)}; }},
     };
-    writeFileBytes(week, rawRecord(1) + rawRecord(2) + rawRecord(3));
-    const std::filesystem::path memo = storage::memoFilePath(home.path(), 2027, 1);
-    const std::filesystem::path holidays = storage::holidayFilePath(home.path());
     for (const auto& c : cases) {
-        std::map<std::filesystem::path, std::string> before;
-        for (const auto& f : {week, memo, holidays}) before[f] = currentContent(f).value_or("");
-        const std::vector<FileChange> changes = fileChangesOf(c.write(), fileOf);
-        ASSERT_EQ(changes.size(), 1u) << c.name;
-        ASSERT_TRUE(before.count(changes[0].file)) << c.name;
-        EXPECT_EQ(changes[0].before.value_or(""), before[changes[0].file]) << c.name;
-        EXPECT_EQ(changes[0].after, readFileBytes(changes[0].file)) << c.name;
+        std::filesystem::remove(week);
+        if (c.weekBefore) writeFileBytes(week, *c.weekBefore);
+        std::map<std::filesystem::path, std::optional<std::string>> before;
+        for (const auto& f : {week, memo, holidays}) before[f] = currentContent(f);
+        const store::Changes changes = c.write();
+        std::map<std::filesystem::path, std::optional<std::string>> after;
+        for (const auto& f : {week, memo, holidays}) after[f] = currentContent(f);
+        ASSERT_NE(before, after) << c.name;
+
+        StepParts parts(changes.begin(), changes.end());
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_FALSE(takeBack(disk, parts)) << c.name;
+            for (const auto& [file, bytes] : before)
+                EXPECT_EQ(currentContent(file), bytes) << c.name << " " << file;
+            ASSERT_FALSE(takeBack(disk, parts)) << c.name;
+            for (const auto& [file, bytes] : after)
+                EXPECT_EQ(currentContent(file), bytes) << c.name << " " << file;
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));
 }
 
 TEST(UndoStep, ContentBeforeRefusesAChangeTheContentCannotHaveComeFrom) {
     store::Change changed{store::FileKind::Week, kMonday, 2, rawRecord(1), rawRecord(2), 2, 0};
-    EXPECT_EQ(contentBefore(rawRecord(5) + rawRecord(2), changed), rawRecord(5) + rawRecord(1));
-    EXPECT_THROW(contentBefore(rawRecord(5), changed), DiaryError);
+    EXPECT_EQ(store::contentBefore(rawRecord(5) + rawRecord(2), changed),
+              rawRecord(5) + rawRecord(1));
+    EXPECT_THROW(store::contentBefore(rawRecord(5), changed), DiaryError);
     store::Change removed{store::FileKind::Week, kMonday, 3, rawRecord(1), std::nullopt, 1, 0};
-    EXPECT_THROW(contentBefore(rawRecord(5), removed), DiaryError);
-    changed.place = 0;
-    EXPECT_THROW(contentBefore(rawRecord(5) + rawRecord(2), changed), DiaryError);
+    EXPECT_THROW(store::contentBefore(rawRecord(5), removed), DiaryError);
 }
 
 TEST(UndoStep, AWriteIsNamedByWhatItDid) {

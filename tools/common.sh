@@ -14,11 +14,12 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 # What building the Windows libraries and the program over them needs besides
 # (tools/windows-qt.sh, tools/windows-package.sh: the versions of Debian's own builds, ICU's
 # data tools, the icon's pictures, the installer), and what runs the program under Wine
-# beside the Linux build.
+# beside the Linux build, and the server and the other client of its sync round.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build make perl dpkg-dev qt6-base-dev
     qt6-translations-l10n libical-dev qtkeychain-qt6-dev libicu-dev icu-devtools libsqlite3-dev tcl
     icoutils nsis python3)
-WINDOWS_GUI_PACKAGES=(xvfb openbox xdotool python3-xlib fonts-ipafont-gothic fonts-ipafont-mincho)
+WINDOWS_GUI_PACKAGES=(xvfb openbox xdotool python3-xlib fonts-ipafont-gothic fonts-ipafont-mincho
+    radicale python3-caldav)
 
 missing_packages() {
     local pkg

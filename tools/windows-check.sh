@@ -201,7 +201,7 @@ if [ ! -x "$ROOT/build/rukanote" ]; then
     exit $status
 fi
 if ! ensure_packages "${WINDOWS_GUI_PACKAGES[@]}" >/dev/null; then
-    echo "note: the Windows program's Wine check is skipped: Xvfb, openbox, xdotool and python3-xlib could not be installed"
+    echo "note: the Windows program's Wine check is skipped: Xvfb, openbox, xdotool, python3-xlib, Radicale and python3-caldav could not be installed"
     exit $status
 fi
 start=$SECONDS

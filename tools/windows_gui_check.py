@@ -14,6 +14,12 @@ records), for the current week:
   - a second start brings the running window back from minimised, from the tray (the close
     box) and after --background, and a second start with an .ics file opens the running
     program's import of it;
+  - a sync round against a Radicale on 127.0.0.1 started here, from the program's command
+    line: the account set up (the password on standard input), the diary's entries and a
+    new one reach the server, an event made by another client (python3-caldav, the sync
+    tests' phone) reaches the diary, the password is in Wine's credential store (read back
+    and decrypted from it here) and in no file of the Wine prefix or the diary, nor in the
+    rest of the user's registry;
   - with --setup: the installer, run silently, puts the program, its Start menu entry and
     its uninstall key in place, the program starts from there, and the silent uninstall
     removes them and leaves the diary.
@@ -28,6 +34,7 @@ import operator
 import os
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -60,20 +67,26 @@ def ole_date(day):
     return float((day - datetime.date(1899, 12, 30)).days)
 
 
-def write_fixture(home, monday):
-    """The week file of `monday` in the diary's own layout: x, y1, y2 (twips, int16), the
-    colour code (float32), the text (40 bytes of code page 932, space-padded) and the day
-    (OLE date, float64), 58 bytes a record."""
+def week_record(monday, entry):
+    """One entry of the week of `monday` in the diary's own layout: x, y1, y2 (twips,
+    int16), the colour code (float32), the text (40 bytes of code page 932, space-padded)
+    and the day (OLE date, float64), 58 bytes."""
     def y(hour, minute):
         return 1050 + 300 * (hour - 7) + 5 * minute
+    day, (h1, m1), (h2, m2), colour, text = entry
+    return (struct.pack('<hhhf', 330 + 1000 * day, y(h1, m1), y(h2, m2), colour) +
+            text.encode('cp932').ljust(40, b' ') +
+            struct.pack('<d', ole_date(monday + datetime.timedelta(days=day))))
+
+
+def write_fixture(home, monday):
+    """The week file of `monday` holding the fixture's entries; its path in the diary."""
     folder = os.path.join(home, 'Data', str(monday.year))
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, monday.strftime('%Y%m%d') + '.dat')
     with open(path, 'wb') as f:
-        for day, (h1, m1), (h2, m2), colour, text in ENTRIES:
-            f.write(struct.pack('<hhhf', 330 + 1000 * day, y(h1, m1), y(h2, m2), colour) +
-                    text.encode('cp932').ljust(40, b' ') +
-                    struct.pack('<d', ole_date(monday + datetime.timedelta(days=day))))
+        for entry in ENTRIES:
+            f.write(week_record(monday, entry))
     return os.path.relpath(path, home)
 
 
@@ -323,6 +336,14 @@ class Program:
                 self.process.wait()
 
 
+def give_to(owner, folder):
+    """The folder and all in it made the Wine user's (None: the caller is it)."""
+    if owner:
+        for root, dirs, files in os.walk(folder):
+            for n in [root] + [os.path.join(root, f) for f in files]:
+                shutil.chown(n, owner)
+
+
 def windows_path(path):
     """A path of this machine as the Windows program names it (Wine's drive Z:)."""
     return 'Z:' + path.replace('/', '\\')
@@ -356,6 +377,200 @@ def new_entry(desktop, weekly, klass, dy):
 
 
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\RukaNote'
+
+# The sync round: the tests' phone (python3-caldav) as the other client of the calendar.
+PHONE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                     'tests', 'sync', 'phone.py')
+SYNC_USER = 'tester'
+SYNC_PASSWORD = 'Pw-Kiji-4409-xq'  # distinctive, for the search of every file
+# The entry the diary gains after its first sync (Friday), and the event the phone makes
+# meanwhile (Thursday, 11:00-12:00 local time) with the record the diary must get of it.
+NEW_ENTRY = (4, (17, 0), (18, 30), 1.0, '新しい予定')
+PHONE_EVENT_MADE = ('phone-made-1', 3, (11, 0), (12, 0), '歯科検診')
+CREDENTIALS_KEY = r'HKCU\Software\Wine\Credential Manager'
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def rc4(key, data):
+    """RC4, with which Wine's credential store keeps a password under a key of the prefix."""
+    box = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + box[i] + key[i % len(key)]) % 256
+        box[i], box[j] = box[j], box[i]
+    out = bytearray()
+    i = j = 0
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + box[i]) % 256
+        box[i], box[j] = box[j], box[i]
+        out.append(byte ^ box[(box[i] + box[j]) % 256])
+    return bytes(out)
+
+
+def registry(desktop, args, key):
+    """`reg query KEY /s` as {subkey: {value name: (type, text)}}."""
+    result = subprocess.run([*args.wine, 'reg', 'query', key, '/s'], env=desktop.env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, timeout=120)
+    keys, current = {}, None
+    for line in result.stdout.decode('utf-8', 'replace').splitlines():
+        if line.startswith('HKEY_'):
+            current = keys.setdefault(line.strip(), {})
+            continue
+        parts = line.strip().split(None, 2)
+        if current is not None and len(parts) >= 2 and parts[1].startswith('REG_'):
+            current[parts[0]] = (parts[1], parts[2] if len(parts) == 3 else '')
+    return keys
+
+
+def stored_credential(desktop, args, target):
+    """The password that Wine's credential store holds for `target` (QtKeychain's key),
+    decrypted as Wine's CredRead does; None when it holds none."""
+    keys = registry(desktop, args, CREDENTIALS_KEY)
+    root = next((v for k, v in keys.items() if k.endswith('Credential Manager')), {})
+    for values in keys.values():
+        if values.get('(Default)', ('', ''))[1] == target and 'Password' in values:
+            return rc4(bytes.fromhex(root['EncryptionKey'][1]),
+                       bytes.fromhex(values['Password'][1])).decode('utf-8', 'replace')
+    return None
+
+
+def files_holding(folders, secret):
+    """The files under `folders` that hold `secret` as UTF-8 or UTF-16 text (Wine's system
+    folders, hard links shared with the prepared prefix, and links left out)."""
+    needles = [secret.encode('utf-8'), secret.encode('utf-16-le')]
+    found = []
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            dirs[:] = [d for d in dirs if d not in ('system32', 'syswow64', 'winsxs')]
+            for name in files:
+                path = os.path.join(root, name)
+                if os.path.islink(path) or not os.path.isfile(path):
+                    continue
+                with open(path, 'rb') as f:
+                    data = f.read()
+                if any(n in data for n in needles):
+                    found.append(path)
+    return found
+
+
+def check_sync(desktop, args, check, monday):
+    """A sync round of the Windows program with a Radicale on 127.0.0.1, from its command
+    line, as a script of the user's would run it."""
+    work = os.path.join(args.work, 'sync')
+    server_dir = os.path.join(work, 'server')
+    diary = os.path.join(work, 'diary')
+    os.makedirs(server_dir)
+    week = os.path.join(diary, write_fixture(diary, monday))
+    give_to(args.owner, diary)
+    port = free_port()
+    with open(os.path.join(server_dir, 'users'), 'w') as f:
+        f.write(f'{SYNC_USER}:{SYNC_PASSWORD}\n')
+    with open(os.path.join(server_dir, 'config'), 'w') as f:
+        f.write(f'[server]\nhosts = 127.0.0.1:{port}\n[auth]\ntype = htpasswd\n'
+                f'htpasswd_filename = {server_dir}/users\nhtpasswd_encryption = plain\n'
+                f'[storage]\nfilesystem_folder = {server_dir}/collections\n'
+                '[rights]\ntype = owner_only\n[logging]\nlevel = warning\n')
+    log = os.path.join(args.work, 'sync.log')
+    with open(log, 'ab') as out:
+        server = subprocess.Popen(['radicale', '-C', os.path.join(server_dir, 'config')],
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                  start_new_session=True)
+    try:
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            with socket.socket() as s:
+                if s.connect_ex(('127.0.0.1', port)) == 0:
+                    break
+            time.sleep(0.2)
+
+        def phone(*words):
+            result = subprocess.run(['/usr/bin/python3', PHONE, *words],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=120)
+            return result.returncode, result.stdout.decode('utf-8', 'replace').strip()
+
+        status, calendar = phone(f'http://127.0.0.1:{port}/{SYNC_USER}/', SYNC_USER,
+                                 SYNC_PASSWORD, 'make-calendar', 'diary')
+        if not check(status == 0 and calendar.startswith('http://127.0.0.1'),
+                     'Radicale on 127.0.0.1 has a calendar for the sync', f'phone.py: {calendar}'):
+            return
+
+        def rukanote(*arguments, given=b''):
+            command = [*args.wine, os.path.join(args.windows, 'rukanote.exe'), '--home',
+                       windows_path(diary), *arguments]
+            result = subprocess.run(command, env=desktop.env, input=given,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=180)
+            said = result.stdout.decode('utf-8', 'replace').strip()
+            with open(log, 'a') as out:
+                out.write(f'{arguments[0]}: status {result.returncode}: {said}\n')
+            return result.returncode, said
+
+        status, said = rukanote('--sync-account', calendar, SYNC_USER,
+                                given=(SYNC_PASSWORD + '\r\n').encode())
+        check(status == 0 and not said, 'the account is set up from the command line '
+              '(http on 127.0.0.1, the password on standard input)', f'status {status}: {said}')
+        status, said = rukanote('--sync')
+        dumped = phone(calendar, SYNC_USER, SYNC_PASSWORD, 'dump')[1].splitlines()
+
+        def stamp(day, hour_minute):
+            hour, minute = hour_minute
+            day = monday + datetime.timedelta(days=day)
+            return day.strftime('%Y%m%d') + f'T{hour:02}{minute:02}00'
+
+        def dump_line(entry):
+            """An entry as the phone's dump shows its event."""
+            day, start, end, colour, text = entry
+            colours = {0.0: 'black', 1.0: 'navy', 4.0: 'maroon'}
+            return f'{stamp(day, start)} {stamp(day, end)} {text} {colours[colour]}'
+
+        wanted = sorted(dump_line(entry) for entry in ENTRIES)
+        check(status == 0 and sorted(dumped) == wanted, "the diary's entries reach the server",
+              f'status {status}: {said}; the server has {dumped}')
+
+        # A new entry in the diary, and an event made on the phone meanwhile.
+        with open(week, 'ab') as f:
+            f.write(week_record(monday, NEW_ENTRY))
+        uid, day, start, end, summary = PHONE_EVENT_MADE
+        made = phone(calendar, SYNC_USER, SYNC_PASSWORD, 'add', uid, stamp(day, start),
+                     stamp(day, end), summary)
+        status, said = rukanote('--sync')
+        dumped = phone(calendar, SYNC_USER, SYNC_PASSWORD, 'dump')[1].splitlines()
+        check(status == 0 and dump_line(NEW_ENTRY) in dumped,
+              'a new entry of the diary reaches the server at the next sync',
+              f'status {status}: {said}; the server has {dumped}')
+        with open(week, 'rb') as f:
+            records = f.read()
+        expected = week_record(monday, (day, start, end, 0.0, summary))
+        got = [records[i:i + 58] for i in range(0, len(records), 58)]
+        # An event that names no colour gets the diary's first, grey.
+        check(made[0] == 0 and expected in got,
+              "the phone's event reaches the diary as its record (day, times, text)",
+              f'phone.py add: {made}; the week has {[r.hex() for r in got]}')
+
+        # The password: in Wine's credential store, and nowhere else.
+        target = f'{SYNC_USER}@{calendar}'
+        stored = stored_credential(desktop, args, target)
+        check(stored == SYNC_PASSWORD,
+              "the password is in Wine's credential store (QtKeychain's entry)",
+              f'no entry {target}' if stored is None else f'the entry {target} holds {stored!r}')
+        prefix = os.environ['RUKANOTE_WINEPREFIX']
+        holding = files_holding([prefix, diary], SYNC_PASSWORD)
+        in_registry = [k for k, values in registry(desktop, args, 'HKCU').items()
+                       if any(SYNC_PASSWORD in text for _, text in values.values())]
+        check(not holding and not in_registry,
+              'the password is in no file of the Wine prefix or the diary, '
+              'nor elsewhere in the registry',
+              f'files: {holding}, registry keys: {in_registry}')
+    finally:
+        os.killpg(server.pid, signal.SIGTERM)
+        server.wait()
 
 
 def check_installer(desktop, args, check):
@@ -449,10 +664,7 @@ def main():
         os.makedirs(home)
         if k != 'blank':
             week_file = write_fixture(home, monday)
-    if args.owner:
-        for root, dirs, files in os.walk(homes['windows']):
-            for n in [root] + [os.path.join(root, f) for f in files]:
-                shutil.chown(n, args.owner)
+    give_to(args.owner, homes['windows'])
 
     failures = 0
 
@@ -613,6 +825,7 @@ def main():
             check(month is not None, 'the month window opens', 'no window named 月間メモ came')
         finally:
             program.end()
+        check_sync(desktop, args, check, monday)
         if args.setup:
             check_installer(desktop, args, check)
     finally:

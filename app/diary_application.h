@@ -17,6 +17,19 @@ class DiaryApplication final : public QApplication {
     void setMessageBoxes(MessageBoxes* boxes) { boxes_ = boxes; }
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // The program's name in Latin letters, which names what is made from the application's
+    // name: the data folder (~/.local/share/rukanote), the cache folder and the X window
+    // class that the desktop entry's StartupWMClass matches. Never to change: a diary's
+    // folder must not move.
+    static inline const QString kFolderName = QStringLiteral("rukanote");
+    // The name the user reads: the title of the tray item, which the tray takes from the
+    // application's name.
+    static inline const QString kShownName = QStringLiteral("ルカノート");
+    // Gives the application its shown name once what the Latin name names is fixed: the
+    // folders resolved and `firstWindow`'s native window made (it is made here when it is
+    // not yet), which fixes the window class of every window of the program.
+    static void useShownName(QWidget& firstWindow);
+
   private:
     MessageBoxes* boxes_ = nullptr;
 };

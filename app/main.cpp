@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     diary::DiaryApplication app(argc, argv);
     // Connects while the fonts are set up; the menu bar made below waits for it.
     std::jthread sessionBus = diary::startConnectingSessionBus();
-    QApplication::setApplicationName(QStringLiteral("rukanote"));
+    QApplication::setApplicationName(diary::DiaryApplication::kFolderName);
     diary::waitFor(fontConfiguration);
     diary::installFontSubstitutions();
     diary::useJapaneseLocale();
@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     // the window the orderly way once the event loop starts.
     diary::closeOnTerminationSignals(&weekWindow);
     weekWindow.startUp();
+    // Before the tray can show: its title is the application's name.
+    diary::DiaryApplication::useShownName(weekWindow);
     diary::Commands& commands = *diary::Commands::of(weekWindow);
     // Taken after the first frame with the reminders; a second start meanwhile waits.
     diary::InstanceChannel channel(home);

@@ -60,7 +60,34 @@ class Mock {
         process_.start(kPython, args);
         ready_ = process_.waitForStarted(5000) && waitForName();
     }
+    // A bare object `path` with `interface` under `name` on the session bus, which the test
+    // gives its methods and properties (add).
+    Mock(const QString& busAddress, const QString& name, const QString& path,
+         const QString& interface, fs::path log)
+        : address_(busAddress), name_(name), log_(std::move(log)) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        process_.setProcessEnvironment(env);
+        process_.start(kPython,
+                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("-l"),
+                        QString::fromStdString(log_.string()), name, path, interface});
+        ready_ = process_.waitForStarted(5000) && waitForName();
+    }
     ~Mock() { stopProcess(process_); }
+
+    // Calls a method of the mock's own interface on the object `path`: `call` is its Python
+    // call on `o`, such as "AddProperty('i', 'P', True", closed here.
+    bool add(const QString& path, const QString& call) {
+        const QString script = QStringLiteral(
+                                   "import dbus, sys\n"
+                                   "b = dbus.bus.BusConnection(sys.argv[1])\n"
+                                   "o = b.get_object(sys.argv[2], sys.argv[3])\n"
+                                   "o.%1, dbus_interface='org.freedesktop.DBus.Mock')\n")
+                                   .arg(call);
+        QProcess p;
+        p.start(kPython, {QStringLiteral("-c"), script, address_, name_, path});
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
     bool ready() const { return ready_; }
 
     // Emits a signal from the mocked object, as the real service would.
@@ -158,6 +185,16 @@ class Screen {
         return found;
     }
 
+    // The class of a window's WM_CLASS, which a desktop entry's StartupWMClass matches.
+    std::string windowClass(Window w) {
+        XClassHint hint{};
+        if (!XGetClassHint(display_, w, &hint)) return {};
+        std::string c = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return c;
+    }
+
     bool waitShown(bool shown, int ms = 15000) {
         const QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
@@ -237,7 +274,9 @@ class RemindersOnTheBus : public ::testing::Test {
         writeFileBytes(temp_.path() / "faketime", std::string("@") + moment + "\n");
     }
 
-    QProcess& start(QStringList extra = {}) {
+    // With `home` false the diary is kept where the program keeps it by default, in the
+    // data folder under XDG_DATA_HOME (temp_/data).
+    QProcess& start(QStringList extra = {}, bool home = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session_->address());
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), system_->address());
@@ -251,12 +290,14 @@ class RemindersOnTheBus : public ::testing::Test {
         env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   QString::fromStdString((temp_.path() / "data").string()));
         programs_.push_back(std::make_unique<QProcess>());
         QProcess& p = *programs_.back();
         p.setProcessEnvironment(env);
-        p.start(
-            QStringLiteral(RUKANOTE_EXE),
-            QStringList{QStringLiteral("--home"), QString::fromStdString(home().string())} + extra);
+        const QStringList where{QStringLiteral("--home"),
+                                QString::fromStdString(this->home().string())};
+        p.start(QStringLiteral(RUKANOTE_EXE), (home ? where : QStringList()) + extra);
         EXPECT_TRUE(p.waitForStarted(10000));
         return p;
     }
@@ -358,6 +399,66 @@ TEST_F(RemindersOnTheBus, WithTheWindowClosedItStillNotifiesAndComesBackWhenAske
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+// On a desktop with a tray (a StatusNotifierWatcher with a host), the window closed puts
+// the program in the tray under its own name, while the names made from the program's
+// Latin name stay: the data folder and the window class that the desktop entry matches.
+TEST_F(RemindersOnTheBus, TheTrayItemIsTitledByTheProgramsNameAndTheDataFolderStays) {
+    const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+    Mock watcher(session_->address(), watcherName, watcherPath, watcherName,
+                 temp_.path() / "watcher.log");
+    ASSERT_TRUE(watcher.ready());
+    ASSERT_TRUE(watcher.add(watcherPath, QStringLiteral("AddMethod('%1', "
+                                                        "'RegisterStatusNotifierItem', 's', '', ''")
+                                             .arg(watcherName)));
+    for (const char* property :
+         {"'IsStatusNotifierHostRegistered', True", "'ProtocolVersion', dbus.Int32(0)",
+          "'RegisteredStatusNotifierItems', dbus.Array([], signature='s')"}) {
+        ASSERT_TRUE(watcher.add(
+            watcherPath,
+            QStringLiteral("AddProperty('%1', %2").arg(watcherName, QLatin1String(property))));
+    }
+
+    QProcess& program = start({}, false);
+    ASSERT_TRUE(screen_->waitShown(true));
+    EXPECT_EQ(screen_->windowClass(screen_->shownWindow()), "rukanote");
+    const fs::path data = temp_.path() / "data";
+    EXPECT_TRUE(fs::exists(data / "rukanote" / "RukaNote.ini")) << "the diary moved";
+    EXPECT_FALSE(fs::exists(data / "ルカノート"));
+
+    screen_->pressCloseBox(screen_->shownWindow());
+    ASSERT_TRUE(screen_->waitShown(false));
+    // The item registers itself with the watcher by its bus name.
+    std::string item;
+    const QDeadlineTimer deadline(10000);
+    while (item.empty() && !deadline.hasExpired()) {
+        const std::string log = watcher.log();
+        const std::size_t at = log.find("RegisterStatusNotifierItem \"");
+        if (at != std::string::npos) {
+            const std::size_t begin = at + std::string("RegisterStatusNotifierItem \"").size();
+            item = log.substr(begin, log.find('"', begin) - begin);
+        } else {
+            QThread::msleep(100);
+        }
+    }
+    ASSERT_FALSE(item.empty()) << "no tray item registered: " << watcher.log();
+    QProcess get;
+    get.start(
+        QStringLiteral("dbus-send"),
+        {QStringLiteral("--bus=") + session_->address(), QStringLiteral("--print-reply"),
+         QStringLiteral("--dest=") + QString::fromStdString(item),
+         QStringLiteral("/StatusNotifierItem"),
+         QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+         QStringLiteral("string:org.kde.StatusNotifierItem"), QStringLiteral("string:Title")});
+    ASSERT_TRUE(get.waitForFinished(10000));
+    const QString reply = QString::fromUtf8(get.readAllStandardOutput());
+    EXPECT_TRUE(reply.contains(QStringLiteral("\"ルカノート\""))) << reply.toStdString();
+    EXPECT_EQ(notifications_->notifies().size(), 0u) << "with a tray it needs no word";
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 // 「終了」 on the notice that it goes on in the background ends the program the orderly way.

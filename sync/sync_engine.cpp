@@ -190,6 +190,8 @@ class Run {
     struct Upload {
         std::size_t event;
         bool remove = false;
+        // A delete: the records the event stood for, kept with it once it is gone.
+        std::vector<LocalItem> removedItems = {};
     };
 
     std::vector<LocalItem> itemsOf(const std::string& ics) { return itemsOfEvent(ics, expansion_); }
@@ -383,7 +385,7 @@ class Run {
             addLocal(e, s.onlyFrom);
             next_.push_back(std::move(e));
         }
-        keepAsNew(fresh);
+        keepAsNew(sendAgainAsRemoved(std::move(fresh)));
 
         withFiles([&] { applyLocal(changes->token); });
         return upload();
@@ -615,7 +617,7 @@ class Run {
         if (localChanged && !delta.empty() && !(present.empty() && toWrite.empty() && !series))
             changedText = changedEventText(e.ics, delta, options_.nowUtc);
         SyncedEvent kept = std::move(e);
-        kept.items = std::move(present);
+        std::vector<LocalItem> was = std::exchange(kept.items, std::move(present));
         kept.items.insert(kept.items.end(), toWrite.begin(), toWrite.end());
         if (!toWrite.empty()) {
             kept.applyPending = true;
@@ -630,7 +632,7 @@ class Run {
             if (kept.etag.empty() && kept.uploadPending) return;  // never reached the server
             // Kept as pending until the server confirms, so a failed delete is sent again.
             kept.uploadPending = true;
-            uploads_.push_back({next_.size(), true});
+            uploads_.push_back({next_.size(), true, std::move(was)});
             next_.push_back(std::move(kept));
             return;
         }
@@ -674,13 +676,14 @@ class Run {
         std::vector<std::size_t> sent;  // since the last save
         std::vector<bool> drop(state_.events.size(), false);
         try {
-            for (const Upload& u : uploads_) {
+            for (Upload& u : uploads_) {
                 SyncedEvent& e = state_.events[u.event];
                 ++report_.requests;
                 if (u.remove) {
                     const WriteResult r = server_.remove(e.href, e.etag);
                     if (r.outcome == WriteOutcome::Conflict) continue;
                     drop[u.event] = true;
+                    keepRemoved(e, std::move(u.removedItems));
                     ++report_.removedRemote;
                     continue;
                 }
@@ -706,6 +709,42 @@ class Run {
         }
         saveWithout(drop);
         return true;
+    }
+
+    // An event the diary deleted, gone from the server now: kept with the records it stood
+    // for, so that they coming back send it again (sendAgainAsRemoved).
+    void keepRemoved(const SyncedEvent& e, std::vector<LocalItem> items) {
+        if (items.empty()) return;
+        SyncedEvent gone;
+        gone.href = e.href;
+        gone.uid = e.uid;
+        gone.ics = e.ics;
+        gone.items = std::move(items);
+        state_.removed.push_back(std::move(gone));
+        if (state_.removed.size() > kRemovedKept)
+            state_.removed.erase(state_.removed.begin(),
+                                 state_.removed.end() - static_cast<std::ptrdiff_t>(kRemovedKept));
+    }
+
+    // Records new to the sync that are exactly those of an event the diary deleted (an undo
+    // of the delete): that event is sent again, at its address with its UID and the
+    // server's last copy, so that all the diary does not show comes back with it. Returns
+    // the records that are new events.
+    std::vector<LocalItem> sendAgainAsRemoved(std::vector<LocalItem> fresh) {
+        for (auto it = state_.removed.rbegin(); it != state_.removed.rend() && !fresh.empty();) {
+            Split s = split(fresh, it->items);
+            if (!s.onlyTake.empty()) {
+                ++it;
+                continue;
+            }
+            SyncedEvent again = std::move(*it);
+            again.uploadPending = true;
+            fresh = std::move(s.onlyFrom);
+            uploads_.push_back({next_.size()});
+            next_.push_back(std::move(again));
+            it = std::make_reverse_iterator(state_.removed.erase(std::next(it).base()));
+        }
+        return fresh;
     }
 
     void saveWithout(const std::vector<bool>& drop) {

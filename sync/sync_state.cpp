@@ -175,7 +175,9 @@ constexpr std::string_view kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS events(href TEXT PRIMARY KEY, etag TEXT NOT NULL,"
     " uid TEXT NOT NULL, ics BLOB NOT NULL, pending TEXT NOT NULL, items BLOB NOT NULL,"
-    " digest INTEGER NOT NULL);";
+    " digest INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS removed(seq INTEGER PRIMARY KEY, href TEXT NOT NULL,"
+    " uid TEXT NOT NULL, ics BLOB NOT NULL, items BLOB NOT NULL, digest INTEGER NOT NULL);";
 constexpr std::string_view kFormat = "rukanote-sync-db 1";
 
 fs::path legacyStatePath(const fs::path& home) {
@@ -367,6 +369,43 @@ bool statePresent(const fs::path& file) {
     return true;
 }
 
+void readItems(std::string_view items, SyncedEvent& e) {
+    Reader in(items);
+    while (!in.atEnd()) {
+        const auto [key, value] = in.next();
+        if (key != "item") damaged();
+        e.items.push_back(decodeItem(value));
+    }
+}
+
+// The deleted events are few (kRemovedKept at most): written anew whenever they differ
+// from those saved, which their digest in the meta table tells.
+void saveRemoved(Database& db, const SyncState& state) {
+    std::uint64_t all = 14695981039346656037ull;
+    std::vector<std::pair<std::string, std::int64_t>> rows;
+    for (const SyncedEvent& e : state.removed) {
+        std::string items = itemsText(e);
+        const std::int64_t digest = digestOf(e, items);
+        all = (all ^ static_cast<std::uint64_t>(digest)) * 1099511628211ull;
+        rows.emplace_back(std::move(items), digest);
+    }
+    const std::string allText = std::to_string(all);
+    {
+        Database::Statement saved(db, "SELECT value FROM meta WHERE key = 'removed'");
+        if (saved.step() && saved.text(0) == allText) return;
+    }
+    db.exec("DELETE FROM removed");
+    Database::Statement write(
+        db, "INSERT INTO removed(seq, href, uid, ics, items, digest) VALUES(?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SyncedEvent& e = state.removed[i];
+        write.bind(1, static_cast<std::int64_t>(i)).bind(2, e.href).bind(3, e.uid).bind(4, e.ics);
+        write.bind(5, rows[i].first).bind(6, rows[i].second).run();
+    }
+    Database::Statement meta(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('removed', ?)");
+    meta.bind(1, allText).run();
+}
+
 SyncState readDatabase(const fs::path& file) {
     // An empty file would be an empty database to SQLite, and then the first sync again.
     std::error_code ec;
@@ -395,14 +434,26 @@ SyncState readDatabase(const fs::path& file) {
             e.uploadPending = pending.find('U') != std::string::npos;
             e.applyPending = pending.find('A') != std::string::npos;
             const std::string items = rows.text(5);
-            Reader in(items);
-            while (!in.atEnd()) {
-                const auto [key, value] = in.next();
-                if (key != "item") damaged();
-                e.items.push_back(decodeItem(value));
-            }
+            readItems(items, e);
             if (digestOf(e, items) != rows.number(6)) damaged();
             state.events.push_back(std::move(e));
+        }
+        // A state saved before the diary kept its deleted events has no table of them.
+        Database::Statement table(
+            db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'removed'");
+        if (table.step() && table.number(0) > 0) {
+            Database::Statement removed(
+                db, "SELECT href, uid, ics, items, digest FROM removed ORDER BY seq");
+            while (removed.step()) {
+                SyncedEvent e;
+                e.href = removed.text(0);
+                e.uid = removed.text(1);
+                e.ics = removed.text(2);
+                const std::string items = removed.text(3);
+                readItems(items, e);
+                if (digestOf(e, items) != removed.number(4)) damaged();
+                state.removed.push_back(std::move(e));
+            }
         }
     }
     return state;
@@ -471,6 +522,7 @@ void saveState(const fs::path& home, const SyncState& state) {
         }
         Database::Statement remove(db, "DELETE FROM events WHERE href = ?");
         for (const auto& [href, digest] : stored) remove.bind(1, href).run();
+        saveRemoved(db, state);
         transaction.commit();
     }
     // The first save to the database ends the text files of an earlier version.

@@ -44,8 +44,14 @@ struct SyncState {
     std::string calendarUrl;
     std::string syncToken;  // empty: the next listing is a full one
     std::vector<SyncedEvent> events;
+    // Events the diary deleted and the server deleted after it, the latest last, with the
+    // records they stood for and the server's last copy (no etag): when the same records
+    // come back (the delete undone), they are sent again as the same event, with its UID
+    // and everything the diary does not show. At most kRemovedKept are kept.
+    std::vector<SyncedEvent> removed;
     bool operator==(const SyncState&) const = default;
 };
+inline constexpr std::size_t kRemovedKept = 1000;
 
 // The state's database (SQLite, in WAL mode, with its -wal and -shm files beside it while
 // it is in use).

@@ -153,6 +153,39 @@ TEST(SyncState, TheTextStateOfAnEarlierVersionIsReadAndReplacedByTheFirstSave) {
     EXPECT_EQ(sync::loadState(home.path()), expected);
 }
 
+// The events the diary deleted are kept beside the others, in their order; a state saved
+// before they were kept reads with none, and a damaged one is refused.
+TEST(SyncState, KeepsTheEventsTheDiaryDeleted) {
+    TempHome home;
+    sync::SyncState state = sampleState();
+    for (const char* uid : {"gone-2", "gone-1"}) {
+        state.removed.push_back(
+            {std::string("/cal/") + uid + ".ics",
+             "",
+             uid,
+             "BEGIN:VCALENDAR\r\nUID:" + std::string(uid) + "\r\nEND:VCALENDAR\r\n",
+             {entryItem(entryOf(kMonday, 2, 9, 0, 10, 0, 0.0f, uid))}});
+    }
+    sync::saveState(home.path(), state);
+    EXPECT_EQ(sync::loadState(home.path()), state);
+    state.removed.erase(state.removed.begin());
+    sync::saveState(home.path(), state);
+    EXPECT_EQ(sync::loadState(home.path()), state);
+
+    const std::string file = sync::stateFilePath(home.path()).string();
+    const auto exec = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    exec("UPDATE removed SET uid = 'x'");
+    EXPECT_EQ(errorNumberOf([&] { sync::loadState(home.path()); }), err::BadFileFormat);
+    exec("DROP TABLE removed; DELETE FROM meta WHERE key = 'removed'");
+    state.removed.clear();
+    EXPECT_EQ(sync::loadState(home.path()), state);
+}
+
 TEST(SyncState, ADamagedDatabaseIsRefusedNotTakenForAnEmptyState) {
     TempHome saved;
     sync::saveState(saved.path(), sampleState());

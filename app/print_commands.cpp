@@ -2,7 +2,9 @@
 // 「印刷の設定と印刷(&P)...」 and 「PDFに書き出す(&F)...」 in the File menu, before its last item.
 // Each asks the choices first (kept for the next time), starting from the window's week or
 // month. The menu bar's 「印刷(&P)」 and the toolbar's button stay the direct prints of the
-// week.
+// week. Where the printing module is not in the build, no command that needs it is shown
+// (it could only report the missing part): neither direct print, nor the preview and the
+// print dialog; the PDF, written without the module, stays.
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
@@ -10,12 +12,14 @@
 #include "app/commands.h"
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
+#include "drawing/tool_button_image.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "memo/month_window.h"
 #include "printing/file_diary_source.h"
 #include "printing/printable_pages.h"
 #include "printing/qt_pdf_export.h"
 #include "printing/qt_print_choices.h"
+#include "printing/qt_printer.h"
 #include "week/qt_koyomi_setting.h"
 #include "week/week_window.h"
 #include "widgets/qt_file_chooser.h"
@@ -32,6 +36,14 @@ printing::FileDiarySource diaryOf(const AppContext& context) {
         context.home,
         {nationalHolidaysShownSetting(context.userSettings),
          rokuyoShownSetting(context.userSettings), eraYearShownSetting(context.userSettings)});
+}
+
+// Whether the printer or the dialogs are there but their module is not.
+bool printerMissing(const AppContext& context) {
+    return context.printer != nullptr && !context.printer->available();
+}
+bool dialogsMissing(const AppContext& context) {
+    return context.printDialogs != nullptr && !context.printDialogs->available();
 }
 
 void run(Kind kind, QWidget& window, AppContext& context, Date from, Date to) {
@@ -90,6 +102,7 @@ void addItems(QWidget& window, QMenu* fileMenu, QAction* before, AppContext& con
     };
     fileMenu->insertSeparator(before);
     for (const auto& item : items) {
+        if (item.kind != Kind::Pdf && dialogsMissing(context)) continue;
         auto* a = new QAction(QString::fromUtf8(item.caption), fileMenu);
         a->setObjectName(QLatin1String(item.name));
         fileMenu->insertAction(before, a);
@@ -106,6 +119,11 @@ void addItems(QWidget& window, QMenu* fileMenu, QAction* before, AppContext& con
 
 void addPrintCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
+    if (printerMissing(commands.context())) {
+        weekly.printAction->setVisible(false);
+        weekly.compactPrintAction->setVisible(false);
+        weekly.toolButtons[1]->hide();
+    }
     addItems(weekly, weekly.fileMenu, weekly.quitAction, commands.context(), [&weekly] {
         return std::pair{weekly.shownMonday(), addDays(weekly.shownMonday(), 6)};
     });

@@ -33,6 +33,9 @@ class PrintDialogs {
     // QPrintDialog (the system's printers, copies, range of pages), then the pages go to the
     // chosen printer. True when they were printed.
     virtual bool print(QWidget* parent, PrintablePages& pages) = 0;
+    // False where the dialogs cannot be had (the printing module is not in the build): the
+    // program then shows neither command.
+    virtual bool available() const { return true; }
 };
 
 }  // namespace diary

@@ -5,6 +5,10 @@
 
 namespace diary {
 
+namespace {
+const QString kModule = QStringLiteral("rukanote-printing");
+}  // namespace
+
 LoadedPrintDialogs::LoadedPrintDialogs(QStringList folders) : folders_(std::move(folders)) {}
 
 LoadedPrintDialogs::~LoadedPrintDialogs() = default;
@@ -12,12 +16,16 @@ LoadedPrintDialogs::~LoadedPrintDialogs() = default;
 PrintDialogs& LoadedPrintDialogs::loaded() {
     if (!loaded_) {
         using Make = PrintDialogs* (*)();
-        const auto make = reinterpret_cast<Make>(loadModuleFunction(
-            folders_, QStringLiteral("rukanote-printing"), "rukanote_make_print_dialogs",
-            err::PrinterError, QStringLiteral("印刷")));
+        const auto make = reinterpret_cast<Make>(
+            loadModuleFunction(folders_, kModule, "rukanote_make_print_dialogs", err::PrinterError,
+                               QStringLiteral("印刷")));
         loaded_.reset(make());
     }
     return *loaded_;
+}
+
+bool LoadedPrintDialogs::available() const {
+    return moduleFound(folders_, kModule);
 }
 
 void LoadedPrintDialogs::preview(QWidget* parent, PrintablePages& pages) {

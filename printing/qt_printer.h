@@ -35,6 +35,9 @@ class PrinterProvider {
     // Begins a document named `documentName` (the spooler's job title). Throws DiaryError
     // (err::PrinterError) when there is no printer or it cannot be opened.
     virtual std::unique_ptr<PrintJob> begin(const QString& documentName) = 0;
+    // False where printing cannot be had (the printing module is not in the build): the
+    // program then shows no command that prints.
+    virtual bool available() const { return true; }
 };
 
 // The system's printer, without a print dialog: the default printer when `printerName` is

@@ -18,6 +18,10 @@ QString LoadedSystemPrinter::moduleFileName() {
     return diary::moduleFileName(kModule);
 }
 
+bool LoadedSystemPrinter::available() const {
+    return moduleFound(folders_, kModule);
+}
+
 std::unique_ptr<PrintJob> LoadedSystemPrinter::begin(const QString& documentName) {
     if (!loaded_) {
         using Make = PrinterProvider* (*)(const QString*);

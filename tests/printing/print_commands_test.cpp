@@ -15,8 +15,11 @@
 #include <deque>
 
 #include "app/commands.h"
+#include "drawing/tool_button_image.h"
 #include "memo/month_window.h"
 #include "printing/printable_pages.h"
+#include "printing/qt_print_dialogs_loader.h"
+#include "printing/qt_printer_loader.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
@@ -71,6 +74,41 @@ TEST(PrintCommands, BothFileMenusHoldTheThreeItemsWithKeysOfTheirOwn) {
                     EXPECT_NE(accessKey(other->text()), key)
                         << name << " and " << other->text().toStdString();
                 }
+        }
+    }
+}
+
+// Without the printing module (a build that has none) no command that needs it is shown:
+// the week's print on the menu bar, its compact print and the toolbar's printer, and the
+// preview and the print dialog of both File menus; the PDF, written without the module,
+// stays. With the module beside the program they are all there.
+TEST(PrintCommands, ThoseThatNeedTheModuleAreShownOnlyWithIt) {
+    const struct {
+        const char* folder;
+        bool shown;
+    } cases[] = {{"/nonexistent", false}, {RUKANOTE_MODULE_DIR, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        testing::WeekWorld w(2027, 1, 6);
+        LoadedSystemPrinter printer({QString::fromUtf8(c.folder)});
+        LoadedPrintDialogs dialogs({QString::fromUtf8(c.folder)});
+        EXPECT_EQ(printer.available(), c.shown);
+        EXPECT_EQ(dialogs.available(), c.shown);
+        w.world.context.printer = &printer;
+        w.world.context.printDialogs = &dialogs;
+        WeekWindow& form = w.start();
+        for (const char* name : {"mnuInsatu", "mnuFileKanniInsatu"}) {
+            ASSERT_NE(item(form, name), nullptr) << name;
+            EXPECT_EQ(item(form, name)->isVisible(), c.shown) << name;
+        }
+        EXPECT_EQ(form.toolButtons[1]->isVisibleTo(&form), c.shown) << "the toolbar's printer";
+        Commands::of(form)->showMonthWindow();
+        MonthWindow* month = Commands::of(form)->monthWindow();
+        ASSERT_NE(month, nullptr);
+        for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(month)}) {
+            for (const char* name : {"mnuFileInsatuPreview", "mnuFileInsatuSettei"})
+                EXPECT_EQ(item(*window, name) != nullptr, c.shown) << name;
+            EXPECT_NE(item(*window, "mnuFilePdf"), nullptr);
         }
     }
 }

@@ -16,7 +16,7 @@ namespace diary::testing {
 namespace {
 
 // The 40 text bytes of the week's first record.
-std::string storedText(const EntryWorld& w) {
+std::string storedBytes(const EntryWorld& w) {
     return w.fileBytes().substr(10, storage::ScheduleRecord::kTextBytes);
 }
 std::string padded(const std::string& text) {
@@ -39,7 +39,7 @@ TEST(EntryDialogKeys, EnterBreaksTheLineAndCtrlEnterStoresItAsCrLf) {
             closed = !f->isVisible();
         }));
         EXPECT_TRUE(closed);
-        EXPECT_EQ(storedText(w), padded("dentist\r\n10am"));
+        EXPECT_EQ(storedBytes(w), padded("dentist\r\n10am"));
     }
 }
 
@@ -60,7 +60,7 @@ TEST(EntryDialogKeys, ChangeDialogReadsCrLfAndCtrlEnterRewritesIt) {
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].color, 4.0f);
-    EXPECT_EQ(storedText(w), padded("a\r\nb"));
+    EXPECT_EQ(storedBytes(w), padded("a\r\nb"));
 }
 
 // Ctrl+Enter runs the store's own check of the changed fields: a refused one keeps the

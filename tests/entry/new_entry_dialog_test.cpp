@@ -7,6 +7,7 @@
 
 #include "entry/entry_dialog.h"
 #include "entry/entry_world.h"
+#include "support_qt/text_colors.h"
 #include "week/span_pick.h"
 
 namespace diary::testing {
@@ -14,8 +15,6 @@ namespace {
 
 using week::columnX;
 using week::yOfTime;
-
-const QColor kBlack(0, 0, 0);
 
 class NewEntryDialogTest : public ::testing::Test {
   protected:

@@ -14,6 +14,7 @@
 #include "gotodate/go_to_date_dialog.h"
 #include "holidays/holiday_editor.h"
 #include "support_qt/qt_input.h"
+#include "support_qt/text_colors.h"
 #include "support_qt/week_world.h"
 
 namespace diary::testing {
@@ -21,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QColor kBlack(0, 0, 0);
 const QColor kBrightRed(255, 0, 0);
 
 void goTo(WeekWindow& f, const char* y, const char* m, const char* d) {

@@ -10,11 +10,12 @@
 #include "support/dates_errors.h"
 #include "support/fakes.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/text_colors.h"
 
 namespace diary {
 namespace {
 
-const QColor kRed(255, 0, 0);
+using testing::kRed;
 
 bool red(const QCalendarWidget& c, int y, int m, int d) {
     return c.dateTextFormat(QDate(y, m, d)).foreground().color() == kRed;

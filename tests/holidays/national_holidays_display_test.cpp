@@ -17,17 +17,17 @@
 #include "printing/qt_printer.h"
 #include "storage/holiday_file.h"
 #include "support_qt/pdf_tools.h"
+#include "support_qt/text_colors.h"
 #include "support_qt/week_world.h"
 
 namespace diary {
 namespace {
 
+using testing::kBlack;
+using testing::kRed;
 using testing::MemoWorld;
 using testing::WeekWorld;
 using testing::ymd;
-
-const QColor kRed(255, 0, 0);
-const QColor kBlack(0, 0, 0);
 
 // The checkable menu item 「国民の祝日を表示」 of a window.
 QAction* kokumin(const QWidget& window) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/dates_errors.h"
 #include "support/fakes.h"
 
 namespace diary {
@@ -14,9 +15,7 @@ namespace {
 
 using namespace std::chrono;
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{year{y}, month{m}, day{d}};
-}
+using testing::ymd;
 
 TEST(EraYear, TextAtTheEraBoundaries) {
     struct Case {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dates_errors.h"
+
 namespace diary {
 
 void PrintTo(const LunisolarDate& d, std::ostream* out) {
@@ -15,9 +17,7 @@ namespace {
 
 using namespace std::chrono;
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{year{y}, month{m}, day{d}};
-}
+using testing::ymd;
 
 std::string text(Date d) {
     return shortDateText(d);

@@ -4,12 +4,11 @@
 
 #include "context/qt_error_report.h"
 #include "memo_world.h"
+#include "support_qt/text_colors.h"
 
 namespace diary::testing {
 namespace {
 namespace fs = std::filesystem;
-
-const QColor kRed(255, 0, 0);
 
 void expectOneReport(const ScriptedBoxes& boxes) {
     ASSERT_EQ(boxes.shown.size(), 1u);

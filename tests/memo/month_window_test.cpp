@@ -14,14 +14,12 @@
 #include "drawing/tool_button_image.h"
 #include "memo_world.h"
 #include "storage/holiday_file.h"
+#include "support_qt/text_colors.h"
 #include "widgets/qt_whole_text_label.h"
 
 namespace diary::testing {
 namespace {
 using namespace std::chrono;
-
-const QColor kRed(255, 0, 0);
-const QColor kBlack(0, 0, 0);
 
 void writeHolidays(const std::filesystem::path& home,
                    std::initializer_list<std::tuple<int, int, int>> dates) {

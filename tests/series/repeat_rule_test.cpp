@@ -11,7 +11,7 @@ namespace diary::series {
 namespace {
 
 using testing::ymd;
-using Kind = RepeatEnd::Kind;
+using EndKind = RepeatEnd::Kind;
 
 struct ChoiceCase {
     Repeat repeat;
@@ -43,14 +43,14 @@ TEST(RepeatRule, EachChoiceHasItsTextAndRuleForThePickedDay) {
 
 TEST(RepeatRule, TheEndIsAnUntilOfTheStartsKindOrACount) {
     const Date day = ymd(2027, 1, 4);
-    const RuleChoice until{Repeat::Weekly, {Kind::Until, ymd(2027, 3, 31), 0}};
+    const RuleChoice until{Repeat::Weekly, {EndKind::Until, ymd(2027, 3, 31), 0}};
     EXPECT_EQ(ruleText(until, day, true), "FREQ=WEEKLY;UNTIL=20270331T235959;BYDAY=MO");
     EXPECT_EQ(ruleText(until, day, false), "FREQ=WEEKLY;UNTIL=20270331;BYDAY=MO");
     EXPECT_EQ(choiceOfRule(ruleText(until, day, true), day), until);
-    const RuleChoice count{Repeat::Daily, {Kind::Count, {}, 10}};
+    const RuleChoice count{Repeat::Daily, {EndKind::Count, {}, 10}};
     EXPECT_EQ(ruleText(count, day, true), "FREQ=DAILY;COUNT=10");
     EXPECT_EQ(choiceOfRule("FREQ=DAILY;COUNT=10", day), count);
-    EXPECT_EQ(ruleWithEnd("FREQ=DAILY;COUNT=10", {Kind::Until, ymd(2027, 1, 9), 0}, false),
+    EXPECT_EQ(ruleWithEnd("FREQ=DAILY;COUNT=10", {EndKind::Until, ymd(2027, 1, 9), 0}, false),
               "FREQ=DAILY;UNTIL=20270109");
     EXPECT_EQ(ruleWithEnd("FREQ=DAILY;UNTIL=20270109", {}, false), "FREQ=DAILY");
 }

@@ -60,10 +60,10 @@ struct Paths {
 // What the files hold: the bytes of each record, in file order.
 using Model = std::array<std::vector<std::string>, kTargets>;
 
-enum class Kind { Append, Replace, Delete };
-struct Operation {
+enum class ChangeKind { Append, Replace, Delete };
+struct RecordChange {
     Target target;
-    Kind kind;
+    ChangeKind kind;
     std::size_t n;       // record number for a replace or delete, from 1
     std::string record;  // the bytes written by an append or replace
 };
@@ -90,32 +90,32 @@ std::string recordFor(Target target, std::uint64_t i) {
     }
 }
 
-// Operation i, chosen from what the files hold so that the sequence is the same in the
+// Change i, chosen from what the files hold so that the sequence is the same in the
 // child and in the test.
-Operation operationFor(const Model& model, std::uint64_t i) {
+RecordChange operationFor(const Model& model, std::uint64_t i) {
     std::mt19937_64 rng(0x9E3779B97F4A7C15ULL ^ i);
     const auto target = static_cast<Target>(rng() % kTargets);
     const std::size_t count = model[target].size();
-    Kind kind = Kind::Append;
+    ChangeKind kind = ChangeKind::Append;
     if (count >= kMostRecords) {
-        kind = rng() % 2 == 0 ? Kind::Replace : Kind::Delete;
+        kind = rng() % 2 == 0 ? ChangeKind::Replace : ChangeKind::Delete;
     } else if (count > 0) {
-        kind = std::array{Kind::Append, Kind::Replace, Kind::Delete}[rng() % 3];
+        kind = std::array{ChangeKind::Append, ChangeKind::Replace, ChangeKind::Delete}[rng() % 3];
     }
     const std::size_t n = count == 0 ? 1 : 1 + rng() % count;
     return {target, kind, n, recordFor(target, i)};
 }
 
-void applyTo(Model& model, const Operation& op) {
+void applyTo(Model& model, const RecordChange& op) {
     auto& records = model[op.target];
     switch (op.kind) {
-        case Kind::Append:
+        case ChangeKind::Append:
             records.push_back(op.record);
             break;
-        case Kind::Replace:
+        case ChangeKind::Replace:
             records[op.n - 1] = op.record;
             break;
-        case Kind::Delete:
+        case ChangeKind::Delete:
             records.erase(records.begin() + static_cast<std::ptrdiff_t>(op.n - 1));
             break;
     }
@@ -127,27 +127,28 @@ fs::path memoTemp(const Paths& paths) {
     return fs::path(paths.memo).replace_extension(".dat2");
 }
 
-void perform(const Paths& paths, const Operation& op) {
+void perform(const Paths& paths, const RecordChange& op) {
     switch (op.target) {
         case Week:
-            if (op.kind == Kind::Append)
+            if (op.kind == ChangeKind::Append)
                 appendWeekRecord(paths.week, ScheduleRecord::decode(op.record));
-            if (op.kind == Kind::Replace)
+            if (op.kind == ChangeKind::Replace)
                 replaceWeekRecord(paths.week, op.n, ScheduleRecord::decode(op.record));
-            if (op.kind == Kind::Delete) deleteWeekRecord(paths.week, op.n);
+            if (op.kind == ChangeKind::Delete) deleteWeekRecord(paths.week, op.n);
             break;
         case Holiday:
-            if (op.kind == Kind::Append)
+            if (op.kind == ChangeKind::Append)
                 appendHoliday(paths.home, HolidayRecord::decode(op.record));
-            if (op.kind == Kind::Replace)
+            if (op.kind == ChangeKind::Replace)
                 replaceHoliday(paths.home, op.n, HolidayRecord::decode(op.record));
-            if (op.kind == Kind::Delete) deleteHoliday(paths.home, op.n);
+            if (op.kind == ChangeKind::Delete) deleteHoliday(paths.home, op.n);
             break;
         default:
-            if (op.kind == Kind::Append) appendMemo(paths.memo, MemoRecord::decode(op.record));
-            if (op.kind == Kind::Replace)
+            if (op.kind == ChangeKind::Append)
+                appendMemo(paths.memo, MemoRecord::decode(op.record));
+            if (op.kind == ChangeKind::Replace)
                 rewriteMemo(paths.memo, op.n, MemoRecord::decode(op.record));
-            if (op.kind == Kind::Delete)
+            if (op.kind == ChangeKind::Delete)
                 deleteRecord(paths.memo, memoTemp(paths), MemoRecord::kSize, op.n);
             break;
     }
@@ -163,7 +164,7 @@ constexpr std::uint64_t kReady = ~std::uint64_t{0};
     try {
         if (::write(ackFd, &kReady, sizeof kReady) != static_cast<ssize_t>(sizeof kReady)) _exit(3);
         for (std::uint64_t i = next;; ++i) {
-            const Operation op = operationFor(model, i);
+            const RecordChange op = operationFor(model, i);
             perform(paths, op);
             applyTo(model, op);
             if (::write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
@@ -210,7 +211,7 @@ std::chrono::microseconds timeOfOneOperation() {
     constexpr int kRuns = 40;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t i = 0; i < kRuns; ++i) {
-        const Operation op = operationFor(model, i);
+        const RecordChange op = operationFor(model, i);
         perform(paths, op);
         applyTo(model, op);
     }
@@ -267,7 +268,7 @@ TEST(CrashInjection, AWriterKilledAnywhereLeavesWholeRecordsAndLosesNothingItRep
         // The operation that was running may have completed, or not begun to show.
         Model onDisk;
         for (int t = 0; t < kTargets; ++t) onDisk[t] = recordsOnDisk(paths, static_cast<Target>(t));
-        const Operation running = operationFor(committed, next);
+        const RecordChange running = operationFor(committed, next);
         Model completed = committed;
         applyTo(completed, running);
         if (onDisk == completed) {
@@ -277,7 +278,7 @@ TEST(CrashInjection, AWriterKilledAnywhereLeavesWholeRecordsAndLosesNothingItRep
         } else {
             ASSERT_EQ(onDisk, committed) << "after kill " << kill << ", with operation " << next
                                          << " running on file " << paths.file(running.target);
-            if (running.kind == Kind::Delete) ++deletesCut;
+            if (running.kind == ChangeKind::Delete) ++deletesCut;
         }
         for (const auto& records : onDisk) recordsChecked += records.size();
     }

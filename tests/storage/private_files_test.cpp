@@ -34,12 +34,12 @@ using testing::ymd;
 
 using fixture::entry;
 
-const Date kMonday = ymd(2026, 5, 11);
+const Date kWeekMonday = ymd(2026, 5, 11);
 
-// The week file of kMonday with the entries 一 and 二.
+// The week file of kWeekMonday with the entries 一 and 二.
 fs::path weekOfTwo(const fs::path& home) {
-    makeWeekFolders(home, kMonday);
-    const fs::path week = weekFilePath(home, kMonday);
+    makeWeekFolders(home, kWeekMonday);
+    const fs::path week = weekFilePath(home, kWeekMonday);
     appendWeekRecord(week, entry("一"));
     appendWeekRecord(week, entry("二"));
     return week;
@@ -91,13 +91,13 @@ TEST(PrivateDiary, ExistingFoldersAndFilesKeepTheirModes) {
     fs::create_directories(home.path() / "Data" / "2026");
     fs::permissions(home.path() / "Data", fs::perms(0755));
     fs::permissions(home.path() / "Data" / "2026", fs::perms(0750));
-    const fs::path week = weekFilePath(home.path(), kMonday);
+    const fs::path week = weekFilePath(home.path(), kWeekMonday);
     testing::writeFileBytes(week, entry("一").encode() + entry("二").encode());
     fs::permissions(week, fs::perms(0644));
     testing::writeFileBytes(settingsFilePath(home.path()), "[x]\r\n");
     fs::permissions(settingsFilePath(home.path()), fs::perms(0640));
 
-    makeWeekFolders(home.path(), kMonday);
+    makeWeekFolders(home.path(), kWeekMonday);
     appendWeekRecord(week, entry("三"));
     deleteWeekRecord(week, 1);
     ASSERT_TRUE(writeSettingsIfExists(home.path(), 1, 2, 3, 4));
@@ -109,8 +109,8 @@ TEST(PrivateDiary, ExistingFoldersAndFilesKeepTheirModes) {
 }
 
 // The rename puts the new file in place; only the folder's flush after it makes the new
-// name survive a power loss (on POSIX; NTFS journals the rename itself). Every replace through a temporary file flushes the folder of
-// the file, after the rename and once.
+// name survive a power loss (on POSIX; NTFS journals the rename itself). Every replace through a
+// temporary file flushes the folder of the file, after the rename and once.
 TEST(DurableReplace, TheFolderIsFlushedAfterTheRename) {
     TempHome home;
     const fs::path week = weekOfTwo(home.path());

@@ -13,9 +13,7 @@ namespace {
 
 using storage::ScheduleRecord;
 
-ScheduleRecord entry(int d, int h1, int m1, int h2, int m2) {
-    return testing::areaEntry(d, h1, m1, h2, m2);
-}
+using testing::areaEntry;
 
 KeySlot at(int d, int hour, int minute) {
     return {d, static_cast<double>(yOfTime(hour, minute))};
@@ -70,11 +68,11 @@ TEST(KeyCursor, PickPointsLieInTheSlotsColumnAndOnItsEdges) {
 
 TEST(KeyCursor, FindsTheEntryThatShowsInTheSlot_AsTheHitTestDoes) {
     const std::vector<ScheduleRecord> records = {
-        entry(2, 9, 0, 10, 0),   // 1: Tuesday 9:00-10:00
-        entry(3, 9, 5, 9, 8),    // 2: Wednesday, three minutes inside the slot of 9:00
-        entry(4, 12, 0, 12, 0),  // 3: Thursday, a flat entry at 12:00
-        entry(5, 6, 0, 6, 30),   // 4: Friday, before the area: its marker at the top
-        entry(2, 9, 30, 11, 0),  // 5: Tuesday, overlapping 1
+        areaEntry(2, 9, 0, 10, 0),   // 1: Tuesday 9:00-10:00
+        areaEntry(3, 9, 5, 9, 8),    // 2: Wednesday, three minutes inside the slot of 9:00
+        areaEntry(4, 12, 0, 12, 0),  // 3: Thursday, a flat entry at 12:00
+        areaEntry(5, 6, 0, 6, 30),   // 4: Friday, before the area: its marker at the top
+        areaEntry(2, 9, 30, 11, 0),  // 5: Tuesday, overlapping 1
     };
     struct Case {
         const char* name;
@@ -108,19 +106,19 @@ TEST(KeyCursor, FindsTheEntryThatShowsInTheSlot_AsTheHitTestDoes) {
 }
 
 TEST(KeyCursor, TabGoesByDayThenTimeThenFileOrder_SkippingDamagedRecords) {
-    ScheduleRecord damaged = entry(1, 8, 0, 9, 0);
+    ScheduleRecord damaged = areaEntry(1, 8, 0, 9, 0);
     damaged.x = 7330;  // no column
-    ScheduleRecord offGrid = entry(1, 8, 0, 9, 0);
+    ScheduleRecord offGrid = areaEntry(1, 8, 0, 9, 0);
     offGrid.x = 400;  // inside Monday's band, but no block stands there
     const std::vector<ScheduleRecord> records = {
-        entry(4, 14, 0, 15, 30),  // 0
-        entry(1, 9, 5, 10, 0),    // 1
-        damaged,                  // 2
-        entry(4, 9, 0, 9, 30),    // 3
-        entry(1, 9, 0, 9, 30),    // 4
-        entry(1, 9, 5, 9, 20),    // 5: starts with 1
-        offGrid,                  // 6
-        entry(7, 4, 0, 5, 0),     // 7: Sunday, a marker at the top
+        areaEntry(4, 14, 0, 15, 30),  // 0
+        areaEntry(1, 9, 5, 10, 0),    // 1
+        damaged,                      // 2
+        areaEntry(4, 9, 0, 9, 30),    // 3
+        areaEntry(1, 9, 0, 9, 30),    // 4
+        areaEntry(1, 9, 5, 9, 20),    // 5: starts with 1
+        offGrid,                      // 6
+        areaEntry(7, 4, 0, 5, 0),     // 7: Sunday, a marker at the top
     };
     EXPECT_EQ(entryTabOrder(records), (std::vector<std::size_t>{4, 1, 5, 3, 0, 7}));
     EXPECT_EQ(entrySlot(records[1]), at(1, 9, 0));  // the slot that holds its top

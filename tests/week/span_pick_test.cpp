@@ -10,9 +10,7 @@ namespace {
 
 using storage::ScheduleRecord;
 
-ScheduleRecord entry(int d, int h1, int m1, int h2, int m2) {
-    return testing::areaEntry(d, h1, m1, h2, m2);
-}
+using testing::areaEntry;
 
 TEST(SpanPick, AcceptedAreaIncludesItsBounds) {
     struct {
@@ -56,7 +54,7 @@ TEST(HitTest, ColumnValueRunsPastSundayAtTheRightEdge) {
 }
 
 TEST(HitTest, InsideTheBlockAcrossTheBandAndNotOnItsEdges) {
-    const std::vector<ScheduleRecord> week{entry(2, 9, 0, 10, 30)};  // Tuesday 1650..2100
+    const std::vector<ScheduleRecord> week{areaEntry(2, 9, 0, 10, 30)};  // Tuesday 1650..2100
     EXPECT_EQ(hitRecord(week, 1340, 1800), 1u);
     EXPECT_EQ(hitRecord(week, 1120, 1651), 1u) << "left edge of the band";
     EXPECT_EQ(hitRecord(week, 2119, 2099), 1u) << "right of the block, over its label";
@@ -67,15 +65,15 @@ TEST(HitTest, InsideTheBlockAcrossTheBandAndNotOnItsEdges) {
 }
 
 TEST(HitTest, FirstStoredOfOverlappingEntriesWins) {
-    const std::vector<ScheduleRecord> week{entry(3, 8, 0, 9, 0), entry(3, 9, 0, 12, 0),
-                                           entry(3, 10, 0, 11, 0)};
+    const std::vector<ScheduleRecord> week{areaEntry(3, 8, 0, 9, 0), areaEntry(3, 9, 0, 12, 0),
+                                           areaEntry(3, 10, 0, 11, 0)};
     EXPECT_EQ(hitRecord(week, 2400, yOfTime(10, 30)), 2u);
     EXPECT_EQ(hitRecord(week, 2400, yOfTime(8, 30)), 1u);
     EXPECT_EQ(hitRecord(week, 2400, yOfTime(9, 0)), 0u) << "the line between 1 and 2";
 }
 
 TEST(HitTest, TheRightEdgeAndOutsideTheAreaHitNothing) {
-    const std::vector<ScheduleRecord> week{entry(7, 8, 0, 20, 0)};
+    const std::vector<ScheduleRecord> week{areaEntry(7, 8, 0, 20, 0)};
     EXPECT_EQ(hitRecord(week, 7000, 3000), 1u);
     EXPECT_EQ(hitRecord(week, 7120, 3000), 0u);
     EXPECT_EQ(hitRecord(week, 7000, 1099), 0u);
@@ -84,7 +82,7 @@ TEST(HitTest, TheRightEdgeAndOutsideTheAreaHitNothing) {
 // Mended: a block of no height (two clicks at one height) is found within 25 units of
 // its line; the strict test y1 < y < y2 could never find it.
 TEST(HitTest, FlatEntryIsFoundWithinFiveMinutes) {
-    const std::vector<ScheduleRecord> week{entry(1, 9, 0, 9, 0)};  // y = 1650
+    const std::vector<ScheduleRecord> week{areaEntry(1, 9, 0, 9, 0)};  // y = 1650
     EXPECT_EQ(hitRecord(week, 400, 1650), 1u);
     EXPECT_EQ(hitRecord(week, 400, 1625), 1u);
     EXPECT_EQ(hitRecord(week, 400, 1675), 1u);
@@ -95,9 +93,9 @@ TEST(HitTest, FlatEntryIsFoundWithinFiveMinutes) {
 // Mended: entries the area cannot show are markers at the edge that a click finds.
 TEST(HitTest, EntriesOutsideTheAreaAreFoundOnTheirEdgeMarkers) {
     const std::vector<ScheduleRecord> week{
-        entry(4, 21, 20, 22, 0),  // typed after the area's end
-        entry(4, 6, 0, 7, 10),    // ends on the area's top edge
-        entry(4, 0, 0, 0, 0),     // an empty hour field stored as 0:00
+        areaEntry(4, 21, 20, 22, 0),  // typed after the area's end
+        areaEntry(4, 6, 0, 7, 10),    // ends on the area's top edge
+        areaEntry(4, 0, 0, 0, 0),     // an empty hour field stored as 0:00
     };
     EXPECT_EQ(hitRecord(week, 3400, 5300), 1u);
     EXPECT_EQ(hitRecord(week, 3400, 5251), 1u);
@@ -110,7 +108,7 @@ TEST(HitTest, EntriesOutsideTheAreaAreFoundOnTheirEdgeMarkers) {
 }
 
 TEST(HitTest, PartlyOutsideEntryIsFoundWhereItShows) {
-    const std::vector<ScheduleRecord> week{entry(5, 6, 0, 8, 0), entry(6, 20, 0, 23, 0)};
+    const std::vector<ScheduleRecord> week{areaEntry(5, 6, 0, 8, 0), areaEntry(6, 20, 0, 23, 0)};
     EXPECT_EQ(hitRecord(week, 4400, 1100), 1u);
     EXPECT_EQ(hitRecord(week, 4400, 1349), 1u);
     EXPECT_EQ(hitRecord(week, 4400, 1350), 0u);
@@ -125,15 +123,15 @@ TEST(EntryPlace, ShapesAndBoxes) {
         EntryShape shape;
         ViewRect box;
     } cases[] = {
-        {"inside", entry(2, 9, 0, 10, 30), EntryShape::Block, {1330, 1650, 1380, 2100}},
-        {"flat", entry(2, 9, 0, 9, 0), EntryShape::Block, {1330, 1650, 1380, 1650}},
-        {"pickedAt7:10", entry(1, 7, 10, 8, 0), EntryShape::Block, {330, 1100, 380, 1350}},
-        {"to21:10", entry(1, 20, 0, 21, 10), EntryShape::Block, {330, 4950, 380, 5300}},
-        {"startsEarly", entry(1, 6, 0, 8, 0), EntryShape::ClippedBlock, {330, 1100, 380, 1350}},
-        {"endsLate", entry(1, 20, 0, 23, 0), EntryShape::ClippedBlock, {330, 4950, 380, 5300}},
-        {"endsAt7:10", entry(1, 6, 0, 7, 10), EntryShape::TopMarker, {330, 1100, 380, 1150}},
+        {"inside", areaEntry(2, 9, 0, 10, 30), EntryShape::Block, {1330, 1650, 1380, 2100}},
+        {"flat", areaEntry(2, 9, 0, 9, 0), EntryShape::Block, {1330, 1650, 1380, 1650}},
+        {"pickedAt7:10", areaEntry(1, 7, 10, 8, 0), EntryShape::Block, {330, 1100, 380, 1350}},
+        {"to21:10", areaEntry(1, 20, 0, 21, 10), EntryShape::Block, {330, 4950, 380, 5300}},
+        {"startsEarly", areaEntry(1, 6, 0, 8, 0), EntryShape::ClippedBlock, {330, 1100, 380, 1350}},
+        {"endsLate", areaEntry(1, 20, 0, 23, 0), EntryShape::ClippedBlock, {330, 4950, 380, 5300}},
+        {"endsAt7:10", areaEntry(1, 6, 0, 7, 10), EntryShape::TopMarker, {330, 1100, 380, 1150}},
         {"startsAt21:10",
-         entry(7, 21, 10, 22, 0),
+         areaEntry(7, 21, 10, 22, 0),
          EntryShape::BottomMarker,
          {6330, 5250, 6380, 5300}},
     };
@@ -145,11 +143,11 @@ TEST(EntryPlace, ShapesAndBoxes) {
 }
 
 TEST(EntryPlace, LabelsBesideTheBoxAndInsideTheAreaForMarkers) {
-    EXPECT_EQ(entryPlace(entry(2, 9, 0, 10, 30)).label, (ViewPoint{1380, 1805}));
+    EXPECT_EQ(entryPlace(areaEntry(2, 9, 0, 10, 30)).label, (ViewPoint{1380, 1805}));
     // Wholly inside keeps the label 70 above the middle, even where that is cut off.
-    EXPECT_EQ(entryPlace(entry(2, 7, 10, 7, 20)).label, (ViewPoint{1380, 1055}));
-    EXPECT_EQ(entryPlace(entry(2, 6, 0, 7, 0)).label, (ViewPoint{1380, 1100}));
-    EXPECT_EQ(entryPlace(entry(2, 22, 0, 23, 0)).label, (ViewPoint{1380, 5160}));
+    EXPECT_EQ(entryPlace(areaEntry(2, 7, 10, 7, 20)).label, (ViewPoint{1380, 1055}));
+    EXPECT_EQ(entryPlace(areaEntry(2, 6, 0, 7, 0)).label, (ViewPoint{1380, 1100}));
+    EXPECT_EQ(entryPlace(areaEntry(2, 22, 0, 23, 0)).label, (ViewPoint{1380, 5160}));
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
-#include <system_error>
 
-#include "base/diary_error.h"
 #include "search/stored_spellings.h"
 #include "search/text_fold.h"
 #include "storage/memo_file.h"
@@ -57,191 +57,167 @@ std::optional<int> monthOfFileName(std::string_view name, std::string_view yearT
     return month;
 }
 
-// The whole records of a file, the partial tail cut off; none when the file cannot be
-// read at all. The bytes are read with one call into a buffer that serves every file.
-class RecordsOf {
-  public:
-    RecordsOf(const fs::path& file, std::size_t size, std::string& buffer)
-        : size_(size), bytes_(buffer) {
-        try {
-            storage::readWholeFileInto(file, buffer);
-        } catch (const DiaryError&) {
-            buffer.clear();
-        }
-    }
-    std::size_t count() const { return bytes_.size() / size_; }
-    std::string_view operator[](std::size_t i) const {
-        return std::string_view(bytes_).substr(i * size_, size_);
-    }
-
-  private:
-    std::size_t size_;
-    const std::string& bytes_;
-};
-
 // A stored text field without its padding. The blank 0x20 is never the second byte of a
-// double-byte character, so the bytes can be cut before they are decoded.
+// double-byte character, so the bytes can be cut before they are decoded. Most of a field is
+// padding: it is looked through eight bytes at a time.
 std::string_view storedText(std::string_view field) {
-    const auto last = field.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
+    std::size_t n = field.size();
+    constexpr std::uint64_t kBlanks = 0x2020202020202020;
+    std::uint64_t eight = 0;
+    while (n >= 8 && (std::memcpy(&eight, field.data() + n - 8, 8), eight == kBlanks)) n -= 8;
+    while (n > 0 && field[n - 1] == ' ') --n;
+    return field.substr(0, n);
+}
+
+// The day of an entry's column from the week's Monday (0 to 6), as the week shows it; a
+// damaged x outside the columns still belongs to the week, on its Monday.
+int dayInWeek(std::int16_t x) {
+    return week::columnOfX(x).value_or(1) - 1;
+}
+
+std::int32_t dayNumber(Date date) {
+    return static_cast<std::int32_t>(std::chrono::sys_days(date).time_since_epoch().count());
 }
 
 }  // namespace
 
 struct DiaryReader {
+    using Item = DiaryText::Item;
     DiaryText& diary;
-    std::string buffer;
 
-    void addWeek(const fs::path& file, Date monday) {
-        const RecordsOf records(file, storage::ScheduleRecord::kSize, buffer);
-        std::array<Date, 8> days{};  // the day of column d (1 = Monday), slot 0 unused
-        for (int d = 1; d <= 7; ++d) days[d] = addDays(monday, d - 1);
-        for (std::size_t i = 0; i < records.count(); ++i) {
-            const std::string_view raw = records[i];
+    // The entries of a week file, in the order of the list: on one day the later start
+    // first, for equal starts the record added last first.
+    void addWeek(std::string_view bytes, Date monday, std::vector<Item>& out) {
+        const std::size_t size = storage::ScheduleRecord::kSize;
+        const std::size_t count = bytes.size() / size;
+        const std::int32_t mondayDay = dayNumber(monday);
+        const std::size_t first = out.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view raw = bytes.substr(i * size, size);
             const std::string_view text =
                 storedText(raw.substr(10, storage::ScheduleRecord::kTextBytes));
             if (text.empty()) continue;  // a blank text holds no word
-            Hit hit;
-            hit.kind = HitKind::Entry;
-            hit.x = storage::getI16(raw, 0);
-            hit.y1 = storage::getI16(raw, 2);
-            hit.y2 = storage::getI16(raw, 4);
-            // The day is the column of x, as the week shows it; a damaged x outside the
-            // columns still belongs to the week, on its Monday.
-            hit.date = days[week::columnOfX(hit.x).value_or(1)];
-            hit.week = monday;
-            hit.record = i + 1;
-            add(hit, text);
+            Item& item = out.emplace_back();
+            item.kind = HitKind::Entry;
+            item.x = storage::getI16(raw, 0);
+            item.y1 = storage::getI16(raw, 2);
+            item.y2 = storage::getI16(raw, 4);
+            item.day = mondayDay + dayInWeek(item.x);
+            item.record = static_cast<std::uint32_t>(i + 1);
+            keep(item, text);
         }
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                  [](const Item& a, const Item& b) {
+                      if (a.day != b.day) return a.day > b.day;
+                      if (a.y1 != b.y1) return a.y1 > b.y1;
+                      return a.record > b.record;
+                  });
     }
 
-    void addMonth(const fs::path& file, int year, int month) {
-        const RecordsOf records(file, storage::MemoRecord::kSize, buffer);
+    // The memos of a month file, latest day first. Of two records of one day only the
+    // later counts.
+    void addMonth(std::string_view bytes, int year, int month, std::vector<Item>& out) {
+        const std::size_t size = storage::MemoRecord::kSize;
+        const std::size_t count = bytes.size() / size;
         const int days = daysInMonth(year, month);
-        for (std::size_t i = 0; i < records.count(); ++i) {
-            const std::string_view raw = records[i];
-            const int day = storage::getI16(raw, 0);
-            if (day < 1 || day > days) continue;
-            bool later = false;
-            for (std::size_t k = i + 1; k < records.count() && !later; ++k) {
-                later = storage::getI16(records[k], 0) == day;
-            }
-            if (later) continue;
+        const std::int32_t firstDay =
+            dayNumber(Date{std::chrono::year(year),
+                           std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1)});
+        std::array<std::uint32_t, 32> recordOfDay{};  // the last record of each day, from 1
+        for (std::size_t i = 0; i < count; ++i) {
+            const int day = storage::getI16(bytes.substr(i * size, size), 0);
+            if (day >= 1 && day <= days) recordOfDay[day] = static_cast<std::uint32_t>(i + 1);
+        }
+        for (int day = days; day >= 1; --day) {
+            if (recordOfDay[day] == 0) continue;
+            const std::string_view raw = bytes.substr((recordOfDay[day] - 1) * size, size);
             const std::string_view text =
                 storedText(raw.substr(2, storage::MemoRecord::kTextBytes));
             if (text.empty()) continue;  // an emptied memo
-            Hit hit;
-            hit.kind = HitKind::Memo;
-            hit.date =
-                Date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                     std::chrono::day(static_cast<unsigned>(day))};
-            hit.record = i + 1;
-            add(hit, text);
+            Item& item = out.emplace_back();
+            item.kind = HitKind::Memo;
+            item.day = firstDay + day - 1;
+            item.record = recordOfDay[day];
+            keep(item, text);
         }
     }
 
-    void add(const Hit& hit, std::string_view storedBytes) {
-        DiaryText::Item item{hit};
+    void keep(Item& item, std::string_view storedBytes) {
         item.stored = static_cast<std::uint32_t>(diary.stored_.size());
-        item.storedSize = static_cast<std::uint32_t>(storedBytes.size());
+        item.storedSize = static_cast<std::uint8_t>(storedBytes.size());  // 100 at most
         diary.stored_ += storedBytes;
-        diary.items_.push_back(std::move(item));
     }
 };
 
-namespace {
-
-// The place of a hit in the list as two numbers, the smaller first: newest day first;
-// on one day the entries before the memo, later start first, then (for equal starts) the
-// record added last first.
-struct OrderKey {
-    std::int64_t day = 0;
-    std::int64_t within = 0;
-    auto operator<=>(const OrderKey&) const = default;
-};
-
-OrderKey orderKey(const Hit& h) {
-    const std::int64_t days = std::chrono::sys_days(h.date).time_since_epoch().count();
-    const std::int64_t kind = h.kind == HitKind::Entry ? 0 : 1;
-    return {-days, (kind << 48) - (std::int64_t{h.y1} << 32) - static_cast<std::int64_t>(h.record)};
-}
-
-}  // namespace
-
 DiaryText DiaryText::read(const fs::path& home) {
-    // The files first, so that the tables can be made big enough at once: a week holds
-    // a few dozen entries, a month at most 31 memos (more only in damaged files).
-    struct WeekFile {
-        fs::path path;
-        Date monday;
+    // The year folders newest first, and in each its files newest first. Each file's few
+    // items are put in order by themselves, and the two lists (entries, memos) are merged,
+    // instead of sorting the tens of thousands together: the days of two week files never
+    // mix, nor those of two month files. A week file is in the folder of its Monday's year
+    // and a month file in its year's, so once a year's folder is read, the days from the
+    // 7th of January of that year on are complete and are merged into the list; the lists
+    // before the merge hold a few days at a time.
+    struct Year {
+        int year = 0;
+        std::string text;
+        std::vector<std::pair<Date, std::string>> weeks;
+        std::vector<std::pair<int, std::string>> months;
     };
-    struct MonthFile {
-        fs::path path;
-        int year;
-        int month;
-    };
-    std::vector<WeekFile> weeks;
-    std::vector<MonthFile> months;
-    std::error_code ec;
     const fs::path data = home / "Data";
-    for (fs::directory_iterator years(data, ec), end; !ec && years != end; years.increment(ec)) {
-        const std::string yearText = years->path().filename().string();
+    std::vector<Year> years;
+    std::size_t weekFiles = 0, monthFiles = 0;
+    for (std::string& yearText : storage::FolderFiles(data).names()) {
         const auto year = digitsValue(yearText);
         // A year folder is the year as a plain number, 100 to 9999, without leading zeros.
         if (!year || *year < 100 || *year > 9999 || yearText.front() == '0') continue;
-        std::error_code ecYear;
-        if (!years->is_directory(ecYear)) continue;
-        for (fs::directory_iterator files(years->path(), ecYear), fend; !ecYear && files != fend;
-             files.increment(ecYear)) {
-            const std::string name = files->path().filename().string();
-            if (const auto monday = weekOfFileName(name, *year, yearText)) {
-                weeks.push_back({files->path(), *monday});
-            } else if (const auto month = monthOfFileName(name, yearText)) {
-                months.push_back({files->path(), *year, *month});
+        Year& y = years.emplace_back(Year{*year, std::move(yearText), {}, {}});
+        for (std::string& name : storage::FolderFiles(data / y.text).names()) {
+            if (const auto monday = weekOfFileName(name, y.year, y.text)) {
+                y.weeks.emplace_back(*monday, std::move(name));
+            } else if (const auto month = monthOfFileName(name, y.text)) {
+                y.months.emplace_back(*month, std::move(name));
             }
         }
+        std::sort(y.weeks.begin(), y.weeks.end(), std::greater<>());
+        std::sort(y.months.begin(), y.months.end(), std::greater<>());
+        weekFiles += y.weeks.size();
+        monthFiles += y.months.size();
     }
-
-    // Newest files first: the days of two week files never mix, nor those of two month
-    // files, so each file's few items are put in order by themselves, and the two lists
-    // (entries, memos) are then merged, instead of sorting the tens of thousands together.
-    std::sort(weeks.begin(), weeks.end(),
-              [](const WeekFile& a, const WeekFile& b) { return a.monday > b.monday; });
-    std::sort(months.begin(), months.end(), [](const MonthFile& a, const MonthFile& b) {
-        return std::pair(a.year, a.month) > std::pair(b.year, b.month);
-    });
+    std::sort(years.begin(), years.end(),
+              [](const Year& a, const Year& b) { return a.year > b.year; });
 
     DiaryText text;
-    const std::size_t expected = weeks.size() * 100 + months.size() * 31;
-    text.items_.reserve(expected);
-    text.stored_.reserve(expected * 40);
-    DiaryReader reader{text, {}};
-    using Keyed = std::pair<OrderKey, std::uint32_t>;
-    std::vector<Keyed> entries, memos;
-    entries.reserve(weeks.size() * 100);
-    memos.reserve(months.size() * 31);
-    const auto keyNewItems = [&text](std::vector<Keyed>& list, std::size_t from) {
-        const std::size_t first = list.size();
-        for (std::size_t i = from; i < text.items_.size(); ++i)
-            list.emplace_back(orderKey(text.items_[i].hit), static_cast<std::uint32_t>(i));
-        std::sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+    // Room for the most a diary is likely to hold, a hundred entries a week and a memo a
+    // day, made at once: the room that is not used is never touched, and costs nothing.
+    const std::size_t most = weekFiles * 100 + monthFiles * 31;
+    text.items_.reserve(most);
+    text.stored_.reserve(most * 40);
+    DiaryReader reader{text};
+    std::vector<Item> entries, memos;  // newest first, not yet in the list
+    const auto settle = [&](std::int32_t fromDay) {
+        const auto settled = [fromDay](const Item& item) { return item.day >= fromDay; };
+        const auto entriesEnd = std::partition_point(entries.begin(), entries.end(), settled);
+        const auto memosEnd = std::partition_point(memos.begin(), memos.end(), settled);
+        // On one day the entries come before the memo.
+        std::merge(entries.begin(), entriesEnd, memos.begin(), memosEnd,
+                   std::back_inserter(text.items_),
+                   [](const Item& a, const Item& b) { return a.day > b.day; });
+        entries.erase(entries.begin(), entriesEnd);
+        memos.erase(memos.begin(), memosEnd);
     };
-    for (const auto& week : weeks) {
-        const std::size_t from = text.items_.size();
-        reader.addWeek(week.path, week.monday);
-        keyNewItems(entries, from);
+    std::string bytes;  // the bytes of one file at a time, in one room for all of them
+    for (const Year& year : years) {
+        const storage::FolderFiles folder(data / year.text);
+        for (const auto& [monday, name] : year.weeks) {
+            if (folder.readInto(name, bytes)) reader.addWeek(bytes, monday, entries);
+        }
+        for (const auto& [month, name] : year.months) {
+            if (folder.readInto(name, bytes)) reader.addMonth(bytes, year.year, month, memos);
+        }
+        settle(dayNumber(
+            Date{std::chrono::year(year.year), std::chrono::January, std::chrono::day(7)}));
     }
-    for (const auto& month : months) {
-        const std::size_t from = text.items_.size();
-        reader.addMonth(month.path, month.year, month.month);
-        keyNewItems(memos, from);
-    }
-    std::vector<Keyed> order;
-    order.reserve(entries.size() + memos.size());
-    std::merge(entries.begin(), entries.end(), memos.begin(), memos.end(),
-               std::back_inserter(order));
-    text.order_.reserve(order.size());
-    for (const auto& [key, i] : order) text.order_.push_back(i);
+    settle(std::numeric_limits<std::int32_t>::min());
     return text;
 }
 
@@ -249,11 +225,29 @@ void DiaryText::decode(Item& item) const {
     const std::string text =
         cp932::decode(std::string_view(stored_).substr(item.stored, item.storedSize));
     item.text = static_cast<std::uint32_t>(texts_.size());
-    item.textSize = static_cast<std::uint32_t>(text.size());
+    item.textSize = static_cast<std::uint16_t>(text.size());  // 3 bytes a stored byte at most
     texts_ += text;
     item.folded = static_cast<std::uint32_t>(folded_.size());
     appendFolded(folded_, text);
-    item.foldedSize = static_cast<std::uint32_t>(folded_.size() - item.folded);
+    item.foldedSize = static_cast<std::uint16_t>(folded_.size() - item.folded);
+}
+
+Hit DiaryText::hitOf(const Item& item) const {
+    Hit hit;
+    hit.kind = item.kind;
+    hit.date = Date(std::chrono::sys_days(std::chrono::days(item.day)));
+    hit.text.assign(texts_, item.text, item.textSize);
+    hit.record = item.record;
+    // The times and the week of an entry are worked out for the hits only.
+    if (item.kind == HitKind::Entry) {
+        hit.week = Date(std::chrono::sys_days(std::chrono::days(item.day - dayInWeek(item.x))));
+        hit.x = item.x;
+        hit.y1 = item.y1;
+        hit.y2 = item.y2;
+        hit.start = week::typedTime(item.y1);
+        hit.end = week::typedTime(item.y2);
+    }
+    return hit;
 }
 
 std::vector<Hit> DiaryText::find(std::string_view query) const {
@@ -263,21 +257,13 @@ std::vector<Hit> DiaryText::find(std::string_view query) const {
     std::vector<StoredSpellings> spellings;
     for (const std::string& word : words) spellings.emplace_back(word);
     const std::string_view stored(stored_);
-    for (const std::uint32_t i : order_) {
-        Item& item = items_[i];
+    for (Item& item : items_) {
         if (item.text == kNotDecoded) {
             if (!mayHoldAll(stored.substr(item.stored, item.storedSize), spellings)) continue;
             decode(item);
         }
-        if (!containsAll(std::string_view(folded_).substr(item.folded, item.foldedSize), words))
-            continue;
-        Hit& hit = hits.emplace_back(item.hit);
-        hit.text.assign(texts_, item.text, item.textSize);
-        // The times of an entry are worked out for the hits only.
-        if (hit.kind == HitKind::Entry) {
-            hit.start = week::typedTime(hit.y1);
-            hit.end = week::typedTime(hit.y2);
-        }
+        if (containsAll(std::string_view(folded_).substr(item.folded, item.foldedSize), words))
+            hits.push_back(hitOf(item));
     }
     return hits;
 }

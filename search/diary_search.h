@@ -14,7 +14,7 @@
 // and every month memo file Data/<yyyy>/<yyyy><mm>.dat1.
 namespace diary::search {
 
-enum class HitKind { Entry, Memo };
+enum class HitKind : std::uint8_t { Entry, Memo };
 
 // One entry or one day's memo that a query found.
 struct Hit {
@@ -60,26 +60,32 @@ class DiaryText {
 
   private:
     // The texts of all items stand one after the other in long strings, so that reading a
-    // diary of many thousand texts makes a few allocations and not two each.
+    // diary of many thousand texts makes a few allocations and not two each. An item is
+    // what a hit is made of, kept small: a search reads through tens of thousands of them.
     static constexpr std::uint32_t kNotDecoded = 0xFFFFFFFF;
     struct Item {
-        Hit hit;                   // its text is taken from texts_ when the item is found
-        std::uint32_t stored = 0;  // in stored_: the bytes without their padding
-        std::uint32_t storedSize = 0;
+        std::int32_t day = 0;  // the hit's date, in days from 1970-01-01
+        std::uint32_t record = 0;
+        std::int16_t x = 0;  // entries only; the week file's Monday is worked out from x
+        std::int16_t y1 = 0;
+        std::int16_t y2 = 0;
+        HitKind kind = HitKind::Entry;
+        std::uint8_t storedSize = 0;
+        std::uint32_t stored = 0;          // in stored_: the bytes without their padding
         std::uint32_t text = kNotDecoded;  // in texts_ once decoded
-        std::uint32_t textSize = 0;
-        std::uint32_t folded = 0;  // in folded_ once decoded
-        std::uint32_t foldedSize = 0;
+        std::uint32_t folded = 0;          // in folded_ once decoded
+        std::uint16_t textSize = 0;
+        std::uint16_t foldedSize = 0;
     };
     friend struct DiaryReader;
 
     void decode(Item& item) const;
+    Hit hitOf(const Item& item) const;
 
-    mutable std::vector<Item> items_;
-    std::vector<std::uint32_t> order_;  // items_ in the order find() returns them
-    std::string stored_;                // the texts as stored (code page 932)
-    mutable std::string texts_;         // the decoded texts, without trailing blanks
-    mutable std::string folded_;        // the texts folded for comparison
+    mutable std::vector<Item> items_;  // in the order find() returns them
+    std::string stored_;               // the texts as stored (code page 932)
+    mutable std::string texts_;        // the decoded texts, without trailing blanks
+    mutable std::string folded_;       // the texts folded for comparison
 };
 
 // Reads the diary and answers one query.

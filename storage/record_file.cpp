@@ -8,6 +8,7 @@
 #include <share.h>
 #include <stdio.h>
 #else
+#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -513,6 +514,93 @@ void readWholeFileInto(const fs::path& file, std::string& bytes) {
     bytes.resize(f.size());
     if (!bytes.empty()) f.readAt(bytes.data(), bytes.size(), 0);
     f.close();
+}
+
+FolderFiles::FolderFiles(fs::path folder) : folder_(std::move(folder)) {
+#ifndef _WIN32
+    if (injectedFault(FileCall::Open, folder_) == 0)
+        fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+FolderFiles::~FolderFiles() {
+#ifndef _WIN32
+    if (fd_ >= 0) ::close(fd_);
+#endif
+}
+
+std::vector<std::string> FolderFiles::names() const {
+    std::vector<std::string> names;
+#ifdef _WIN32
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+#else
+    // The listing reads through a descriptor of its own, from the folder's start.
+    const int listing = fd_ < 0 ? -1 : ::dup(fd_);
+    if (listing < 0) return names;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+#endif
+    return names;
+}
+
+bool FolderFiles::readInto(const std::string& name, std::string& bytes) const {
+    bytes.clear();
+#ifdef _WIN32
+    try {
+        readWholeFileInto(folder_ / name, bytes);
+        return true;
+    } catch (const DiaryError&) {
+        bytes.clear();
+        return false;
+    }
+#else
+    if (fd_ < 0) return false;
+    // The path is made only for a test's fault hook, which is asked as for any file.
+    const bool hooked = static_cast<bool>(faultHook());
+    const auto refused = [&](FileCall call) {
+        return hooked && injectedFault(call, folder_ / name) != 0;
+    };
+    if (refused(FileCall::Open)) return false;
+    // Without blocking, as every file of the diary is opened: a FIFO in the file's place
+    // would wait for a writer. A regular file's reads never block, so the flag may stay.
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool whole = !refused(FileCall::Stat) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (whole) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (whole && got < bytes.size()) {
+            ssize_t r = -1;
+            if (refused(FileCall::Read)) {
+                errno = EIO;
+            } else {
+                r = ::read(fd, bytes.data() + got, bytes.size() - got);
+            }
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                whole = r == 0;  // a file that shrank meanwhile is read as far as it goes
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (!whole) bytes.clear();
+    return whole;
+#endif
 }
 
 void replaceWholeFile(const fs::path& file, const fs::path& temp, std::string_view bytes,

@@ -72,6 +72,29 @@ std::string readWholeFile(const std::filesystem::path& file);
 // A regular file is read with one read call.
 void readWholeFileInto(const std::filesystem::path& file, std::string& bytes);
 
+// The files of one folder, listed and read one after another, as a search through the
+// whole diary reads them. On POSIX the folder is opened once and each file by its name in
+// it, so the system looks up one name instead of every folder of the path again, and a
+// file costs an open, a look at its type and size, one read and a close. Nothing throws:
+// a folder that cannot be listed lists nothing, a file that cannot be read reads as none.
+class FolderFiles {
+  public:
+    explicit FolderFiles(std::filesystem::path folder);
+    ~FolderFiles();
+    FolderFiles(const FolderFiles&) = delete;
+    FolderFiles& operator=(const FolderFiles&) = delete;
+
+    // The names the folder holds, "." and ".." left out.
+    std::vector<std::string> names() const;
+    // The whole content of the regular file `name` in the folder into `bytes`, whose room
+    // is used again; false, with `bytes` empty, when it is no regular file or cannot be read.
+    bool readInto(const std::string& name, std::string& bytes) const;
+
+  private:
+    std::filesystem::path folder_;
+    int fd_ = -1;  // POSIX: the folder, opened for finding names in it
+};
+
 enum class WhenMissing { Refuse, Create };
 // Replaces the whole content of a file in one step, like a delete: a new `temp` is written,
 // flushed and renamed over `file`, so a failure leaves the old content whole. An existing

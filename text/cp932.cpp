@@ -153,14 +153,6 @@ class Converter {
 
 }  // namespace
 
-bool isLeadByte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool isTrailByte(unsigned char b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 #ifdef _WIN32
 
 std::string encode(std::string_view utf8) {

@@ -20,10 +20,15 @@ std::string decode(std::string_view bytes);
 // double-byte character, and padded with blanks to exactly `width` bytes.
 std::string toField(std::string_view utf8, std::size_t width);
 
-// True for the first byte of a double-byte CP932 character.
-bool isLeadByte(unsigned char byte);
+// True for the first byte of a double-byte CP932 character. Inline: a search looks at every
+// byte of the diary's texts with it.
+inline bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 // True for a byte that may stand second in a double-byte character (0x40-0x7E, 0x80-0xFC).
-bool isTrailByte(unsigned char byte);
+inline bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 // The first `count` characters (code points) of a UTF-8 text, or all of it.
 std::string leftChars(std::string_view utf8, std::size_t count);

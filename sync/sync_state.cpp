@@ -369,12 +369,26 @@ bool statePresent(const fs::path& file) {
     return true;
 }
 
-void readItems(std::string_view items, SyncedEvent& e) {
-    Reader in(items);
-    while (!in.atEnd()) {
-        const auto [key, value] = in.next();
-        if (key != "item") damaged();
-        e.items.push_back(decodeItem(value));
+// The events of rows of href, etag, uid, ics, pending, items and digest.
+void readEvents(Database::Statement& rows, std::vector<SyncedEvent>& events) {
+    while (rows.step()) {
+        SyncedEvent e;
+        e.href = rows.text(0);
+        e.etag = rows.text(1);
+        e.uid = rows.text(2);
+        e.ics = rows.text(3);
+        const std::string pending = rows.text(4);
+        e.uploadPending = pending.find('U') != std::string::npos;
+        e.applyPending = pending.find('A') != std::string::npos;
+        const std::string items = rows.text(5);
+        Reader in(items);
+        while (!in.atEnd()) {
+            const auto [key, value] = in.next();
+            if (key != "item") damaged();
+            e.items.push_back(decodeItem(value));
+        }
+        if (digestOf(e, items) != rows.number(6)) damaged();
+        events.push_back(std::move(e));
     }
 }
 
@@ -424,36 +438,14 @@ SyncState readDatabase(const fs::path& file) {
         if (!format) damaged();
         Database::Statement rows(
             db, "SELECT href, etag, uid, ics, pending, items, digest FROM events ORDER BY href");
-        while (rows.step()) {
-            SyncedEvent e;
-            e.href = rows.text(0);
-            e.etag = rows.text(1);
-            e.uid = rows.text(2);
-            e.ics = rows.text(3);
-            const std::string pending = rows.text(4);
-            e.uploadPending = pending.find('U') != std::string::npos;
-            e.applyPending = pending.find('A') != std::string::npos;
-            const std::string items = rows.text(5);
-            readItems(items, e);
-            if (digestOf(e, items) != rows.number(6)) damaged();
-            state.events.push_back(std::move(e));
-        }
+        readEvents(rows, state.events);
         // A state saved before the diary kept its deleted events has no table of them.
         Database::Statement table(
             db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'removed'");
         if (table.step() && table.number(0) > 0) {
             Database::Statement removed(
-                db, "SELECT href, uid, ics, items, digest FROM removed ORDER BY seq");
-            while (removed.step()) {
-                SyncedEvent e;
-                e.href = removed.text(0);
-                e.uid = removed.text(1);
-                e.ics = removed.text(2);
-                const std::string items = removed.text(3);
-                readItems(items, e);
-                if (digestOf(e, items) != removed.number(4)) damaged();
-                state.removed.push_back(std::move(e));
-            }
+                db, "SELECT href, '', uid, ics, '', items, digest FROM removed ORDER BY seq");
+            readEvents(removed, state.removed);
         }
     }
     return state;

@@ -5,12 +5,12 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QSet>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -28,6 +28,8 @@
 #include "reminders/qt_reminder_settings.h"
 #include "reminders/reminder_entries.h"
 #include "storage/own_files.h"
+#include "store/diary_store.h"
+#include "store/qt_undo_history.h"
 #include "support/environment.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
@@ -188,6 +190,66 @@ TEST_F(ReminderCommandsTest, WithoutANotificationServiceTheNoticeComesInAWindowO
     found->findChild<QPushButton*>(QStringLiteral("snooze"))->click();
     const std::string log = storage::readOwnFile(reminders::deliveredLogPath(w.home()));
     EXPECT_NE(log.find("\ns "), std::string::npos) << log;
+}
+
+// Reminders follow the history: an entry whose delete is undone is reminded again, and one
+// whose move is undone is reminded at its old time. The pass that finds them is the one the
+// store's report of the undo starts; the clock is at the moment the reminder is due.
+TEST_F(ReminderCommandsTest, AnUndoneDeleteOrMoveIsRemindedAtTheEntrysTimeAgain) {
+    startReminders(commands());
+    ASSERT_NE(service(), nullptr);
+    store::DiaryFiles& files = w.world.store.files();
+    // The lines of the notices shown in their windows (no notification service here).
+    const auto shownLines = [] {
+        QStringList lines;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != QLatin1String("NoticeWindow") || !top->isVisible()) continue;
+            for (QLabel* l : top->findChildren<QLabel*>()) lines << l->text();
+        }
+        return lines;
+    };
+    const auto closeNotices = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("NoticeWindow")) top->close();
+        }
+    };
+    struct {
+        const char* name;
+        std::function<std::size_t()> entry;  // makes the entry; its record's number
+        std::function<store::Change(std::size_t)> step;
+        QString line;
+    } cases[] = {
+        {"delete", [] { return std::size_t{1}; },  // 歯医者 14:00-15:30, from the start
+         [&](std::size_t n) { return files.removeEntry(kMonday, n); },
+         QStringLiteral("14:00～15:30 歯医者")},
+        {"move to 15:00",
+         [&] {
+             return files
+                 .addEntry(kMonday, testing::weekRecord(kMonday, 1, 14, 0, 15, 0, 0, "会議"))
+                 .place;
+         },
+         [&](std::size_t n) {
+             return files.replaceEntry(kMonday, n,
+                                       testing::weekRecord(kMonday, 1, 15, 0, 16, 0, 0, "会議"));
+         },
+         QStringLiteral("14:00～15:00 会議")},
+    };
+    for (const auto& c : cases) {
+        w.world.clock.current = {kMonday, 13, 49, 0};
+        const std::size_t n = c.entry();
+        w.world.history.record(QString::fromUtf8(c.name), store::Changes{c.step(n)});
+        // At the moment its reminder was due the entry is gone or later.
+        w.world.clock.current = {kMonday, 13, 50, 0};
+        service()->replan();
+        EXPECT_FALSE(shownLines().contains(c.line)) << c.name;
+
+        const int seen = service()->changesSeen();
+        ASSERT_EQ(w.world.history.undo(), std::nullopt) << c.name;
+        EXPECT_GT(service()->changesSeen(), seen) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownLines().contains(c.line); }, 3000))
+            << c.name << ": " << shownLines().join(QLatin1Char('|')).toStdString();
+        closeNotices();
+    }
 }
 
 TEST_F(ReminderCommandsTest, ASecondStartsRequestShowsTheWindowUnminimised) {

@@ -2,8 +2,9 @@
 // (python3-dbusmock's notification daemon) and a private stand-in for the system bus with
 // logind's template: the Notify calls the server receives, at the moments they come.
 // The program runs on Xvfb with its clock set by libfaketime, which starts it at a chosen
-// moment of the diary and moves it when the test rewrites the time file. Skipped where
-// dbus-daemon, python3-dbusmock, libfaketime or Xvfb is not installed.
+// moment of the diary and moves it when the test rewrites the time file. A second start
+// reaches the running program over the same session bus. Skipped where dbus-daemon,
+// python3-dbusmock, libfaketime or Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -195,6 +196,33 @@ class Screen {
         return c;
     }
 
+    // The viewable top-level window of the process `pid` whose title (_NET_WM_NAME) is
+    // `title`, waited for up to `ms` milliseconds; 0 when none came.
+    Window waitForTitle(const std::string& title, qint64 pid, int ms = 20000) {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            Window found = 0;
+            if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && !found; ++i) {
+                    XWindowAttributes a{};
+                    if (XGetWindowAttributes(display_, children[i], &a) &&
+                        a.map_state == IsViewable && property(children[i], name, utf8) == title &&
+                        property(children[i], pidAtom, XA_CARDINAL) == std::to_string(pid))
+                        found = children[i];
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
     bool waitShown(bool shown, int ms = 15000) {
         const QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
@@ -217,6 +245,26 @@ class Screen {
     }
 
   private:
+    // A window's property as text: UTF-8 as it is, a CARDINAL as its decimal number.
+    std::string property(Window w, Atom name, Atom type) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, w, name, 0, 1024, False, type, &actual, &format, &items,
+                               &after, &data) != Success ||
+            data == nullptr)
+            return {};
+        std::string text;
+        if (type == XA_CARDINAL && format == 32 && items == 1) {
+            text = std::to_string(*reinterpret_cast<unsigned long*>(data));
+        } else if (format == 8) {
+            text.assign(reinterpret_cast<const char*>(data), items);
+        }
+        XFree(data);
+        return text;
+    }
+
     VirtualScreen xvfb_;
     Display* display_ = nullptr;
 };
@@ -459,6 +507,46 @@ TEST_F(RemindersOnTheBus, TheTrayItemIsTitledByTheProgramsNameAndTheDataFolderSt
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
+}
+
+// `rukanote FILE.ics` while the program runs (an "Open with" of the file): the second start
+// hands the file over the session bus and ends, and the running program opens its import
+// of that file, whose OK writes the file's event into the diary.
+using TheProgramOnTheBus = RemindersOnTheBus;
+TEST_F(TheProgramOnTheBus, ASecondStartHandsItsCalendarFileToTheRunningProgramsImport) {
+    setClock("2026-12-21 09:00:00");
+    QProcess& program = start();
+    ASSERT_TRUE(screen_->waitShown(true));
+    const fs::path calendar = temp_.path() / "phone.ics";
+    writeFileBytes(calendar,
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\n"
+                   "UID:phone-1@example.com\r\nDTSTART:20261222T010000Z\r\n"
+                   "DTEND:20261222T020000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QProcess& second = start({QString::fromStdString(calendar.string())});
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second start keeps running";
+    EXPECT_EQ(second.exitCode(), 0);
+    const Window import = screen_->waitForTitle("iCalendarを読み込む", program.processId());
+    ASSERT_NE(import, 0u) << "the running program opened no import";
+    // Its OK is the default button: the Return key confirms the import.
+    QProcess key;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), screen_->name());
+    key.setProcessEnvironment(env);
+    key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                          QString::number(import), QStringLiteral("Return")});
+    ASSERT_TRUE(key.waitForFinished(10000));
+    const fs::path week = storage::weekFilePath(home(), kMonday);
+    const QDeadlineTimer deadline(15000);
+    std::vector<storage::ScheduleRecord> records;
+    while (records.empty() && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        records = storage::readWeek(week, storage::IfMissing::ReadEmpty);
+    }
+    ASSERT_EQ(records.size(), 1u) << "the file's event did not reach the diary";
+    EXPECT_EQ(records[0].text.substr(0, 7), "Dentist");
+    EXPECT_EQ(fromOleDate(records[0].date), addDays(kMonday, 1));
+    EXPECT_EQ(records[0].y1, week::yOfTime(10, 0));
+    EXPECT_EQ(program.state(), QProcess::Running);
 }
 
 // 「終了」 on the notice that it goes on in the background ends the program the orderly way.

@@ -15,6 +15,7 @@
 #include "help/qt_help.h"
 #include "holidays/holiday_editor.h"
 #include "memo/month_window.h"
+#include "week/week_entry_area.h"
 #include "week/week_window.h"
 #include "widgets/qt_window_place.h"
 
@@ -94,7 +95,7 @@ void Commands::wireWeekly() {
     connect(&w, &WeekWindow::entryPicked, this, [this](const PickedEntry& pick, QPointF at) {
         EntryDialog dialog(context(), pick, &weekly_);
         connect(&dialog, &EntryDialog::spanCancelled, &weekly_, &WeekWindow::cancelPick);
-        placeBesideArea(dialog, *weekly_.Picture1, at.x(), at.y());
+        placeBesideArea(dialog, *weekly_.entryArea(), at.x(), at.y());
         execEntryDialogAsStep(context(), pick, dialog);
     });
 }
@@ -124,7 +125,7 @@ void Commands::showMonthWindow() {
 }
 
 void Commands::wireWeeklyControls() {
-    connect(weekly_.toolButtons[2], &ToolButtonImage::clicked, this, &Commands::showMonthWindow);
+    connect(weekly_.toolButton(2), &ToolButtonImage::clicked, this, &Commands::showMonthWindow);
 }
 
 void Commands::reloadMonthWindow() {

@@ -122,7 +122,7 @@ void addPrintCommands(Commands& commands) {
     if (printerMissing(commands.context())) {
         weekly.printAction->setVisible(false);
         weekly.compactPrintAction->setVisible(false);
-        weekly.toolButtons[1]->hide();
+        weekly.toolButton(1)->hide();
     }
     addItems(weekly, weekly.fileMenu, weekly.quitAction, commands.context(), [&weekly] {
         return std::pair{weekly.shownMonday(), addDays(weekly.shownMonday(), 6)};

@@ -18,6 +18,7 @@
 #include "drawing/qt_fonts.h"
 #include "storage/week_file.h"
 #include "support_qt/qt_fakes.h"
+#include "week/week_entry_area.h"
 #include "week/week_geometry.h"
 #include "week/week_window.h"
 
@@ -45,14 +46,14 @@ void BM_DragFrame(benchmark::State& state) {
     form.startUp();
     form.show();
     QApplication::processEvents();
-    diary::CanvasView* area = form.Picture1;
+    diary::CanvasView* area = form.entryArea();
     // The first entry: Monday 8:00-8:30.
     const QPoint press = area->toWidget(diary::week::columnX(1) + 25, 1425);
     QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, press);
     const QPoint places[] = {press + QPoint(67, 20), press + QPoint(134, 40)};
     QTest::mouseMove(area, places[1]);
     QApplication::processEvents();
-    if (!form.draggingEntry()) state.SkipWithError("the press took no entry");
+    if (!form.entryArea()->draggingEntry()) state.SkipWithError("the press took no entry");
     PaintCount outlinePaints;
     area->findChild<QWidget*>(QStringLiteral("DragOutline"))->installEventFilter(&outlinePaints);
     const bool whole = state.range(0) == 1;

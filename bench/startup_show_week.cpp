@@ -23,6 +23,7 @@
 #include "storage/week_file.h"
 #include "support_qt/qt_fakes.h"
 #include "week/qt_koyomi_setting.h"
+#include "week/week_entry_area.h"
 #include "week/week_geometry.h"
 #include "week/week_window.h"
 
@@ -47,7 +48,7 @@ void BM_ShowWeekWithRepaint(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (mode != 1) form.ShowWeek(monday, form.holidayList());
-        if (mode != 2) form.Picture1->repaint();
+        if (mode != 2) form.entryArea()->repaint();
     }
 }
 BENCHMARK(BM_ShowWeekWithRepaint)
@@ -69,7 +70,7 @@ BENCHMARK(BM_ShowWeekWithRepaint)
 void BM_FloorOfAWeekOfEntries(benchmark::State& state) {
     TestWorld world(2003, 12, 31);
     diary::WeekWindow form(world.context);
-    QImage image(form.Picture1->canvas().image().size(), QImage::Format_RGB32);
+    QImage image(form.entryArea()->canvas().image().size(), QImage::Format_RGB32);
     const QFont font = diary::windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 7);
     QRawFont raw = QRawFont::fromFont(font);
     raw.setPixelSize(font.pointSizeF() * 96.0 / 72.0);
@@ -148,11 +149,11 @@ void BM_StepThroughDiary(benchmark::State& state) {
         switch (step) {
             case 0:
                 form.moveDays(back ? -7 : 7);
-                form.Picture1->repaint();
+                form.entryArea()->repaint();
                 break;
             case 1:
                 form.moveDays(back ? -28 : 28);
-                form.Picture1->repaint();
+                form.entryArea()->repaint();
                 break;
             case 2:
                 commands.showMonthWindow();

@@ -80,7 +80,7 @@ void SyncController::reschedule() {
 }
 
 void SyncController::placeStatus() {
-    QLabel* hint = weekly_.Label1;
+    QLabel* hint = weekly_.timeHint();
     if (!hint || !hint->parentWidget()) return;
     auto* label = new QLabel(hint->parentWidget());
     label->setObjectName(QStringLiteral("SyncStatus"));

@@ -10,8 +10,8 @@
 #include "week/entry_tip.h"
 #include "week/key_cursor.h"
 #include "week/span_pick.h"
+#include "week/week_entry_area.h"
 #include "week/week_geometry.h"
-#include "week/week_window.h"
 #include "widgets/qt_accessible_items.h"
 
 namespace diary {
@@ -28,24 +28,24 @@ QString clockText(double y) {
 
 class AccessibleWeekArea : public AccessibleItemsArea {
   public:
-    AccessibleWeekArea(CanvasView* view, WeekWindow* window)
-        : AccessibleItemsArea(view, QAccessible::List, QStringLiteral("週の予定"),
+    explicit AccessibleWeekArea(WeekEntryArea* area)
+        : AccessibleItemsArea(area, QAccessible::List, QStringLiteral("週の予定"),
                               QAccessible::ListItem),
-          window_(window) {}
+          area_(area) {}
 
   protected:
     // The week's entries in file order, then the keyboard cursor's slot while it shows.
     std::vector<AccessibleItem> shownItems() const override {
         std::vector<AccessibleItem> items;
-        if (!window_) return items;
-        const auto* view = static_cast<const CanvasView*>(widget());
+        if (!area_) return items;
+        const WeekEntryArea* view = area_;
         const auto place = [view](double x1, double y1, double x2, double y2) {
             return QRect(view->toWidget(x1, y1), view->toWidget(x2, y2)).normalized();
         };
-        const Date monday = window_->shownMonday();
+        const Date monday = area_->monday();
         std::vector<storage::ScheduleRecord> records;
         try {
-            records = storage::readWeek(window_->currentWeekFile(), storage::IfMissing::ReadEmpty);
+            records = storage::readWeek(area_->weekFile(), storage::IfMissing::ReadEmpty);
         } catch (...) {
             // An unreadable week shows no entries to a reader either.
         }
@@ -60,7 +60,7 @@ class AccessibleWeekArea : public AccessibleItemsArea {
                 {dayText(addDays(monday, *column - 1)) + QLatin1Char(' ') + tip.trimmed(),
                  place(box.x1, box.y1, box.x1 + week::kColumnWidth - 260, box.y2)});
         }
-        if (const std::optional<week::KeySlot> k = window_->keySlot()) {
+        if (const std::optional<week::KeySlot> k = area_->keySlot()) {
             const double left = week::columnLeft(k->day);
             items.push_back(
                 {dayText(addDays(monday, k->day - 1)) + QLatin1Char(' ') + clockText(k->top),
@@ -70,14 +70,12 @@ class AccessibleWeekArea : public AccessibleItemsArea {
     }
 
   private:
-    QPointer<WeekWindow> window_;
+    QPointer<WeekEntryArea> area_;
 };
 
 QAccessibleInterface* weekAreaFactory(const QString&, QObject* object) {
-    auto* view = qobject_cast<CanvasView*>(object);
-    if (!view || view->objectName() != QLatin1String("Picture1")) return nullptr;
-    auto* window = qobject_cast<WeekWindow*>(view->window());
-    return window ? new AccessibleWeekArea(view, window) : nullptr;
+    auto* area = qobject_cast<WeekEntryArea*>(object);
+    return area ? new AccessibleWeekArea(area) : nullptr;
 }
 
 }  // namespace
@@ -90,14 +88,13 @@ void installWeekAreaAccessible() {
     (void)installed;
 }
 
-void keySlotMoved(WeekWindow& window) {
-    if (!QAccessible::isActive() || !window.Picture1) return;
-    auto* area =
-        dynamic_cast<AccessibleWeekArea*>(QAccessible::queryAccessibleInterface(window.Picture1));
-    if (!area) return;
-    const int slot = area->focusedIndex();
+void keySlotMoved(WeekEntryArea& area) {
+    if (!QAccessible::isActive()) return;
+    auto* items = dynamic_cast<AccessibleWeekArea*>(QAccessible::queryAccessibleInterface(&area));
+    if (!items) return;
+    const int slot = items->focusedIndex();
     if (slot < 0) return;
-    QAccessibleEvent focus(window.Picture1, QAccessible::Focus);
+    QAccessibleEvent focus(&area, QAccessible::Focus);
     focus.setChild(slot);
     QAccessible::updateAccessibility(&focus);
 }

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "base/palette.h"
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas_view.h"
 #include "drawing/qt_display_scale.h"
-#include "drawing/qt_palette.h"
+#include "store/diary_store.h"
+#include "week/week_entry_area.h"
 #include "week/week_window.h"
 
 namespace diary {
@@ -19,8 +19,14 @@ void WeekWindow::setDisplayScale(int percent) {
     if (percent == displayScalePercent()) return;
     // Before the start-up has shown a week there is none to show again.
     const std::optional<Date> monday = shownMonday_;
-    const QString hint = Label1->text();
-    const QString clock = Label2->text();
+    const QString hint = timeHint_->text();
+    const QString clock = clock_->text();
+    const WeekHeader::Choices choices = header_->choices();
+    // The old parts are shown once more until they go: what the store writes meanwhile is
+    // for the new ones.
+    WeekEntryArea* oldArea = area_;
+    const WeekHeader* oldHeader = header_;
+    if (context_.store) QObject::disconnect(context_.store, nullptr, oldArea, nullptr);
 
     setDisplayScalePercent(percent);
     // The new application font reaches the menu bar by posted events: delivered now, the
@@ -31,21 +37,19 @@ void WeekWindow::setDisplayScale(int percent) {
     QWidget* old = takeCentralWidget();
     old->hide();
     old->deleteLater();
-    entryMark_ = nullptr;
-    keyCursor_ = nullptr;
-    dragOutline_ = nullptr;
-    drag_.reset();
-    startMarked = false;
-    buildControls();
+    buildControls(choices);
+    // The keyboard's cursor goes on from where it stood; a pending start or a drag ends
+    // with the old area.
+    area_->takeKeyPlace(*oldArea);
     keepDesignedSize();
-    Label1->setText(hint);
-    Label2->setText(clock);
+    timeHint_->setText(hint);
+    clock_->setText(clock);
     reportErrors(this, context_.boxes, [&] {
         drawGrid();
-        for (int i : {7, 8}) Line[i]->resize(width(), 1);
+        for (QWidget* line : toolbarLines_) line->resize(width(), 1);
         if (!monday) return;
-        setTextColor(Label[7], toQColor(kBrightRed));
-        const std::vector<storage::HolidayRecord> holidays = shownHolidays_;
+        header_->setSundayRed();
+        const std::vector<storage::HolidayRecord> holidays = oldHeader->shownHolidays();
         showWeekDays(*monday, holidays, false);
     });
     emit controlsRebuilt();

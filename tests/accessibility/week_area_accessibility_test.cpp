@@ -39,14 +39,14 @@ TEST(WeekAreaAccessibility, EntriesAreItemsAndTheCursorsSlotIsTheFocusedOne) {
     // The entry's item stands where its block is drawn on the screen.
     const QJsonObject dentist =
         findNode(area, "list item", QStringLiteral("12月29日(月) 14:00〜15:30 歯医者"));
-    const QPoint block = form.Picture1->mapToGlobal(
-        form.Picture1->toWidget(week::columnX(1) + 25, week::yOfTime(14, 45)));
+    const QPoint block = form.entryArea()->mapToGlobal(
+        form.entryArea()->toWidget(week::columnX(1) + 25, week::yOfTime(14, 45)));
     EXPECT_TRUE(rectOf(dentist).contains(block)) << QJsonDocument(dentist).toJson().toStdString();
 
     // The keyboard's cursor: first at 9:00 of today, then one slot down.
-    form.Picture1->setFocus();
-    QTest::keyClick(form.Picture1, Qt::Key_Down);
-    QTest::keyClick(form.Picture1, Qt::Key_Down);
+    form.entryArea()->setFocus();
+    QTest::keyClick(form.entryArea(), Qt::Key_Down);
+    QTest::keyClick(form.entryArea(), Qt::Key_Down);
     const QJsonObject withCursor = findNode(bus.tree(), "list", QStringLiteral("週の予定"));
     const auto focused = findNodes(withCursor, [](const QJsonObject& o) {
         return o.value("role").toString() == "list item" &&
@@ -57,9 +57,9 @@ TEST(WeekAreaAccessibility, EntriesAreItemsAndTheCursorsSlotIsTheFocusedOne) {
 
     // Each move of the cursor is told, with the slot it moved to.
     const QStringList heard = bus.focusEvents([&] {
-        QTest::keyClick(form.Picture1, Qt::Key_Right);
+        QTest::keyClick(form.entryArea(), Qt::Key_Right);
         QTest::qWait(300);  // the listener reads the item's name before the next move
-        QTest::keyClick(form.Picture1, Qt::Key_Down);
+        QTest::keyClick(form.entryArea(), Qt::Key_Down);
     });
     EXPECT_TRUE(heard.contains(QStringLiteral("list item\t1月1日(木) 9:10")))
         << heard.join(" | ").toStdString();

@@ -92,13 +92,13 @@ TEST_F(ChangeEntryDialogTest, ClicksOnTheEdgesOrBesideABlockOpenNothing) {
     ASSERT_EQ(w.viewAt(bottom).y(), 2300);
     for (QPoint p : {top, bottom}) {
         ModalDriver driver([](QWidget*) {});
-        QTest::mouseClick(w.form->Picture1, Qt::RightButton, Qt::NoModifier, p);
+        QTest::mouseClick(w.form->entryArea(), Qt::RightButton, Qt::NoModifier, p);
         EXPECT_FALSE(driver.opened()) << p.y();
     }
     EXPECT_FALSE(rightClick(2200, yOfTime(10, 40))) << "the next column";
     EXPECT_TRUE(rightClick(1400, 2000 + 20)) << "just inside";
     ModalDriver driver([](QWidget*) {});
-    w.form->picture1MouseDown(Qt::RightButton, QPointF(7120, 2100));
+    w.form->entryArea()->pressAt(Qt::RightButton, QPointF(7120, 2100));
     EXPECT_FALSE(driver.opened()) << "x = 7120";
 }
 
@@ -136,7 +136,7 @@ TEST_F(ChangeEntryDialogTest, ChangeRewritesTheRecordInPlaceAndRedrawsIt) {
                                   std::string(36, ' ') + hexBytes("00 00 00 00 20 8C E2 40"));
     EXPECT_EQ(w.pixel(1355, yOfTime(10, 30)), kLightRed);
     EXPECT_EQ(w.pixel(1330, yOfTime(10, 30)), kDarkRed);
-    EXPECT_EQ(w.form->Picture1->canvas().fillColor(), kLightGrey);
+    EXPECT_EQ(w.form->entryArea()->canvas().fillColor(), kLightGrey);
 }
 
 TEST_F(ChangeEntryDialogTest, ChangingTheTimesMovesTheBlockAndWipesItsOldPlace) {
@@ -247,9 +247,9 @@ TEST_F(ChangeEntryDialogTest, RightClickLeavesAStartedPickAsItWas) {
     w.store(EntryWorld::record(2, 9, 0, 10, 0, 0, "x"));
     w.start();
     w.clickTime(Qt::LeftButton, 5, 14, 0);
-    ASSERT_TRUE(w.form->startMarked);
+    ASSERT_TRUE(w.form->entryArea()->pendingStart().has_value());
     EXPECT_TRUE(rightClick(1400, yOfTime(9, 30)));
-    EXPECT_TRUE(w.form->startMarked);
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
 }
 
 // Mended: entries the area cannot show are drawn as markers at its edges and open from
@@ -357,7 +357,7 @@ TEST_F(ChangeEntryDialogTest, DialogStandsBesideTheEntrysColumn) {
     w.start();
     QPoint at;
     ASSERT_TRUE(rightClick(2400, yOfTime(9, 30), [&](EntryDialog* f) { at = f->pos(); }));
-    EXPECT_EQ(at, w.form->Picture1->mapToGlobal(w.pixelOf(2330 + 850, (1650 + 1950) / 2 - 250)));
+    EXPECT_EQ(at, w.form->entryArea()->mapToGlobal(w.pixelOf(2330 + 850, (1650 + 1950) / 2 - 250)));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 #include "support_qt/week_world.h"
+#include "week/week_entry_area.h"
 #include "week/week_geometry.h"
 #include "week/week_window.h"
 
@@ -73,23 +74,23 @@ struct EntryWorld {
 
     // The widget pixel of a view point of Picture1 and the view point that a press there
     // reports (the pixel's top-left corner).
-    QPoint pixelOf(double x, double y) const { return form->Picture1->toWidget(x, y); }
-    QPointF viewAt(QPoint pixel) const { return form->Picture1->toView(QPointF(pixel)); }
+    QPoint pixelOf(double x, double y) const { return form->entryArea()->toWidget(x, y); }
+    QPointF viewAt(QPoint pixel) const { return form->entryArea()->toView(QPointF(pixel)); }
 
     // A mouse click on Picture1 at a view point, as the user makes it.
     void click(Qt::MouseButton button, double x, double y) {
-        QTest::mouseClick(form->Picture1, button, Qt::NoModifier, pixelOf(x, y));
+        QTest::mouseClick(form->entryArea(), button, Qt::NoModifier, pixelOf(x, y));
     }
     void clickTime(Qt::MouseButton button, int d, int hour, int minute) {
         click(button, week::columnX(d) + 25, week::yOfTime(hour, minute));
     }
 
-    QColor pixel(double x, double y) const { return form->Picture1->colorAt(x, y); }
+    QColor pixel(double x, double y) const { return form->entryArea()->colorAt(x, y); }
     // True when some pixel of the view rectangle is dark (text or an outline).
     bool anyDarkPixel(double x1, double y1, double x2, double y2) const {
         const QPoint a = pixelOf(x1, y1);
         const QPoint b = pixelOf(x2, y2);
-        const QImage& img = form->Picture1->canvas().image();
+        const QImage& img = form->entryArea()->canvas().image();
         for (int py = std::max(0, a.y()); py <= std::min(img.height() - 1, b.y()); ++py) {
             for (int px = std::max(0, a.x()); px <= std::min(img.width() - 1, b.x()); ++px) {
                 if (qGray(img.pixel(px, py)) < 100) return true;
@@ -97,7 +98,7 @@ struct EntryWorld {
         }
         return false;
     }
-    QImage area() const { return form->Picture1->canvas().image().copy(); }
+    QImage area() const { return form->entryArea()->canvas().image().copy(); }
     std::string fileBytes() const { return readFileBytes(weekFile()); }
 
     TestWorld world;

@@ -24,7 +24,7 @@ class NewEntryDialogTest : public ::testing::Test {
     bool pick(int d1, int h1, int m1, int d2, int h2, int m2,
               std::function<void(EntryDialog*)> drive) {
         w.clickTime(Qt::LeftButton, d1, h1, m1);
-        EXPECT_TRUE(w.form->startMarked);
+        EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
         ModalDriver driver([&](QWidget* dialog) {
             if (EntryDialog* f = entryDialogOf(dialog, "Form2")) drive(f);
         });
@@ -48,7 +48,7 @@ TEST_F(NewEntryDialogTest, TwoClicksOpenTheDialogWithTheSpanAndBlack) {
     EXPECT_TRUE(black);
     EXPECT_EQ(w.lastPick,
               (PickedEntry{EntryWorld::monday(), 1330, 1650, 2100, std::nullopt, 0, ""}));
-    EXPECT_FALSE(w.form->startMarked);
+    EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
 }
 
 TEST_F(NewEntryDialogTest, StoringRedAppendsTheRecordAndDrawsALightRedBlock) {
@@ -71,7 +71,7 @@ TEST_F(NewEntryDialogTest, StoringRedAppendsTheRecordAndDrawsALightRedBlock) {
     EXPECT_EQ(w.pixel(1330, 1875), kDarkRed) << "left outline";
     EXPECT_EQ(w.pixel(1355, 1650), kDarkRed) << "top outline";
     EXPECT_EQ(w.pixel(1900, 1700), kWhite) << "the wipe right of the label";
-    EXPECT_EQ(w.form->Picture1->canvas().fillColor(), kLightGrey);
+    EXPECT_EQ(w.form->entryArea()->canvas().fillColor(), kLightGrey);
 }
 
 TEST_F(NewEntryDialogTest, TextIsCutOrPaddedToFortyBytes) {
@@ -124,7 +124,7 @@ TEST_F(NewEntryDialogTest, BlockFillsByColourAndTheFillColourReturnsToGrey) {
         }));
         EXPECT_EQ(w.pixel(columnX(day) + 25, yOfTime(11, 30)), c.fill) << c.option;
         EXPECT_EQ(w.pixel(columnX(day), yOfTime(11, 30)), c.outline) << c.option;
-        EXPECT_EQ(w.form->Picture1->canvas().fillColor(), kLightGrey) << c.option;
+        EXPECT_EQ(w.form->entryArea()->canvas().fillColor(), kLightGrey) << c.option;
         ++day;
     }
     const auto records = storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
@@ -191,19 +191,19 @@ TEST_F(NewEntryDialogTest, SecondClickInAnotherColumnGivesThatColumnsSpan) {
 
 TEST_F(NewEntryDialogTest, ClicksOutsideTheAreaChangeNothing) {
     w.clickTime(Qt::LeftButton, 2, 9, 0);
-    ASSERT_TRUE(w.form->startMarked);
-    const double startY = w.form->startY;
+    ASSERT_TRUE(w.form->entryArea()->pendingStart().has_value());
+    const double startY = *w.form->entryArea()->pendingStart();
     const QImage before = w.area();
     {
         ModalDriver driver([](QWidget*) {});
         const QPointF outside[] = {{119.9, 2000}, {7120.5, 2000}, {500, 1099}, {500, 5300.5}};
-        for (const QPointF& p : outside) w.form->picture1MouseDown(Qt::LeftButton, p);
+        for (const QPointF& p : outside) w.form->entryArea()->pressAt(Qt::LeftButton, p);
         // Just beside the area on the screen: one pixel left of Picture1.
-        QTest::mouseClick(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(-1, 50));
+        QTest::mouseClick(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, QPoint(-1, 50));
         EXPECT_FALSE(driver.opened());
     }
-    EXPECT_TRUE(w.form->startMarked);
-    EXPECT_EQ(w.form->startY, startY);
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
+    EXPECT_EQ(w.form->entryArea()->pendingStart().value_or(-1), startY);
     EXPECT_EQ(w.area(), before);
     // The next counted click is still the second one.
     ModalDriver driver([](QWidget*) {});
@@ -214,8 +214,8 @@ TEST_F(NewEntryDialogTest, ClicksOutsideTheAreaChangeNothing) {
 TEST_F(NewEntryDialogTest, AreaBoundsAreAccepted) {
     QString shown;
     ModalDriver driver([&](QWidget* d) { shown = times(entryDialogOf(d, "Form2")); });
-    w.form->picture1MouseDown(Qt::LeftButton, QPointF(120, 1100));
-    w.form->picture1MouseDown(Qt::LeftButton, QPointF(7120, 5300));
+    w.form->entryArea()->pressAt(Qt::LeftButton, QPointF(120, 1100));
+    w.form->entryArea()->pressAt(Qt::LeftButton, QPointF(7120, 5300));
     ASSERT_TRUE(driver.opened());
     EXPECT_EQ(w.lastPick.x, 6330);
     EXPECT_EQ(shown, "7,10,21,10");
@@ -223,17 +223,17 @@ TEST_F(NewEntryDialogTest, AreaBoundsAreAccepted) {
 
 TEST_F(NewEntryDialogTest, MovingOverTheFormsSurfaceStartsTheNextPickAfresh) {
     w.clickTime(Qt::LeftButton, 2, 9, 0);
-    ASSERT_TRUE(w.form->startMarked);
+    ASSERT_TRUE(w.form->entryArea()->pendingStart().has_value());
     // Up over the weekday header, between the day numbers (twips 1080, 700 of the form's
     // surface), and back.
-    QWidget* surface = w.form->Picture1->parentWidget();
+    QWidget* surface = w.form->entryArea()->parentWidget();
     QTest::mouseMove(surface, QPoint(1080 / 15, 700 / 15));
-    EXPECT_FALSE(w.form->startMarked);
+    EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
     ModalDriver driver([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 2, 11, 0);
     EXPECT_FALSE(driver.opened()) << "a new first click";
-    EXPECT_TRUE(w.form->startMarked);
-    EXPECT_EQ(w.form->startY, yOfTime(11, 0));
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
+    EXPECT_EQ(w.form->entryArea()->pendingStart().value_or(-1), yOfTime(11, 0));
     // The old start mark stays visible.
     EXPECT_EQ(w.pixel(1355, yOfTime(9, 0) + 50), kBlack);
 }
@@ -243,7 +243,7 @@ TEST_F(NewEntryDialogTest, MovingOverTheFormsSurfaceStartsTheNextPickAfresh) {
 TEST_F(NewEntryDialogTest, APickStartedBeforeMovingToAnotherWeekStartsAnew) {
     w.clickTime(Qt::LeftButton, 2, 9, 0);
     w.form->moveDays(7);  // as by Ctrl+D, without the mouse crossing the form
-    EXPECT_FALSE(w.form->startMarked);
+    EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
     ModalDriver driver([](QWidget* d) {
         QTest::mouseClick(entryDialogOf(d, "Form2")->storeButton, Qt::LeftButton);
     });
@@ -342,13 +342,15 @@ TEST_F(NewEntryDialogTest, DialogStandsBesideTheColumnWhereverTheWindowIs) {
     QPoint at1, expected1, at2, expected2;
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         at1 = f->pos();
-        expected1 = w.form->Picture1->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
+        expected1 =
+            w.form->entryArea()->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
     }));
     w.form->move(w.form->pos() + QPoint(60, 40));
     QCoreApplication::processEvents();
     ASSERT_TRUE(pick(2, 9, 0, 2, 10, 0, [&](EntryDialog* f) {
         at2 = f->pos();
-        expected2 = w.form->Picture1->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
+        expected2 =
+            w.form->entryArea()->mapToGlobal(w.pixelOf(1330 + 850, (1650 + 1950) / 2 - 250));
     }));
     EXPECT_EQ(at1, expected1);
     EXPECT_EQ(at2, expected2);

@@ -25,9 +25,9 @@ TEST(PendingStart, AWeekChangeForgetsTheFirstClick) {
     EntryWorld w;
     w.start();
     w.clickTime(Qt::LeftButton, 1, 9, 0);
-    ASSERT_TRUE(w.form->startMarked);
+    ASSERT_TRUE(w.form->entryArea()->pendingStart().has_value());
     w.form->nextWeekAction->trigger();
-    EXPECT_FALSE(w.form->startMarked);
+    EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
     ModalDriver none([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 5, 19, 0);
     EXPECT_FALSE(none.opened()) << "the click in the next week is a first click";
@@ -39,8 +39,8 @@ TEST(PendingStart, EscForgetsTheFirstClickAndWipesItsMark) {
     w.start();
     w.clickTime(Qt::LeftButton, 2, 11, 0);
     ASSERT_TRUE(markShows(w, 2, 11));
-    QTest::keyClick(w.form->Picture1, Qt::Key_Escape);
-    EXPECT_FALSE(w.form->startMarked);
+    QTest::keyClick(w.form->entryArea(), Qt::Key_Escape);
+    EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
     EXPECT_FALSE(markShows(w, 2, 11));
     ModalDriver none([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 2, 13, 0);

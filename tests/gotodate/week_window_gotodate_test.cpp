@@ -72,8 +72,8 @@ TEST_P(GoToDateWeekTest, ShowsTheWeekThatHoldsTheDate) {
     WeekWindow& f = w.start();
     goTo(f, c.y, c.m, c.d);
     EXPECT_EQ(w.dates(), QString::fromLatin1(c.dates));
-    EXPECT_EQ(f.Label8->text(), c.year);
-    EXPECT_EQ(f.Label9->text(), c.month);
+    EXPECT_EQ(f.header()->yearLabel()->text(), c.year);
+    EXPECT_EQ(f.header()->monthLabel()->text(), c.month);
     EXPECT_EQ(f.currentWeekFile(), w.home() / c.file);
     EXPECT_FALSE(fs::exists(w.home() / "Data" / "1999")) << "no folder is made";
     EXPECT_TRUE(w.world.boxes.shown.empty());
@@ -138,7 +138,7 @@ TEST(GoToDateFromWeeklyWindow, EntriesInTheirColours_OldHolidayMarksGone) {
     ASSERT_EQ(w.numberColor(3), kBrightRed);
     goTo(f, "99", "12", "21");
     EXPECT_EQ(w.numberColor(3), kBlack) << "the old week's holiday mark is gone";
-    EXPECT_TRUE(f.Shuku[3]->text().isEmpty());
+    EXPECT_TRUE(f.header()->holidayName(3)->text().isEmpty());
     EXPECT_EQ(w.numberColor(7), kBrightRed) << "Sunday stays red";
     // Inside the light-red block of the Tuesday entry.
     const double x = week::columnX(2) + 25;
@@ -164,14 +164,14 @@ TEST(GoToDateFromWeeklyWindow, HolidayAddedInTheEditorIsMarked_UntilNavigation) 
     EXPECT_TRUE(f.holidayList().empty()) << "the start-up list is not changed";
 
     goTo(f, "03", "12", "22");  // the week of Monday 22 December 2003
-    EXPECT_EQ(f.LblDate[2]->text(), "2003/12/23");
-    EXPECT_EQ(f.Shuku[2]->text(), "Emperor   ");
+    EXPECT_EQ(f.header()->dateText(2)->text(), "2003/12/23");
+    EXPECT_EQ(f.header()->holidayName(2)->text(), "Emperor   ");
     EXPECT_EQ(w.numberColor(2), kBrightRed);
 
     f.nextWeekAction->trigger();
     f.previousWeekAction->trigger();
-    EXPECT_EQ(f.LblDate[2]->text(), "2003/12/23");
-    EXPECT_TRUE(f.Shuku[2]->text().isEmpty());
+    EXPECT_EQ(f.header()->dateText(2)->text(), "2003/12/23");
+    EXPECT_TRUE(f.header()->holidayName(2)->text().isEmpty());
     EXPECT_EQ(w.numberColor(2), kBlack);
 }
 

@@ -51,7 +51,8 @@ QStringList weekMarks(const WeekWorld& w) {
     QStringList out;
     for (int d = 1; d <= 7; ++d) {
         const bool red = w.numberColor(d) == kRed;
-        out << w.form->Shuku[d]->text() + (red ? QStringLiteral("|red") : QString());
+        out << w.form->header()->holidayName(d)->text() +
+                   (red ? QStringLiteral("|red") : QString());
     }
     return out;
 }
@@ -83,7 +84,7 @@ TEST(NationalHolidaysInTheWeek, NamesAndRedNumbers_AlsoAfterNavigation) {
     // A Happy Monday holiday of another year, reached by moving a month at a time.
     w.form->ShowWeek(ymd(2000, 1, 3), w.form->holidayList());
     w.form->moveDays(7);
-    EXPECT_EQ(w.form->Shuku[1]->text(), QStringLiteral("成人の日"));
+    EXPECT_EQ(w.form->header()->holidayName(1)->text(), QStringLiteral("成人の日"));
     EXPECT_EQ(w.numberColor(1), kRed);
 }
 
@@ -96,7 +97,7 @@ TEST(NationalHolidaysInTheWeek, TheUsersOwnHolidayOnTheSameDayGivesItsName) {
     w.form->moveDays(7);
     EXPECT_EQ(weekMarks(w), (QStringList{"敬老会    |red", "休日|red", "秋分の日|red", "",
                                          "誕生日    |red", "", "|red"}));
-    EXPECT_EQ(w.form->Shuku[1]->toolTip(), QStringLiteral("敬老会"));
+    EXPECT_EQ(w.form->header()->holidayName(1)->toolTip(), QStringLiteral("敬老会"));
 
     // Hidden, the national days go and the user's list stays as it was.
     kokumin(*w.form)->trigger();
@@ -110,13 +111,13 @@ TEST(NationalHolidaysInTheWeek, TheUsersOwnHolidayOnTheSameDayGivesItsName) {
 // is shortened at whole characters; the label's tooltip holds the whole name.
 TEST(NationalHolidaysInTheWeek, LongNamesTakeTheirColumnOrAreShortened) {
     NationalWeek w(2019, 10, 16);  // 14 October 2019 and its two names
-    QLabel* monday = w.form->Shuku[1];
+    QLabel* monday = w.form->header()->holidayName(1);
     const QString full = QStringLiteral("体育の日（スポーツの日）");
     EXPECT_EQ(monday->toolTip(), full);
     EXPECT_EQ(monday->text(), QStringLiteral("体育の日")) << "the part before the brackets";
 
     w.form->ShowWeek(ymd(2019, 4, 29), w.form->holidayList());
-    QLabel* wednesday = w.form->Shuku[3];  // 1 May 2019
+    QLabel* wednesday = w.form->header()->holidayName(3);  // 1 May 2019
     const QString enthronement = QStringLiteral("休日（祝日扱い）");
     EXPECT_EQ(wednesday->toolTip(), enthronement);
     const QFontMetrics metrics(wednesday->font());
@@ -129,8 +130,9 @@ TEST(NationalHolidaysInTheWeek, LongNamesTakeTheirColumnOrAreShortened) {
     EXPECT_GE(wednesday->x(), twipsToPixels(2120));
     EXPECT_LE(wednesday->x() + wednesday->width(), twipsToPixels(3120));
     // A short name keeps the label's own place.
-    EXPECT_EQ(w.form->Shuku[1]->text(), QStringLiteral("昭和の日"));
-    EXPECT_EQ(w.form->Shuku[1]->geometry().size(), w.form->Shuku[4]->geometry().size());
+    EXPECT_EQ(w.form->header()->holidayName(1)->text(), QStringLiteral("昭和の日"));
+    EXPECT_EQ(w.form->header()->holidayName(1)->geometry().size(),
+              w.form->header()->holidayName(4)->geometry().size());
 }
 
 // Day numbers of the month window that are red.
@@ -176,8 +178,8 @@ TEST(NationalHolidaysMenuItem, SwitchesBothWindowsAtOnceAndIsKept) {
     EXPECT_FALSE(kokumin(week)->isChecked());
     EXPECT_EQ(redDays(month), (std::vector<int>{6, 13, 20, 27})) << "Sundays only";
     for (int d = 1; d <= 3; ++d) {
-        EXPECT_EQ(week.Shuku[d]->text(), QString()) << d;
-        EXPECT_EQ(testing::textColor(week.Label[d]), kBlack) << d;
+        EXPECT_EQ(week.header()->holidayName(d)->text(), QString()) << d;
+        EXPECT_EQ(testing::textColor(week.header()->dayNumber(d)), kBlack) << d;
     }
     EXPECT_FALSE(nationalHolidaysShownSetting(&w.world.userSettings));
 
@@ -199,7 +201,7 @@ TEST(NationalHolidaysMenuItem, SwitchesBothWindowsAtOnceAndIsKept) {
     EXPECT_EQ(redDays(month), (std::vector<int>{6, 13, 20, 21, 22, 23, 27}));
     EXPECT_TRUE(month.Picture3->canvas().image() == augustShown);
     EXPECT_TRUE(month.Picture4->canvas().image() == octoberShown);
-    EXPECT_EQ(week.Shuku[1]->text(), QStringLiteral("敬老の日"));
+    EXPECT_EQ(week.header()->holidayName(1)->text(), QStringLiteral("敬老の日"));
 
     // Navigation in the month window marks the new months too.
     month.nextMonth();  // October 2026: スポーツの日 on Monday 12
@@ -223,7 +225,7 @@ TEST(NationalHolidaysMenuItem, ShownWithoutAStoredChoice_HiddenChoiceKeptForTheN
         w.world.context.userSettings = &fresh;
         w.start();
         EXPECT_TRUE(kokumin(*w.form)->isChecked());
-        EXPECT_EQ(w.form->Shuku[1]->text(), QStringLiteral("成人の日"));
+        EXPECT_EQ(w.form->header()->holidayName(1)->text(), QStringLiteral("成人の日"));
         kokumin(*w.form)->trigger();
     }
     QSettings again(file, QSettings::IniFormat);
@@ -231,7 +233,7 @@ TEST(NationalHolidaysMenuItem, ShownWithoutAStoredChoice_HiddenChoiceKeptForTheN
     next.world.context.userSettings = &again;
     next.start();
     EXPECT_FALSE(kokumin(*next.form)->isChecked());
-    EXPECT_EQ(next.form->Shuku[1]->text(), QString());
+    EXPECT_EQ(next.form->header()->holidayName(1)->text(), QString());
     EXPECT_EQ(next.numberColor(1), kBlack);
 }
 
@@ -240,8 +242,8 @@ TEST(NationalHolidaysInTheMonth, TheJumpToAWeekMarksItsNationalHolidays) {
     restartShown(w);
     MonthWindow& month = w.openMonth();  // September 2026
     month.jumpToWeek(23);
-    EXPECT_EQ(w.weekWindow->Shuku[3]->text(), QStringLiteral("秋分の日"));
-    EXPECT_EQ(testing::textColor(w.weekWindow->Label[3]), kRed);
+    EXPECT_EQ(w.weekWindow->header()->holidayName(3)->text(), QStringLiteral("秋分の日"));
+    EXPECT_EQ(testing::textColor(w.weekWindow->header()->dayNumber(3)), kRed);
 }
 
 TEST(NationalHolidaysInPrint, ThePrintedWeekStaysBlackWithoutNames) {
@@ -252,7 +254,7 @@ TEST(NationalHolidaysInPrint, ThePrintedWeekStaysBlackWithoutNames) {
     PdfFilePrinter pdf(pdfPath);
     w.world.context.printer = &pdf;
     w.start();
-    ASSERT_EQ(w.form->Shuku[1]->text(), QStringLiteral("敬老の日"));
+    ASSERT_EQ(w.form->header()->holidayName(1)->text(), QStringLiteral("敬老の日"));
     w.form->printWeek(PrintLayout::Compact);
     ASSERT_TRUE(std::filesystem::exists(pdfPath.toStdString()));
     const QSet<QString> words = testing::pdfWords(pdfPath);

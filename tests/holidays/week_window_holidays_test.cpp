@@ -42,8 +42,8 @@ TEST(HolidayEditorFromWeeklyWindow, OpensModallyAt2000Twips_WritesTheFile_Leaves
         readFileBytes(storage::holidayFilePath(w.home())),
         hexBytes("00000000006ee240") + "Kenpo     " + hexBytes("00000000408ce240") + "Omisoka   ");
     // Today, 31 December, is in the shown week; the weekly window is not redrawn.
-    EXPECT_EQ(f.LblDate[3]->text(), "2003/12/31");
-    EXPECT_TRUE(f.Shuku[3]->text().isEmpty());
+    EXPECT_EQ(f.header()->dateText(3)->text(), "2003/12/31");
+    EXPECT_TRUE(f.header()->holidayName(3)->text().isEmpty());
     EXPECT_EQ(f.holidayList().size(), 1u);
     EXPECT_TRUE(w.world.boxes.shown.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -58,11 +58,11 @@ TEST(MonthWindowFailures, JumpWithAnUnreadableHolidayFileLeavesTheWeek) {
     MonthWindow& f = w.openMonth();
     fs::remove(w.home() / "shukujitu.dat");
     fs::create_directory(w.home() / "shukujitu.dat");
-    const QString monday = w.weekWindow->LblDate[1]->text();
+    const QString monday = w.weekWindow->header()->dateText(1)->text();
     QTest::mouseClick(f.Label1[25], Qt::LeftButton);
     expectOneReport(w.world.boxes);
     EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), monday);
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), monday);
     EXPECT_NE(w.weekWindow->windowTitle(), QString::fromUtf8(kErrorCaption));
 }
 

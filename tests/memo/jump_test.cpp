@@ -10,6 +10,7 @@
 #include "storage/week_file.h"
 #include "support/dates_errors.h"
 #include "support_qt/qt_input.h"
+#include "week/week_entry_area.h"
 
 namespace diary::testing {
 namespace {
@@ -22,7 +23,8 @@ void clickDay(MonthWindow& f, int d, Qt::MouseButton button = Qt::LeftButton) {
 
 QString weekDates(const WeekWindow& w) {
     QString out;
-    for (int i = 1; i <= 7; ++i) out += w.LblDate[static_cast<std::size_t>(i)]->text() + " ";
+    for (int i = 1; i <= 7; ++i)
+        out += w.header()->dateText(static_cast<std::size_t>(i))->text() + " ";
     return out.trimmed();
 }
 
@@ -52,10 +54,10 @@ TEST(MonthToWeekJump, ShowsTheWeekOfTheClickedDay) {
         f.move(70, 90);
         clickDay(f, c.d);
         const WeekWindow& week = *w.weekWindow;
-        EXPECT_EQ(week.LblDate[1]->text(), QString::fromUtf8(c.monday));
-        EXPECT_EQ(week.LblDate[7]->text(), QString::fromUtf8(c.sunday));
-        EXPECT_EQ(week.Label8->text(), QString::fromUtf8(c.yearLabel));
-        EXPECT_EQ(week.Label9->text(), QString::fromUtf8(c.monthLabel));
+        EXPECT_EQ(week.header()->dateText(1)->text(), QString::fromUtf8(c.monday));
+        EXPECT_EQ(week.header()->dateText(7)->text(), QString::fromUtf8(c.sunday));
+        EXPECT_EQ(week.header()->yearLabel()->text(), QString::fromUtf8(c.yearLabel));
+        EXPECT_EQ(week.header()->monthLabel()->text(), QString::fromUtf8(c.monthLabel));
         const Date monday = parseShortDate(c.monday);
         EXPECT_EQ(week.currentWeekFile(), storage::weekFilePath(w.home(), monday));
         // The weekly window shows the week at once, in the month window's place; the
@@ -80,7 +82,7 @@ TEST(MonthToWeekJump, BlankDayNumbersAndOtherButtonsChangeNothing) {
     QTest::mousePress(f.Label1[20], Qt::LeftButton);
     EXPECT_EQ(weekDates(*w.weekWindow), before);
     QTest::mouseRelease(f.Label1[20], Qt::LeftButton);
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/14"));
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2000/02/14"));
 }
 
 TEST(MonthToWeekJump, ReadsTheHolidayFileAfreshWithoutChangingTheWeeklyList) {
@@ -89,13 +91,15 @@ TEST(MonthToWeekJump, ReadsTheHolidayFileAfreshWithoutChangingTheWeeklyList) {
     MonthWindow& f = w.openMonth();
     clickDay(f, 11);  // Friday 11 February
     WeekWindow& week = *w.weekWindow;
-    EXPECT_EQ(week.Shuku[5]->text(), QStringLiteral("建国記念") + QString(2, QLatin1Char(' ')));
-    EXPECT_EQ(week.Label[5]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(week.header()->holidayName(5)->text(),
+              QStringLiteral("建国記念") + QString(2, QLatin1Char(' ')));
+    EXPECT_EQ(week.header()->dayNumber(5)->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
     EXPECT_TRUE(week.holidayList().empty()) << "the start-up list is untouched";
     // Week navigation matches the start-up list, so the holiday is not marked there.
     week.moveDays(7);
     week.moveDays(-7);
-    EXPECT_EQ(week.Shuku[5]->text(), QString());
+    EXPECT_EQ(week.header()->holidayName(5)->text(), QString());
 }
 
 TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
@@ -114,7 +118,7 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
     f.backToWeek();
     WeekWindow& week = *w.weekWindow;
     ASSERT_TRUE(week.isVisible());
-    EXPECT_EQ(week.Picture1->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
+    EXPECT_EQ(week.entryArea()->colorAt(1350, 1800), QColor(255, 192, 192)) << "the new block";
 
     PickedEntry picked;
     QObject::connect(&week, &WeekWindow::entryPicked,
@@ -124,7 +128,8 @@ TEST(MonthToWeekJump, RightClickOnAnEntryOfTheNewWeekOpensIt) {
         opened = dialog.text->toPlainText();
         dialog.reject();
     });
-    QTest::mousePress(week.Picture1, Qt::RightButton, {}, week.Picture1->toWidget(1500, 1800));
+    QTest::mousePress(week.entryArea(), Qt::RightButton, {},
+                      week.entryArea()->toWidget(1500, 1800));
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.startsWith(QStringLiteral("歯医者"))) << opened.toStdString();
     EXPECT_EQ(picked.monday, ymd(2000, 2, 28));

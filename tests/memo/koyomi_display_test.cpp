@@ -99,18 +99,18 @@ TEST(KoyomiMenuItems, ShowAndHideInBothWindowsAndAreKept) {
     w.weekWindow->ShowWeek(
         mondayOf(Date{std::chrono::year{2012}, std::chrono::May, std::chrono::day{21}}),
         w.weekWindow->holidayList());
-    ASSERT_FALSE(w.weekWindow->Rokuyou[1]->isHidden());
+    ASSERT_FALSE(w.weekWindow->header()->rokuyo(1)->isHidden());
 
     item(month, "mnuFileRokuyou")->trigger();  // off, from the month window
     EXPECT_FALSE(item(*w.weekWindow, "mnuFileRokuyou")->isChecked());
-    for (int d = 1; d <= 7; ++d) EXPECT_TRUE(w.weekWindow->Rokuyou[d]->isHidden()) << d;
+    for (int d = 1; d <= 7; ++d) EXPECT_TRUE(w.weekWindow->header()->rokuyo(d)->isHidden()) << d;
     EXPECT_TRUE(month.Rokuyou[21]->isHidden());
     EXPECT_TRUE(month.Label1[21]->toolTip().isEmpty());
     EXPECT_FALSE(rokuyoShownSetting(&w.world.userSettings));
 
     item(*w.weekWindow, "mnuFileWareki")->trigger();  // off, from the weekly window
     EXPECT_FALSE(item(month, "mnuFileWareki")->isChecked());
-    EXPECT_TRUE(w.weekWindow->Wareki->isHidden());
+    EXPECT_TRUE(w.weekWindow->header()->eraYearLabel()->isHidden());
     EXPECT_TRUE(month.Wareki->isHidden());
     EXPECT_FALSE(eraYearShownSetting(&w.world.userSettings));
 
@@ -121,7 +121,7 @@ TEST(KoyomiMenuItems, ShowAndHideInBothWindowsAndAreKept) {
 
     item(*w.weekWindow, "mnuFileRokuyou")->trigger();  // on again
     EXPECT_TRUE(item(month, "mnuFileRokuyou")->isChecked());
-    EXPECT_FALSE(w.weekWindow->Rokuyou[1]->isHidden());
+    EXPECT_FALSE(w.weekWindow->header()->rokuyo(1)->isHidden());
     EXPECT_FALSE(month.Rokuyou[21]->isHidden());
     EXPECT_TRUE(rokuyoShownSetting(&w.world.userSettings));
 }

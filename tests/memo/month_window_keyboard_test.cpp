@@ -64,7 +64,7 @@ TEST_F(MonthWindowKeyboardTest, ArrowsMoveFromDayToDay_EnterOpensTheDaysMemo) {
     expectCursorOn(17);
     QApplication::setActiveWindow(month);
     press(Qt::Key_Space);
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/14"));
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2000/02/14"));
     EXPECT_FALSE(month->isVisible());
     EXPECT_TRUE(w.weekWindow->isVisible()) << "the week is shown at once";
 }

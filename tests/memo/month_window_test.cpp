@@ -482,7 +482,7 @@ TEST(MonthWindow, BackKeepsTheMonthAndCloseTakesTheWeeklyWindowsMonth) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(week.pos(), QPoint(70, 90)) << "back where the month window was";
     week.moveDays(28 * 4);  // the weekly window now shows June 2000
-    ASSERT_EQ(week.Label9->text(), QStringLiteral("6"));
+    ASSERT_EQ(week.header()->monthLabel()->text(), QStringLiteral("6"));
 
     MonthWindow& again = w.openMonth();
     EXPECT_EQ(&again, &f) << "the same loaded window";
@@ -542,7 +542,7 @@ TEST(MonthWindow, ClosingTheWeeklyWindowWhileTheMonthWindowShowsEndsTheProgram) 
 TEST(MonthWindow, OpenedByTheWeeklyToolbarAndDrivenByShortcuts) {
     MemoWorld w(2000, 2, 10);
     WeekWindow& week = *w.weekWindow;
-    QTest::mouseClick(week.toolButtons[2], Qt::LeftButton);  // "メモ画面へ移動"
+    QTest::mouseClick(week.toolButton(2), Qt::LeftButton);  // "メモ画面へ移動"
     ASSERT_NE(w.commands->monthWindow(), nullptr);
     MonthWindow& f = *w.commands->monthWindow();
     EXPECT_TRUE(f.isVisible());

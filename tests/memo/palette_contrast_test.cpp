@@ -91,16 +91,17 @@ Measures measure() {
     f.show();
     QCoreApplication::processEvents();
     Measures m;
-    CanvasView* area = f.Picture1;
+    CanvasView* area = f.entryArea();
     const QPoint a = area->toWidget(week::columnX(1) + 60, week::yOfTime(9, 15));
     const QPoint b = area->toWidget(week::columnX(1) + 500, week::yOfTime(9, 45));
     m["entry label"] = textContrast(area->grab(QRect(a, b)).toImage());
-    m["hour numbers"] = textContrast(f.Pict[1]->grab().toImage());
-    m["day number"] = textContrast(seen(f.surface, f.Label[1]->geometry()));
-    m["Sunday's number"] = textContrast(seen(f.surface, f.Label[7]->geometry()));
-    m["holiday name"] = textContrast(seen(f.surface, f.Shuku[5]->geometry()));
-    m["六曜"] = textContrast(seen(f.surface, f.Rokuyou[1]->geometry()));
-    m["weekday name"] = textContrast(seen(f.surface, twipsRect(440, 930, 400, 160)));
+    m["hour numbers"] = textContrast(f.entryArea()->hourStrip(1)->grab().toImage());
+    m["day number"] = textContrast(seen(f.formSurface(), f.header()->dayNumber(1)->geometry()));
+    m["Sunday's number"] =
+        textContrast(seen(f.formSurface(), f.header()->dayNumber(7)->geometry()));
+    m["holiday name"] = textContrast(seen(f.formSurface(), f.header()->holidayName(5)->geometry()));
+    m["六曜"] = textContrast(seen(f.formSurface(), f.header()->rokuyo(1)->geometry()));
+    m["weekday name"] = textContrast(seen(f.formSurface(), twipsRect(440, 930, 400, 160)));
     MonthWindow& month = w.openMonth();
     QCoreApplication::processEvents();
     m["memo line"] = textContrast(seen(month.centralWidget(), month.Label5[10]->geometry()));

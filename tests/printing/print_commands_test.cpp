@@ -101,7 +101,7 @@ TEST(PrintCommands, ThoseThatNeedTheModuleAreShownOnlyWithIt) {
             ASSERT_NE(item(form, name), nullptr) << name;
             EXPECT_EQ(item(form, name)->isVisible(), c.shown) << name;
         }
-        EXPECT_EQ(form.toolButtons[1]->isVisibleTo(&form), c.shown) << "the toolbar's printer";
+        EXPECT_EQ(form.toolButton(1)->isVisibleTo(&form), c.shown) << "the toolbar's printer";
         Commands::of(form)->showMonthWindow();
         MonthWindow* month = Commands::of(form)->monthWindow();
         ASSERT_NE(month, nullptr);

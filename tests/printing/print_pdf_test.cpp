@@ -276,7 +276,7 @@ TEST_F(PrintCommandTest, AWeekWithoutItsFileOrYearFolderPrintsEmptyAndMakesNothi
             const QSet<QString> found = testing::pdfWords(pdfPath);
             for (const char* word : {"MON", "SUN"})
                 EXPECT_TRUE(found.contains(QString::fromUtf8(word))) << word;
-            EXPECT_TRUE(found.contains(form->Label8->text()));
+            EXPECT_TRUE(found.contains(form->header()->yearLabel()->text()));
         }
     }
 }

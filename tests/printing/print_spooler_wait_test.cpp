@@ -74,7 +74,7 @@ TEST(PrintSpoolerWait, AServerThatNeverAnswersIsReportedWhileTheClockKeepsGoing)
     form.startUp();
     form.show();
     int ticks = 0;
-    QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(form.clockTimer(), &QTimer::timeout, [&] { ++ticks; });
     // The time moves on while the print waits; the clock shows it.
     QTimer::singleShot(50, [&] { world.clock.current.minute = 34; });
 
@@ -86,7 +86,7 @@ TEST(PrintSpoolerWait, AServerThatNeverAnswersIsReportedWhileTheClockKeepsGoing)
                              "印刷サーバーが動いているか確かめてから、もう一度印刷してください。\n")
                   .arg(server.address()));
     EXPECT_GE(ticks, 1) << "Timer1 stood still while the print waited";
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("12月31日12時34分"));
+    EXPECT_EQ(form.clockLabel()->text(), QStringLiteral("12月31日12時34分"));
 }
 
 }  // namespace

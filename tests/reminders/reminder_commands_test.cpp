@@ -164,7 +164,7 @@ TEST_F(ReminderCommandsTest, OpenOnANoticeShowsTheEntrysWeekWithTheEntryMarked) 
     emit service()->delivery().openAsked(entries[0]);
     EXPECT_TRUE(w.form->isVisible());
     EXPECT_EQ(w.form->shownMonday(), next);
-    auto* mark = w.form->Picture1->findChild<QWidget*>(QStringLiteral("EntryMark"));
+    auto* mark = w.form->entryArea()->findChild<QWidget*>(QStringLiteral("EntryMark"));
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
 }

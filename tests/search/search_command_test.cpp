@@ -58,7 +58,7 @@ class SearchCommandTest : public ::testing::Test {
     }
 
     QWidget* entryMark() const {
-        return w.weekWindow->Picture1->findChild<QWidget*>(QStringLiteral("EntryMark"));
+        return w.weekWindow->entryArea()->findChild<QWidget*>(QStringLiteral("EntryMark"));
     }
 
     testing::MemoWorld w;  // today 10 February 2000, its week shown
@@ -80,33 +80,34 @@ TEST_F(SearchCommandTest, TheMoveMenuOfBothWindowsHoldsTheSearch) {
 }
 
 TEST_F(SearchCommandTest, AnEntryPickedInTheWeeklyWindowShowsItsWeekMarked) {
-    ASSERT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/07"));
+    ASSERT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2000/02/07"));
     searchAndPick(*w.weekWindow, QStringLiteral("歯医者"));
 
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2003/12/29"));
-    EXPECT_EQ(w.weekWindow->Label8->text(), QStringLiteral("2004"));
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(w.weekWindow->header()->yearLabel()->text(), QStringLiteral("2004"));
     // The week's entries are drawn: the picked one (red, Thursday) and the other.
-    EXPECT_EQ(w.weekWindow->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)),
+    EXPECT_EQ(w.weekWindow->entryArea()->colorAt(3330 + 25, week::yOfTime(14, 45)),
               QColor(255, 192, 192));
-    EXPECT_EQ(w.weekWindow->Picture1->colorAt(1330 + 25, week::yOfTime(9, 15)),
+    EXPECT_EQ(w.weekWindow->entryArea()->colorAt(1330 + 25, week::yOfTime(9, 15)),
               QColor(192, 192, 192));
     // The mark lies over the picked entry, in its day column only.
     QWidget* mark = entryMark();
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
     const QRect onArea = mark->geometry();
-    EXPECT_TRUE(onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(14, 0))));
     EXPECT_TRUE(
-        onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(15, 30))));
+        onArea.contains(w.weekWindow->entryArea()->toWidget(3330 + 25, week::yOfTime(14, 0))));
+    EXPECT_TRUE(
+        onArea.contains(w.weekWindow->entryArea()->toWidget(3330 + 25, week::yOfTime(15, 30))));
     EXPECT_FALSE(
-        onArea.contains(w.weekWindow->Picture1->toWidget(2330 + 25, week::yOfTime(14, 45))));
+        onArea.contains(w.weekWindow->entryArea()->toWidget(2330 + 25, week::yOfTime(14, 45))));
     EXPECT_FALSE(
-        onArea.contains(w.weekWindow->Picture1->toWidget(4330 + 25, week::yOfTime(14, 45))));
+        onArea.contains(w.weekWindow->entryArea()->toWidget(4330 + 25, week::yOfTime(14, 45))));
     EXPECT_FALSE(
-        onArea.contains(w.weekWindow->Picture1->toWidget(3330 + 25, week::yOfTime(12, 0))));
+        onArea.contains(w.weekWindow->entryArea()->toWidget(3330 + 25, week::yOfTime(12, 0))));
     // ... for a moment only, and the entry's drawing is still there after it.
     QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 5000);
-    EXPECT_EQ(w.weekWindow->Picture1->colorAt(3330 + 25, week::yOfTime(14, 45)),
+    EXPECT_EQ(w.weekWindow->entryArea()->colorAt(3330 + 25, week::yOfTime(14, 45)),
               QColor(255, 192, 192));
 }
 
@@ -116,7 +117,7 @@ TEST_F(SearchCommandTest, AnEntryPickedInTheMonthWindowGoesBackToTheWeeklyWindow
     searchAndPick(month, QStringLiteral("検診"));
     EXPECT_TRUE(w.weekWindow->isVisible());
     EXPECT_FALSE(month.isVisible());
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2003/12/29"));
     ASSERT_NE(entryMark(), nullptr);
     EXPECT_TRUE(entryMark()->isVisible());
 }
@@ -153,7 +154,7 @@ TEST_F(SearchCommandTest, ClosingTheDialogWithoutAPickChangesNothing) {
         QTest::keyClick(dialog.Text1, Qt::Key_Escape);
     });
     QTest::keyClick(w.weekWindow.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(w.weekWindow->LblDate[1]->text(), QStringLiteral("2000/02/07"));
+    EXPECT_EQ(w.weekWindow->header()->dateText(1)->text(), QStringLiteral("2000/02/07"));
     EXPECT_EQ(entryMark(), nullptr);
     EXPECT_EQ(w.commands->monthWindow(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "support/dates_errors.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
+#include "week/week_entry_area.h"
 #include "week/week_geometry.h"
 #include "week/week_window.h"
 
@@ -64,25 +65,25 @@ struct WeekWorld {
     QString dates() const {
         QString s;
         for (int i = 1; i <= 7; ++i)
-            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->LblDate[i]->text();
+            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->header()->dateText(i)->text();
         return s;
     }
     QString dayNumbers() const {
         QString s;
         for (int i = 1; i <= 7; ++i)
-            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->Label[i]->text();
+            s += (i > 1 ? QStringLiteral(" ") : QString()) + form->header()->dayNumber(i)->text();
         return s;
     }
     QColor numberColor(int d) const {
-        return form->Label[d]->palette().color(QPalette::WindowText);
+        return form->header()->dayNumber(d)->palette().color(QPalette::WindowText);
     }
-    QColor areaPixel(double x, double y) const { return form->Picture1->colorAt(x, y); }
+    QColor areaPixel(double x, double y) const { return form->entryArea()->colorAt(x, y); }
 
     // True when some pixel of the view-unit rectangle on Picture1 is dark (text).
     bool anyDarkPixel(double x1, double y1, double x2, double y2) const {
-        const QPoint a = form->Picture1->toWidget(x1, y1);
-        const QPoint b = form->Picture1->toWidget(x2, y2);
-        const QImage& img = form->Picture1->canvas().image();
+        const QPoint a = form->entryArea()->toWidget(x1, y1);
+        const QPoint b = form->entryArea()->toWidget(x2, y2);
+        const QImage& img = form->entryArea()->canvas().image();
         for (int py = std::max(0, a.y()); py <= std::min(img.height() - 1, b.y()); ++py) {
             for (int px = std::max(0, a.x()); px <= std::min(img.width() - 1, b.x()); ++px) {
                 if (qGray(img.pixel(px, py)) < 100) return true;

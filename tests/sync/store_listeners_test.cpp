@@ -58,10 +58,10 @@ TEST(StoreListeners, EachWritersChangeReachesEveryListenerOnce) {
                  d.storeButton->click();
              });
              const auto at = [&](int h) {
-                 return form.Picture1->toWidget(week::columnX(2) + 25, week::yOfTime(h, 0));
+                 return form.entryArea()->toWidget(week::columnX(2) + 25, week::yOfTime(h, 0));
              };
-             QTest::mouseClick(form.Picture1, Qt::LeftButton, Qt::NoModifier, at(9));
-             QTest::mouseClick(form.Picture1, Qt::LeftButton, Qt::NoModifier, at(10));
+             QTest::mouseClick(form.entryArea(), Qt::LeftButton, Qt::NoModifier, at(9));
+             QTest::mouseClick(form.entryArea(), Qt::LeftButton, Qt::NoModifier, at(10));
          }},
         {"an import", 3,
          [&] {

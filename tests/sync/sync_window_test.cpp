@@ -82,9 +82,9 @@ TEST_F(SyncWindowTest, TheStatusFollowsTheWindowToAnotherDisplayScale) {
     const QList<QLabel*> now = form.findChildren<QLabel*>(QStringLiteral("SyncStatus"));
     setDisplayScalePercent(100);
     ASSERT_EQ(now.size(), 1);
-    EXPECT_EQ(now[0]->parentWidget(), form.Picture3);
+    EXPECT_EQ(now[0]->parentWidget(), form.statusPanel());
     EXPECT_EQ(now[0]->text(), QStringLiteral("同期済み 12:34"));
-    EXPECT_LT(form.Label1->geometry().right(), now[0]->geometry().left());
+    EXPECT_LT(form.timeHint()->geometry().right(), now[0]->geometry().left());
 }
 
 TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
@@ -123,7 +123,7 @@ TEST_F(SyncWindowTest, TheDialogFindsTheCalendarAndASyncRunsBesideTheWindow) {
     EXPECT_EQ(phoneView(),
               (std::vector<std::string>{"20260512T090000 20260512T100000 歯医者 maroon"}));
     // The time hint keeps its place at the left end.
-    EXPECT_LT(form.Label1->geometry().right(), status->geometry().left());
+    EXPECT_LT(form.timeHint()->geometry().right(), status->geometry().left());
 }
 
 class CalendarSwitchTest : public SyncWindowTest, public ::testing::WithParamInterface<bool> {

@@ -80,7 +80,7 @@ TEST_F(DisplayScaleFitTest, CtrlPlusStopsAtTheLargestStepThatFits) {
     EXPECT_EQ(displayScalePercent(), 150);
     QCoreApplication::processEvents();
     expectOnScreen(f);
-    EXPECT_EQ(f.surface->width(), 718) << "the designed 7176 twips at 150 %";
+    EXPECT_EQ(f.formSurface()->width(), 718) << "the designed 7176 twips at 150 %";
 }
 
 // The choice of 200 % kept from a larger screen: the program starts at 150 % here and keeps
@@ -112,7 +112,7 @@ TEST_F(DisplayScaleFitTest, AStoredSizeLargerThanTheDesignedOneKeepsTheWindowOnT
     EXPECT_EQ(displayScalePercent(), 150);
     QCoreApplication::processEvents();
     expectOnScreen(f);
-    EXPECT_EQ(f.surface->size(), QSize(718, 569));
+    EXPECT_EQ(f.formSurface()->size(), QSize(718, 569));
 }
 
 }  // namespace

@@ -55,29 +55,29 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     const std::string iniBefore = readFileBytes(w.home() / "RukaNote.ini");
     WeekWindow& f = w.start();
     f.show();
-    const QRect area100 = f.Picture1->geometry();
-    const QSize image100 = f.Picture1->canvas().image().size();
-    const QSize window100 = f.surface->size();
-    const double dayFont100 = f.Label[1]->font().pointSizeF();
-    const QRect clock100 = f.Label2->geometry();
+    const QRect area100 = f.entryArea()->geometry();
+    const QSize image100 = f.entryArea()->canvas().image().size();
+    const QSize window100 = f.formSurface()->size();
+    const double dayFont100 = f.header()->dayNumber(1)->font().pointSizeF();
+    const QRect clock100 = f.clockLabel()->geometry();
 
-    QTest::keyClick(f.Picture1, Qt::Key_Down);  // the keyboard's cursor is made
-    ASSERT_TRUE(f.keySlot());
+    QTest::keyClick(f.entryArea(), Qt::Key_Down);  // the keyboard's cursor is made
+    ASSERT_TRUE(f.entryArea()->keySlot());
 
     menuItem(f, QStringLiteral("mnuOokisa200"))->trigger();
     EXPECT_TRUE(menuItem(f, QStringLiteral("mnuOokisa200"))->isChecked());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The keyboard works on the new area.
-    QTest::keyClick(f.Picture1, Qt::Key_Down);
-    EXPECT_TRUE(f.keySlot());
+    QTest::keyClick(f.entryArea(), Qt::Key_Down);
+    EXPECT_TRUE(f.entryArea()->keySlot());
     // Twips to pixels, fonts and the canvases' own resolution, all at twice the size.
-    EXPECT_NEAR(f.Picture1->width(), 2 * area100.width(), 1);
-    EXPECT_NEAR(f.Picture1->height(), 2 * area100.height(), 1);
-    EXPECT_NEAR(f.Picture1->x(), 2 * area100.x(), 1);
-    EXPECT_NEAR(f.surface->width(), 2 * window100.width(), 1);
-    EXPECT_NEAR(f.Label2->width(), 2 * clock100.width(), 1);
-    EXPECT_DOUBLE_EQ(f.Label[1]->font().pointSizeF(), 2 * dayFont100);
-    EXPECT_NEAR(f.Picture1->canvas().image().width(), 2 * image100.width(), 2)
+    EXPECT_NEAR(f.entryArea()->width(), 2 * area100.width(), 1);
+    EXPECT_NEAR(f.entryArea()->height(), 2 * area100.height(), 1);
+    EXPECT_NEAR(f.entryArea()->x(), 2 * area100.x(), 1);
+    EXPECT_NEAR(f.formSurface()->width(), 2 * window100.width(), 1);
+    EXPECT_NEAR(f.clockLabel()->width(), 2 * clock100.width(), 1);
+    EXPECT_DOUBLE_EQ(f.header()->dayNumber(1)->font().pointSizeF(), 2 * dayFont100);
+    EXPECT_NEAR(f.entryArea()->canvas().image().width(), 2 * image100.width(), 2)
         << "the area is drawn at the scaled resolution";
     // The week is shown again as it was, in view units.
     EXPECT_EQ(w.dates().left(10), QStringLiteral("2003/12/29"));
@@ -85,7 +85,7 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     EXPECT_EQ(w.areaPixel(week::columnX(3) + 25, week::yOfTime(13, 0)), QColor(Qt::white));
     EXPECT_EQ(w.numberColor(7), QColor(255, 0, 0)) << "Sunday";
     // The toolbar still works after the rebuild.
-    QTest::mouseClick(f.toolButtons[5], Qt::LeftButton);
+    QTest::mouseClick(f.toolButton(5), Qt::LeftButton);
     EXPECT_EQ(w.dates().left(10), QStringLiteral("2004/01/05"));
 
     EXPECT_EQ(displayScaleSetting(&w.world.userSettings), 200);
@@ -96,9 +96,9 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     menuItem(f, QStringLiteral("mnuOokisaDown"))->trigger();
     EXPECT_EQ(displayScalePercent(), 150);
     menuItem(f, QStringLiteral("mnuOokisa100"))->trigger();
-    EXPECT_EQ(f.Picture1->geometry(), area100);
-    EXPECT_EQ(f.Label2->geometry(), clock100);
-    EXPECT_EQ(f.Label[1]->font().pointSizeF(), dayFont100);
+    EXPECT_EQ(f.entryArea()->geometry(), area100);
+    EXPECT_EQ(f.clockLabel()->geometry(), clock100);
+    EXPECT_EQ(f.header()->dayNumber(1)->font().pointSizeF(), dayFont100);
 
     // At 200 % the window keeps its designed size there too: a resize is refused, and the
     // file gets back the size it gave.
@@ -110,14 +110,14 @@ TEST_F(DisplayScaleTest, TheWeeklyWindowScalesAsAWholeAndKeepsItsWeekAndSettings
     f.resize(f.width() + 100, f.height());
     QCoreApplication::processEvents();
     EXPECT_EQ(f.size(), window200);
-    EXPECT_EQ(f.surface->size(), QSize(957, 758)) << "7176 x 5688 twips at 200 %";
+    EXPECT_EQ(f.formSurface()->size(), QSize(957, 758)) << "7176 x 5688 twips at 200 %";
     f.close();
     EXPECT_EQ(readFileBytes(w.home() / "RukaNote.ini"), iniBefore);
 }
 
 TEST_F(DisplayScaleTest, TheMonthWindowScalesWithTheWeeklyWindowAndKeepsItsMonth) {
     MemoWorld w(2004, 3, 10);
-    const int area100 = w.weekWindow->Picture1->width();
+    const int area100 = w.weekWindow->entryArea()->width();
     MonthWindow& month = w.openMonth();
     const QRect number100 = month.Label1[1]->geometry();
     const QString shownMonth = month.Label4->text();
@@ -129,7 +129,7 @@ TEST_F(DisplayScaleTest, TheMonthWindowScalesWithTheWeeklyWindowAndKeepsItsMonth
     EXPECT_TRUE(again->isVisible());
     EXPECT_TRUE(menuItem(*again, QStringLiteral("mnuOokisa150"))->isChecked());
     EXPECT_TRUE(menuItem(*w.weekWindow, QStringLiteral("mnuOokisa150"))->isChecked());
-    EXPECT_NEAR(w.weekWindow->Picture1->width(), 1.5 * area100, 1) << "the weekly window too";
+    EXPECT_NEAR(w.weekWindow->entryArea()->width(), 1.5 * area100, 1) << "the weekly window too";
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ class WeekWindowDragTest : public ::testing::Test {
     // beyond the drag distance and then to where it ends), let go there.
     void drag(QPointF from, QPoint by) {
         const QPoint at = w.pixelOf(from.x(), from.y());
-        QTest::mousePress(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseMove(w.form->Picture1, at + by * 2);
-        QTest::mouseMove(w.form->Picture1, at + by);
-        QTest::mouseRelease(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at + by);
+        QTest::mousePress(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(w.form->entryArea(), at + by * 2);
+        QTest::mouseMove(w.form->entryArea(), at + by);
+        QTest::mouseRelease(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at + by);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
         QApplication::setActiveWindow(w.form.get());
@@ -129,43 +129,43 @@ TEST_F(WeekWindowDragTest, EachDragIsStoredInPlaceAndUndoneAndRedoneByteForByte)
 TEST_F(WeekWindowDragTest, TheOutlineAndTheStatusBarFollowThePointer_EscCancels) {
     const QImage area = w.area();
     const QPoint at = w.pixelOf(week::columnX(3) + 25, 1800);
-    QTest::mousePress(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseMove(w.form->Picture1, at + QPoint(0, 30));  // 450 units: 1:30 later
-    auto* outline = w.form->Picture1->findChild<QWidget*>("DragOutline");
+    QTest::mousePress(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(w.form->entryArea(), at + QPoint(0, 30));  // 450 units: 1:30 later
+    auto* outline = w.form->entryArea()->findChild<QWidget*>("DragOutline");
     ASSERT_NE(outline, nullptr);
     EXPECT_TRUE(outline->isVisible());
-    EXPECT_TRUE(w.form->draggingEntry());
-    EXPECT_EQ(w.form->Label1->text(), QStringLiteral("10:30～11:30"));
+    EXPECT_TRUE(w.form->entryArea()->draggingEntry());
+    EXPECT_EQ(w.form->timeHint()->text(), QStringLiteral("10:30～11:30"));
     const QPoint top = w.pixelOf(week::columnX(3), week::yOfTime(10, 30));
     EXPECT_NEAR(outline->geometry().top(), top.y() - 2, 1);
 
-    QTest::keyClick(w.form->Picture1, Qt::Key_Escape);
+    QTest::keyClick(w.form->entryArea(), Qt::Key_Escape);
     EXPECT_FALSE(outline->isVisible());
-    EXPECT_FALSE(w.form->draggingEntry());
-    QTest::mouseRelease(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 30));
+    EXPECT_FALSE(w.form->entryArea()->draggingEntry());
+    QTest::mouseRelease(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 30));
     EXPECT_EQ(stored()[1], asStored(dentist));
     EXPECT_EQ(w.area(), area);
     EXPECT_FALSE(action(*w.form, "undoAction")->isEnabled());
     EXPECT_EQ(action(*w.form, "undoAction")->text(), QStringLiteral("元に戻す(&U)"));
     // The next move shows the time under the pointer again.
-    QTest::mouseMove(w.form->Picture1, at);
-    EXPECT_TRUE(w.form->Label1->text().startsWith(QStringLiteral("その時間は")));
+    QTest::mouseMove(w.form->entryArea(), at);
+    EXPECT_TRUE(w.form->timeHint()->text().startsWith(QStringLiteral("その時間は")));
 }
 
 // A release lost while dragging (the window lost the mouse) leaves no drag behind: the next
 // left press is a click of its own, and the entry stays where it was.
 TEST_F(WeekWindowDragTest, ALeftPressAfterALostReleaseIsANewClick) {
     const QPoint at = w.pixelOf(week::columnX(3) + 25, 1800);
-    QTest::mousePress(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseMove(w.form->Picture1, at + QPoint(0, 30));
-    ASSERT_TRUE(w.form->draggingEntry());
+    QTest::mousePress(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(w.form->entryArea(), at + QPoint(0, 30));
+    ASSERT_TRUE(w.form->entryArea()->draggingEntry());
     // A right press meanwhile does nothing.
-    QTest::mousePress(w.form->Picture1, Qt::RightButton, Qt::NoModifier, at);
-    EXPECT_TRUE(w.form->draggingEntry());
+    QTest::mousePress(w.form->entryArea(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(w.form->entryArea()->draggingEntry());
     w.clickTime(Qt::LeftButton, 6, 11, 0);  // Saturday, where no entry is
-    EXPECT_FALSE(w.form->draggingEntry());
-    EXPECT_FALSE(w.form->Picture1->findChild<QWidget*>("DragOutline")->isVisible());
-    EXPECT_TRUE(w.form->startMarked);
+    EXPECT_FALSE(w.form->entryArea()->draggingEntry());
+    EXPECT_FALSE(w.form->entryArea()->findChild<QWidget*>("DragOutline")->isVisible());
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
     EXPECT_EQ(stored()[1], asStored(dentist));
 }
 
@@ -173,10 +173,10 @@ TEST_F(WeekWindowDragTest, ALeftPressAfterALostReleaseIsANewClick) {
 // clicks of a new span, whose second opens the new entry dialog.
 TEST_F(WeekWindowDragTest, APressThatDoesNotMoveStaysAClick) {
     const QPoint at = w.pixelOf(week::columnX(3) + 25, 1800);
-    QTest::mousePress(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseMove(w.form->Picture1, at + QPoint(3, 3));  // within the drag distance
-    QTest::mouseRelease(w.form->Picture1, Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 3));
-    EXPECT_TRUE(w.form->startMarked);
+    QTest::mousePress(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(w.form->entryArea(), at + QPoint(3, 3));  // within the drag distance
+    QTest::mouseRelease(w.form->entryArea(), Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 3));
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
     ModalDriver driver([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 3, 11, 0);
     EXPECT_EQ(driver.windowName(), QStringLiteral("Form2"));
@@ -237,7 +237,7 @@ TEST_F(WeekWindowDragTest, NewEntryAndDeleteFromTheDialogsAreSteps) {
 TEST_F(WeekWindowDragTest, AltArrowsMoveTheEntryTabReached) {
     const std::string before = w.fileBytes();
     const auto press = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
-        QTest::keyClick(w.form->Picture1, k, mods);
+        QTest::keyClick(w.form->entryArea(), k, mods);
     };
     press(Qt::Key_Tab, Qt::NoModifier);  // Monday's 朝会
     press(Qt::Key_Tab, Qt::NoModifier);  // Wednesday's 歯医者
@@ -260,7 +260,7 @@ TEST_F(WeekWindowDragTest, AltArrowsMoveTheEntryTabReached) {
         press(step.key, step.mods);
         ASSERT_EQ(stored().size(), 3u);
         EXPECT_EQ(stored()[1], asStored(step.expected)) << step.key << " " << step.mods;
-        EXPECT_EQ(w.form->keySlot(), week::entrySlot(step.expected));
+        EXPECT_EQ(w.form->entryArea()->keySlot(), week::entrySlot(step.expected));
     }
     EXPECT_EQ(action(*w.form, "undoAction")->text(),
               QStringLiteral("元に戻す(&U)：予定「歯医者」の移動"));

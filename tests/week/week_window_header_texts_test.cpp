@@ -43,7 +43,7 @@ QRect cellOf(int d) {
 // the weekday name's is what is not white in the cell with the labels hidden.
 DayInk inkOf(WeekWindow& f, int d) {
     const QRect cell = cellOf(d);
-    auto grab = [&] { return f.surface->grab(cell).toImage(); };
+    auto grab = [&] { return f.formSurface()->grab(cell).toImage(); };
     auto labelInk = [&](QLabel* label) {
         const QImage with = grab();
         const QString text = label->text();
@@ -53,10 +53,11 @@ DayInk inkOf(WeekWindow& f, int d) {
         return differing(with, without, cell.topLeft());
     };
     DayInk ink;
-    ink.number = labelInk(f.Label[d]);
-    ink.holiday = labelInk(f.Shuku[d]);
-    ink.rokuyou = labelInk(f.Rokuyou[d]);
-    QLabel* labels[] = {f.Label[d], f.Shuku[d], f.Rokuyou[d]};
+    ink.number = labelInk(f.header()->dayNumber(d));
+    ink.holiday = labelInk(f.header()->holidayName(d));
+    ink.rokuyou = labelInk(f.header()->rokuyo(d));
+    QLabel* labels[] = {f.header()->dayNumber(d), f.header()->holidayName(d),
+                        f.header()->rokuyo(d)};
     std::vector<bool> wasHidden;
     for (QLabel* l : labels) {
         wasHidden.push_back(l->isHidden());
@@ -101,7 +102,7 @@ TEST(WeeklyHeaderTexts, NoTextCoversAnother) {
             ASSERT_FALSE(ink.number.isEmpty()) << where;
             ASSERT_FALSE(ink.rokuyou.isEmpty()) << where;
             ASSERT_FALSE(ink.weekday.isEmpty()) << where;
-            if (!w.form->Shuku[d]->text().isEmpty()) {
+            if (!w.form->header()->holidayName(d)->text().isEmpty()) {
                 ++holidays;
                 ASSERT_FALSE(ink.holiday.isEmpty()) << where;
             }
@@ -125,18 +126,20 @@ TEST(WeeklyHeaderTexts, RokuyouTooltipGivesTheOldCalendarDate) {
     WeekWorld w(2012, 4, 22);
     w.start();
     w.form->ShowWeek(ymd(2012, 4, 16), w.form->holidayList());
-    EXPECT_EQ(w.form->Rokuyou[7]->text(), QStringLiteral("仏滅"));  // Sunday 22 April
-    EXPECT_EQ(w.form->Rokuyou[7]->toolTip(), QStringLiteral("旧暦 閏3月2日 仏滅"));
+    EXPECT_EQ(w.form->header()->rokuyo(7)->text(), QStringLiteral("仏滅"));  // Sunday 22 April
+    EXPECT_EQ(w.form->header()->rokuyo(7)->toolTip(), QStringLiteral("旧暦 閏3月2日 仏滅"));
 
     // Days whose month the almanacs name differently say so.
     w.form->ShowWeek(ymd(2033, 11, 21), w.form->holidayList());
-    EXPECT_TRUE(w.form->Rokuyou[3]->toolTip().startsWith(QStringLiteral("旧暦 11月2日 赤口\n")))
-        << w.form->Rokuyou[3]->toolTip().toStdString();
-    EXPECT_TRUE(w.form->Rokuyou[3]->toolTip().contains(QStringLiteral("2033年問題")));
+    EXPECT_TRUE(
+        w.form->header()->rokuyo(3)->toolTip().startsWith(QStringLiteral("旧暦 11月2日 赤口\n")))
+        << w.form->header()->rokuyo(3)->toolTip().toStdString();
+    EXPECT_TRUE(w.form->header()->rokuyo(3)->toolTip().contains(QStringLiteral("2033年問題")));
     // Outside the old calendar's range there is none.
     w.form->ShowWeek(ymd(2101, 1, 3), w.form->holidayList());
-    EXPECT_TRUE(w.form->Rokuyou[1]->isHidden());
-    EXPECT_TRUE(w.form->Rokuyou[7]->text().isEmpty() || w.form->Rokuyou[7]->isHidden());
+    EXPECT_TRUE(w.form->header()->rokuyo(1)->isHidden());
+    EXPECT_TRUE(w.form->header()->rokuyo(7)->text().isEmpty() ||
+                w.form->header()->rokuyo(7)->isHidden());
 }
 
 // The era year stands left of the year, on its base line, and names the year and month
@@ -145,12 +148,16 @@ TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
     WeekWorld w(2019, 4, 30);
     w.start();
     w.form->ShowWeek(ymd(2019, 4, 22), w.form->holidayList());
-    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("平成31年"));
-    EXPECT_FALSE(w.form->Wareki->isHidden());
-    EXPECT_EQ(w.form->Label8->pos(), QPoint(twipsToPixels(3060), twipsToPixels(335)));
-    EXPECT_EQ(w.form->Label9->pos(), QPoint(twipsToPixels(3600), twipsToPixels(315)));
-    EXPECT_LT(w.form->Wareki->geometry().right(), w.form->Label8->x());
-    EXPECT_GT(w.form->Wareki->x(), twipsToPixels(156 + 312 * 6)) << "clear of the toolbar";
+    EXPECT_EQ(w.form->header()->eraYearLabel()->text(), QStringLiteral("平成31年"));
+    EXPECT_FALSE(w.form->header()->eraYearLabel()->isHidden());
+    EXPECT_EQ(w.form->header()->yearLabel()->pos(),
+              QPoint(twipsToPixels(3060), twipsToPixels(335)));
+    EXPECT_EQ(w.form->header()->monthLabel()->pos(),
+              QPoint(twipsToPixels(3600), twipsToPixels(315)));
+    EXPECT_LT(w.form->header()->eraYearLabel()->geometry().right(),
+              w.form->header()->yearLabel()->x());
+    EXPECT_GT(w.form->header()->eraYearLabel()->x(), twipsToPixels(156 + 312 * 6))
+        << "clear of the toolbar";
 
     struct {
         Date monday;
@@ -164,9 +171,9 @@ TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
     for (const auto& c : weeks) {
         SCOPED_TRACE(c.era);
         w.form->ShowWeek(c.monday, w.form->holidayList());
-        EXPECT_EQ(w.form->Label8->text(), QString::fromUtf8(c.year));
-        EXPECT_EQ(w.form->Label9->text(), QString::fromUtf8(c.month));
-        EXPECT_EQ(w.form->Wareki->text(), QString::fromUtf8(c.era));
+        EXPECT_EQ(w.form->header()->yearLabel()->text(), QString::fromUtf8(c.year));
+        EXPECT_EQ(w.form->header()->monthLabel()->text(), QString::fromUtf8(c.month));
+        EXPECT_EQ(w.form->header()->eraYearLabel()->text(), QString::fromUtf8(c.era));
     }
 }
 
@@ -174,11 +181,11 @@ TEST(WeeklyHeaderTexts, EraYearBesideTheYear) {
 TEST(WeeklyHeaderTexts, StartUpShowsThemAfterTheFirstFrame) {
     WeekWorld w(2026, 12, 20);
     w.start();
-    EXPECT_TRUE(w.form->Rokuyou[1]->isHidden());
+    EXPECT_TRUE(w.form->header()->rokuyo(1)->isHidden());
     w.form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form->Rokuyou[1]->isHidden(); }, 2000));
-    EXPECT_FALSE(w.form->Rokuyou[1]->text().isEmpty());
-    EXPECT_EQ(w.form->Wareki->text(), QStringLiteral("令和8年"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form->header()->rokuyo(1)->isHidden(); }, 2000));
+    EXPECT_FALSE(w.form->header()->rokuyo(1)->text().isEmpty());
+    EXPECT_EQ(w.form->header()->eraYearLabel()->text(), QStringLiteral("令和8年"));
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ class WeekWindowKeyboardTest : public ::testing::Test {
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1) {
         if (!QApplication::activeWindow()) QApplication::setActiveWindow(w.form.get());
         QWidget* focus = QApplication::focusWidget();
-        ASSERT_EQ(focus, w.form->Picture1) << "the week area does not have the focus";
+        ASSERT_EQ(focus, w.form->entryArea()) << "the week area does not have the focus";
         for (int i = 0; i < times; ++i) QTest::keyClick(focus, static_cast<Qt::Key>(key), mods);
     }
-    QWidget* cursor() const { return w.form->Picture1->findChild<QWidget*>("KeyCursor"); }
+    QWidget* cursor() const { return w.form->entryArea()->findChild<QWidget*>("KeyCursor"); }
     // The cursor's slot as it shows: the view point at its middle.
     QPointF cursorMiddle() const {
-        return w.form->Picture1->toView(QRectF(cursor()->geometry()).center());
+        return w.form->entryArea()->toView(QRectF(cursor()->geometry()).center());
     }
     std::vector<storage::ScheduleRecord> stored() const {
         return storage::readWeek(w.weekFile(), storage::IfMissing::ReadEmpty);
@@ -45,12 +45,12 @@ class WeekWindowKeyboardTest : public ::testing::Test {
 
 TEST_F(WeekWindowKeyboardTest, ArrowsMoveASlotDrawnOverTheArea_TheMouseTakesItAway) {
     const QImage before = w.area();
-    EXPECT_FALSE(w.form->keySlot().has_value());
+    EXPECT_FALSE(w.form->entryArea()->keySlot().has_value());
     press(Qt::Key_Down);  // the first key shows it: 9:00 of today, a Wednesday
     ASSERT_NE(cursor(), nullptr);
     EXPECT_TRUE(cursor()->isVisible());
-    EXPECT_EQ(w.form->keySlot(), (week::KeySlot{3, 1650}));
-    EXPECT_EQ(w.form->Label1->text(), QStringLiteral("その時間は9:00です"));
+    EXPECT_EQ(w.form->entryArea()->keySlot(), (week::KeySlot{3, 1650}));
+    EXPECT_EQ(w.form->timeHint()->text(), QStringLiteral("その時間は9:00です"));
     // Over Wednesday's band at 9:00 to 9:10.
     const QPointF middle = cursorMiddle();
     EXPECT_NEAR(middle.x(), week::columnLeft(3) + 500, 40);
@@ -60,28 +60,29 @@ TEST_F(WeekWindowKeyboardTest, ArrowsMoveASlotDrawnOverTheArea_TheMouseTakesItAw
     press(Qt::Key_Right);
     press(Qt::Key_Down, Qt::NoModifier, 2);
     press(Qt::Key_PageDown);
-    EXPECT_EQ(w.form->keySlot(), (week::KeySlot{4, static_cast<double>(week::yOfTime(10, 20))}));
-    EXPECT_EQ(w.form->Label1->text(), QStringLiteral("その時間は10:20です"));
+    EXPECT_EQ(w.form->entryArea()->keySlot(),
+              (week::KeySlot{4, static_cast<double>(week::yOfTime(10, 20))}));
+    EXPECT_EQ(w.form->timeHint()->text(), QStringLiteral("その時間は10:20です"));
     EXPECT_NEAR(cursorMiddle().x(), week::columnLeft(4) + 500, 40);
     EXPECT_NEAR(cursorMiddle().y(), week::yOfTime(10, 25), 40);
     press(Qt::Key_Left, Qt::NoModifier, 9);
-    EXPECT_EQ(w.form->keySlot()->day, 1);
+    EXPECT_EQ(w.form->entryArea()->keySlot()->day, 1);
 
     // Over the drawing, not in it: the area's image (what printing and repaints use) is
     // untouched, while the window shows the cursor's colour there.
     EXPECT_EQ(w.area(), before);
-    const QPoint inSlot = w.form->Picture1->mapTo(w.form.get(), cursor()->geometry().center());
+    const QPoint inSlot = w.form->entryArea()->mapTo(w.form.get(), cursor()->geometry().center());
     EXPECT_NE(w.form->grab().toImage().pixelColor(inSlot), QColor(Qt::white));
 
     // A move of the mouse over the area hides it; a move reported where the pointer
     // already was does not.
-    QTest::mouseMove(w.form->Picture1, w.pixelOf(5000, 3000));
+    QTest::mouseMove(w.form->entryArea(), w.pixelOf(5000, 3000));
     EXPECT_FALSE(cursor()->isVisible());
-    EXPECT_FALSE(w.form->keySlot().has_value());
+    EXPECT_FALSE(w.form->entryArea()->keySlot().has_value());
     press(Qt::Key_Up);
-    QTest::mouseMove(w.form->Picture1, w.pixelOf(5000, 3000));
+    QTest::mouseMove(w.form->entryArea(), w.pixelOf(5000, 3000));
     EXPECT_TRUE(cursor()->isVisible());
-    QTest::mouseClick(w.form->Picture1, Qt::RightButton, Qt::NoModifier, w.pixelOf(5000, 3000));
+    QTest::mouseClick(w.form->entryArea(), Qt::RightButton, Qt::NoModifier, w.pixelOf(5000, 3000));
     EXPECT_FALSE(cursor()->isVisible());
 }
 
@@ -106,8 +107,8 @@ TEST_F(WeekWindowKeyboardTest, TwoEntersPickASpanForTheNewEntryDialog) {
         press(Qt::Key_Down);  // shows the cursor the first time, else moves it
         // To Monday 9:00.
         press(Qt::Key_Left, Qt::NoModifier, 7);
-        while (w.form->keySlot()->top > 1650) press(Qt::Key_Up);
-        while (w.form->keySlot()->top < 1650) press(Qt::Key_Down);
+        while (w.form->entryArea()->keySlot()->top > 1650) press(Qt::Key_Up);
+        while (w.form->entryArea()->keySlot()->top < 1650) press(Qt::Key_Down);
         press(Qt::Key_Right, Qt::NoModifier, c.startDay);
         press(Qt::Key_Down, Qt::NoModifier, c.startDown);
         {
@@ -115,7 +116,7 @@ TEST_F(WeekWindowKeyboardTest, TwoEntersPickASpanForTheNewEntryDialog) {
             press(Qt::Key_Return);
             EXPECT_FALSE(none.opened()) << "the first Enter opened a dialog";
         }
-        EXPECT_TRUE(w.form->startMarked);
+        EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value());
         press(c.endRight >= 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier, std::abs(c.endRight));
         press(c.endDown >= 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, std::abs(c.endDown));
         QString times;
@@ -128,7 +129,7 @@ TEST_F(WeekWindowKeyboardTest, TwoEntersPickASpanForTheNewEntryDialog) {
         });
         press(Qt::Key_Enter, Qt::KeypadModifier);
         ASSERT_TRUE(dialog.opened());
-        EXPECT_FALSE(w.form->startMarked);
+        EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
         const auto records = stored();
         ASSERT_EQ(records.size(), count + 1) << times.toStdString();
         EXPECT_EQ(records.back().x, week::columnX(c.day));
@@ -163,7 +164,8 @@ TEST_F(WeekWindowKeyboardTest, OnAnEntryEnterAndTheMenuKeyOpenIt_SpacePicks) {
     press(Qt::Key_Up);
 
     EXPECT_EQ(opened(Qt::Key_Space, Qt::NoModifier), QStringLiteral("(none)"));
-    EXPECT_TRUE(w.form->startMarked) << "Space over an entry marks a start";
+    EXPECT_TRUE(w.form->entryArea()->pendingStart().has_value())
+        << "Space over an entry marks a start";
     press(Qt::Key_Down);
     const std::size_t count = stored().size();
     ModalDriver dialog([](QWidget* d) {
@@ -192,15 +194,15 @@ TEST_F(WeekWindowKeyboardTest, TabGoesFromEntryToEntryInTimeOrder) {
     const week::KeySlot order[] = {slot(1, 9, 0), slot(4, 9, 0), slot(4, 14, 0), slot(7, 20, 0)};
     for (const week::KeySlot& s : order) {
         press(Qt::Key_Tab);
-        EXPECT_EQ(w.form->keySlot(), s);
+        EXPECT_EQ(w.form->entryArea()->keySlot(), s);
     }
     press(Qt::Key_Tab);
-    EXPECT_EQ(w.form->keySlot(), order[0]) << "round to the first";
-    EXPECT_EQ(QApplication::focusWidget(), w.form->Picture1) << "Tab left the week area";
+    EXPECT_EQ(w.form->entryArea()->keySlot(), order[0]) << "round to the first";
+    EXPECT_EQ(QApplication::focusWidget(), w.form->entryArea()) << "Tab left the week area";
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(w.form->keySlot(), order[3]);
+    EXPECT_EQ(w.form->entryArea()->keySlot(), order[3]);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(w.form->keySlot(), order[2]);
+    EXPECT_EQ(w.form->entryArea()->keySlot(), order[2]);
     QString text;
     ModalDriver dialog([&](QWidget* d) {
         if (EntryDialog* f = testing::entryDialogOf(d, "Form3")) text = f->text->toPlainText();
@@ -212,7 +214,7 @@ TEST_F(WeekWindowKeyboardTest, TabGoesFromEntryToEntryInTimeOrder) {
     // From a slot the arrows moved to: the next entry after it.
     press(Qt::Key_Left, Qt::NoModifier, 2);  // Tuesday 14:00
     press(Qt::Key_Tab);
-    EXPECT_EQ(w.form->keySlot(), order[1]);
+    EXPECT_EQ(w.form->entryArea()->keySlot(), order[1]);
 }
 
 }  // namespace

@@ -54,22 +54,59 @@ TEST(WeekLayout, ControlsByNameInPlace) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), c.rect);
     }
-    EXPECT_EQ(f.Label8->pos(), QPoint(twipsToPixels(3060), twipsToPixels(335)));
-    EXPECT_EQ(f.Label9->pos(), QPoint(twipsToPixels(3600), twipsToPixels(315)));
-    EXPECT_EQ(f.Label9->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(f.Label9->font().bold());
-    EXPECT_EQ(f.Label1->text(), QString());
+    EXPECT_EQ(f.header()->yearLabel()->pos(), QPoint(twipsToPixels(3060), twipsToPixels(335)));
+    EXPECT_EQ(f.header()->monthLabel()->pos(), QPoint(twipsToPixels(3600), twipsToPixels(315)));
+    EXPECT_EQ(f.header()->monthLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(f.header()->monthLabel()->font().bold());
+    EXPECT_EQ(f.timeHint()->text(), QString());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("ルカノート"));
     for (int d = 1; d <= 7; ++d) {
-        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("LblDate(%1)").arg(d)), f.LblDate[d]);
-        EXPECT_TRUE(f.LblDate[d]->isHidden());
+        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("LblDate(%1)").arg(d)),
+                  f.header()->dateText(d));
+        EXPECT_TRUE(f.header()->dateText(d)->isHidden());
     }
     // Picture1's coordinate system is the view unit.
-    EXPECT_EQ(f.Picture1->canvas().scaleLeft(), 120);
-    EXPECT_EQ(f.Picture1->canvas().scaleTop(), 1100);
-    EXPECT_EQ(f.Picture1->canvas().scaleWidth(), 7000);
-    EXPECT_EQ(f.Picture1->canvas().scaleHeight(), 4200);
-    EXPECT_EQ(f.Picture1->toolTip(), QStringLiteral("始点と終点をクリックしてください"));
+    EXPECT_EQ(f.entryArea()->canvas().scaleLeft(), 120);
+    EXPECT_EQ(f.entryArea()->canvas().scaleTop(), 1100);
+    EXPECT_EQ(f.entryArea()->canvas().scaleWidth(), 7000);
+    EXPECT_EQ(f.entryArea()->canvas().scaleHeight(), 4200);
+    EXPECT_EQ(f.entryArea()->toolTip(), QStringLiteral("始点と終点をクリックしてください"));
+}
+
+// Where the header meets the toolbar: the year and the month stand over the toolbar's
+// lower edge, the rest of the toolbar (its buttons too) lies over the header; below the
+// toolbar the surface gets what no label of the header takes.
+TEST(WeekLayout, TheYearAndMonthStandOverTheToolbarsEdge) {
+    WeekWorld w;
+    WeekWindow& f = w.start();
+    f.show();
+    QApplication::processEvents();
+    QWidget* surface = f.formSurface();
+    const int toolbarBottom = f.toolbar()->geometry().bottom();
+    struct Place {
+        const char* what;
+        QPoint at;  // in the surface's pixels
+        QWidget* expected;
+    };
+    const QRect month = f.header()->monthLabel()->geometry();
+    const QRect year = f.header()->yearLabel()->geometry();
+    ASSERT_LE(month.top(), toolbarBottom) << "the month no longer reaches the toolbar";
+    const QRect button = f.toolButton(1)->geometry();
+    const Place places[] = {
+        {"the month's top over the toolbar", QPoint(month.center().x(), month.top()),
+         f.header()->monthLabel()},
+        {"the year's top over the toolbar", QPoint(year.center().x(), year.top()),
+         f.header()->yearLabel()},
+        {"the toolbar beside them", QPoint(f.toolbar()->width() - 5, toolbarBottom), f.toolbar()},
+        {"a toolbar button's last row", QPoint(button.center().x(), button.bottom()),
+         f.toolButton(1)},
+        {"between the day numbers", QPoint(twipsToPixels(1080), twipsToPixels(700)), f.header()},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        QWidget* hit = surface->childAt(p.at);
+        EXPECT_EQ(hit, p.expected) << (hit ? hit->objectName().toStdString() : "none");
+    }
 }
 
 TEST(WeekLayout, ToolbarButtonsAndTheirTips) {
@@ -79,12 +116,12 @@ TEST(WeekLayout, ToolbarButtonsAndTheirTips) {
                           "先週を見る", "来週を見る", "来月を見る"};
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_NE(f.toolButtons[i], nullptr);
-        EXPECT_EQ(f.toolButtons[i]->objectName(), QStringLiteral("Image%1(0)").arg(i));
-        EXPECT_EQ(f.toolButtons[i]->toolTip(), QString::fromUtf8(tips[i]));
-        EXPECT_EQ(f.toolButtons[i]->parentWidget(), f.Picture2);
-        EXPECT_NE(f.toolButtons[i]->normalPicture().toImage(),
-                  f.toolButtons[i]->pressedPicture().toImage());
+        ASSERT_NE(f.toolButton(i), nullptr);
+        EXPECT_EQ(f.toolButton(i)->objectName(), QStringLiteral("Image%1(0)").arg(i));
+        EXPECT_EQ(f.toolButton(i)->toolTip(), QString::fromUtf8(tips[i]));
+        EXPECT_EQ(f.toolButton(i)->parentWidget(), f.toolbar());
+        EXPECT_NE(f.toolButton(i)->normalPicture().toImage(),
+                  f.toolButton(i)->pressedPicture().toImage());
     }
 }
 
@@ -164,7 +201,7 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
 TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     WeekWorld w;
     WeekWindow& f = w.start();
-    const CanvasView* form = f.surface;
+    const CanvasView* form = f.formSurface();
     auto at = [&](double x, double y) { return form->colorAt(x, y); };
     // The 3-pixel outline of the header box and the white inside.
     EXPECT_EQ(at(3000, 580), QColor(Qt::black));
@@ -219,8 +256,8 @@ TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     // Every strip carries the same thirteen numbers: the strips' images are alike in
     // each row of numbers (strip 1 is taller).
     auto rowInk = [&](int j, int h) {
-        const Canvas& c = f.Pict[j]->canvas();
-        const QPoint a = f.Pict[j]->toWidget(c.scaleLeft(), 800 + 300 * (h - 8));
+        const Canvas& c = f.entryArea()->hourStrip(j)->canvas();
+        const QPoint a = f.entryArea()->hourStrip(j)->toWidget(c.scaleLeft(), 800 + 300 * (h - 8));
         int ink = 0;
         for (int y = a.y(); y < a.y() + 12 && y < c.image().height(); ++y)
             for (int x = 0; x < c.image().width(); ++x)
@@ -235,19 +272,19 @@ TEST(WeekGrid, HeaderFrameNamesAndHourNumbers) {
     // Two-digit numbers stay whole: no ink touches a strip's right edge, where a number
     // too wide for the strip would be cut off.
     for (int j = 1; j <= 7; ++j) {
-        const QImage& strip = f.Pict[j]->canvas().image();
+        const QImage& strip = f.entryArea()->hourStrip(j)->canvas().image();
         const int edge = strip.width() - 1;
         for (int y = 0; y < strip.height(); ++y)
             ASSERT_GE(qGray(strip.pixel(edge, y)), 128) << "strip " << j << " row " << y;
     }
 
     const QImage formBefore = form->canvas().image();
-    const QImage stripBefore = f.Pict[3]->canvas().image();
+    const QImage stripBefore = f.entryArea()->hourStrip(3)->canvas().image();
     f.moveDays(7);
     f.moveDays(28);
     EXPECT_EQ(form->canvas().image(), formBefore);
-    EXPECT_EQ(f.Pict[3]->canvas().image(), stripBefore);
-    EXPECT_TRUE(f.Pict[3]->isVisible() || !f.isVisible());
+    EXPECT_EQ(f.entryArea()->hourStrip(3)->canvas().image(), stripBefore);
+    EXPECT_TRUE(f.entryArea()->hourStrip(3)->isVisible() || !f.isVisible());
 }
 
 // The hour strips and the column lines are drawn over the entry area without cutting its
@@ -266,17 +303,17 @@ TEST(WeekLayout, TheEntryAreaRepaintsAsOneRectangleUnderItsStripsAndLines) {
             return false;
         }
     } regions;
-    f.Picture1->installEventFilter(&regions);
-    f.Picture1->repaint();
-    f.Picture1->removeEventFilter(&regions);
+    f.entryArea()->installEventFilter(&regions);
+    f.entryArea()->repaint();
+    f.entryArea()->removeEventFilter(&regions);
     ASSERT_EQ(regions.seen.size(), 1u);
     EXPECT_EQ(regions.seen[0].rectCount(), 1) << "a child cuts the entry area's repaint";
-    EXPECT_EQ(regions.seen[0].boundingRect(), f.Picture1->rect());
+    EXPECT_EQ(regions.seen[0].boundingRect(), f.entryArea()->rect());
 
-    const QImage shown = f.Picture1->grab().toImage();
-    const QPoint line = f.Line[2]->geometry().center();
+    const QImage shown = f.entryArea()->grab().toImage();
+    const QPoint line = f.entryArea()->line(2)->geometry().center();
     EXPECT_EQ(shown.pixelColor(line), QColor(Qt::black)) << "the column line is not drawn";
-    const QRect strip = f.Pict[2]->geometry();
+    const QRect strip = f.entryArea()->hourStrip(2)->geometry();
     int ink = 0;
     for (int y = strip.top(); y <= strip.bottom(); ++y)
         for (int x = strip.left(); x <= strip.right(); ++x)
@@ -291,23 +328,23 @@ TEST(WeekLayout, TheWindowKeepsItsDesignedSize) {
     WeekWindow& f = w.start();
     f.show();
     const QSize size = f.size();
-    const QRect area = f.Picture1->geometry();
-    const QRect label = f.Label[4]->geometry();
-    const QRect clock = f.Label2->geometry();
-    const int lineLength = f.Line[7]->width();
+    const QRect area = f.entryArea()->geometry();
+    const QRect label = f.header()->dayNumber(4)->geometry();
+    const QRect clock = f.clockLabel()->geometry();
+    const int lineLength = f.toolbarLine(7)->width();
     f.resize(f.width() + 150, f.height() + 60);
     QApplication::processEvents();
     EXPECT_EQ(f.size(), size);
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
-    EXPECT_EQ(f.Picture2->width(), f.surface->width());
-    EXPECT_EQ(f.Picture3->width(), f.surface->width());
-    EXPECT_EQ(f.Picture3->geometry().bottom(), f.surface->height() - 1);
-    EXPECT_EQ(f.Picture3->height(), twipsToPixels(288));
-    EXPECT_EQ(f.Picture1->geometry(), area);
-    EXPECT_EQ(f.Label[4]->geometry(), label);
-    EXPECT_EQ(f.Label2->geometry(), clock);
-    EXPECT_EQ(f.Line[7]->width(), lineLength);
-    EXPECT_EQ(f.Line[8]->width(), lineLength);
+    EXPECT_EQ(f.toolbar()->width(), f.formSurface()->width());
+    EXPECT_EQ(f.statusPanel()->width(), f.formSurface()->width());
+    EXPECT_EQ(f.statusPanel()->geometry().bottom(), f.formSurface()->height() - 1);
+    EXPECT_EQ(f.statusPanel()->height(), twipsToPixels(288));
+    EXPECT_EQ(f.entryArea()->geometry(), area);
+    EXPECT_EQ(f.header()->dayNumber(4)->geometry(), label);
+    EXPECT_EQ(f.clockLabel()->geometry(), clock);
+    EXPECT_EQ(f.toolbarLine(7)->width(), lineLength);
+    EXPECT_EQ(f.toolbarLine(8)->width(), lineLength);
 }
 
 // The designed client area lies below the menu bar whatever style draws the bar: the

@@ -25,7 +25,7 @@ void runCommand(WeekWindow& f, int days, Via via) {
         a->trigger();
     } else {
         const int button = days == -28 ? 3 : days == -7 ? 4 : days == 7 ? 5 : 6;
-        QTest::mouseClick(f.toolButtons[button], Qt::LeftButton);
+        QTest::mouseClick(f.toolButton(button), Qt::LeftButton);
     }
 }
 
@@ -60,8 +60,8 @@ TEST(WeekNavigation, MovesAcrossYearEndsAndFebruary) {
             runCommand(f, c.days, via);
             EXPECT_EQ(f.shownMonday(), c.monday);
             for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.shownDate(d), addDays(c.monday, d - 1));
-            EXPECT_EQ(f.Label8->text(), QString::fromUtf8(c.year));
-            EXPECT_EQ(f.Label9->text(), QString::fromUtf8(c.month));
+            EXPECT_EQ(f.header()->yearLabel()->text(), QString::fromUtf8(c.year));
+            EXPECT_EQ(f.header()->monthLabel()->text(), QString::fromUtf8(c.month));
             EXPECT_EQ(f.currentWeekFile(), w.home() / c.file);
             // Navigation makes neither the week file nor its year's folder.
             EXPECT_FALSE(fs::exists(f.currentWeekFile()));
@@ -114,23 +114,24 @@ TEST(WeekNavigation, CtrlShortcuts) {
 TEST(WeekNavigation, WithoutAShownWeekReportsATypeMismatch) {
     WeekWorld w(2003, 12, 31);
     WeekWindow f(w.world.context);
-    f.Picture1->canvas().filledBox(300, 1300, 600, 1600, Qt::blue);
+    f.entryArea()->canvas().filledBox(300, 1300, 600, 1600, Qt::blue);
     f.moveDays(7);
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
     EXPECT_TRUE(w.world.boxes.shown[0].text.startsWith(QStringLiteral("エラー番号13\n")));
     EXPECT_EQ(w.world.boxes.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_TRUE(reportedIn(w.world.boxes.shown[0], f));
-    EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("Label1"));
-    EXPECT_EQ(f.Picture1->colorAt(450, 1450), QColor(Qt::white));
+    EXPECT_EQ(f.header()->dateText(1)->text(), QStringLiteral("Label1"));
+    EXPECT_EQ(f.entryArea()->colorAt(450, 1450), QColor(Qt::white));
     for (int d = 1; d <= 6; ++d) {
-        EXPECT_EQ(f.Label[d]->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_EQ(f.header()->dayNumber(d)->palette().color(QPalette::WindowText),
+                  QColor(Qt::black));
     }
 }
 
 TEST(ToolbarPressEffect, PressedPictureWhileDownCommandAfterRelease) {
     WeekWorld w(2003, 12, 31);
     WeekWindow& f = w.start();
-    ToolButtonImage* next = f.toolButtons[5];
+    ToolButtonImage* next = f.toolButton(5);
     ASSERT_NE(next, nullptr);
     const QColor raisedCorner = next->grab().toImage().pixelColor(0, 0);
     const QColor raisedFarCorner =
@@ -159,7 +160,7 @@ TEST(ToolbarPressEffect, PressedPictureWhileDownCommandAfterRelease) {
 TEST(ToolbarPressEffect, ReleaseOutsideShowsNormalAndRunsNothing) {
     WeekWorld w(2003, 12, 31);
     WeekWindow& f = w.start();
-    ToolButtonImage* back = f.toolButtons[4];
+    ToolButtonImage* back = f.toolButton(4);
     QTest::mousePress(back, Qt::LeftButton);
     EXPECT_TRUE(back->isPressedLook());
     QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(back->width() + 20, 5));

@@ -35,14 +35,14 @@ TEST(WindowSettings, FirstStartWritesDefaultsAndKeepsTheBuiltInSize) {
     WeekWindow& f = w.start();
     EXPECT_EQ(readFileBytes(iniOf(w)), settingsBytes("100", "100", "6300", "7300"));
     // Built-in client area 7176 x 5688 twips below the menu bar.
-    EXPECT_EQ(f.surface->size(), QSize(twipsToPixels(7176), twipsToPixels(5688)));
+    EXPECT_EQ(f.formSurface()->size(), QSize(twipsToPixels(7176), twipsToPixels(5688)));
     EXPECT_TRUE(w.world.boxes.shown.empty());
 }
 
 // The client area below the menu bar, in pixels, once the window is laid out.
 QSize clientOf(WeekWindow& f) {
     f.layout()->activate();
-    return f.surface->size();
+    return f.formSurface()->size();
 }
 
 // The built-in client area of 7176 x 5688 twips.
@@ -112,7 +112,7 @@ TEST(WindowSettings, DamagedLinesKeepTheBuiltInValues) {
     EXPECT_EQ(f.frameGeometry().x(), 40);
     EXPECT_EQ(clientOf(f), kDesigned);
     // The grid and the week are there all the same.
-    EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(f.header()->dateText(1)->text(), QStringLiteral("2003/12/29"));
 }
 
 TEST(WindowSettings, PlaceOutsideEveryScreenGoesToThePrimaryScreen) {
@@ -157,18 +157,18 @@ TEST(WindowSettings, ALargerStoredSizeKeepsTheDesignedWindow) {
     WeekWindow& f = w.start();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    EXPECT_EQ(f.surface->size(), kDesigned);
+    EXPECT_EQ(f.formSurface()->size(), kDesigned);
     EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "the window manager may resize it";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(f.Line[7]->geometry(), QRect(0, 0, 478, 1));
-        EXPECT_EQ(f.Line[8]->geometry(), QRect(0, 1, 478, 1));
-        EXPECT_EQ(f.Picture2->width(), 478);
-        EXPECT_EQ(f.Picture3->geometry(),
+        EXPECT_EQ(f.toolbarLine(7)->geometry(), QRect(0, 0, 478, 1));
+        EXPECT_EQ(f.toolbarLine(8)->geometry(), QRect(0, 1, 478, 1));
+        EXPECT_EQ(f.toolbar()->width(), 478);
+        EXPECT_EQ(f.statusPanel()->geometry(),
                   QRect(0, 379 - twipsToPixels(288), 478, twipsToPixels(288)));
         f.resize(900, f.height() + 100);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(f.surface->size(), kDesigned);
+    EXPECT_EQ(f.formSurface()->size(), kDesigned);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(readFileBytes(iniOf(w)), settingsBytes("100", "100", "9000", "10624"));
 }

@@ -46,10 +46,10 @@ TEST(ShowWeekAtStartUp, ShowsTheWeekThatHoldsToday) {
         WeekWindow& f = w.start();
         EXPECT_EQ(w.dates(), QString::fromUtf8(c.dates));
         EXPECT_EQ(w.dayNumbers(), QString::fromUtf8(c.numbers));
-        EXPECT_EQ(f.Label8->text(), QString::fromUtf8(c.year));
-        EXPECT_EQ(f.Label9->text(), QString::fromUtf8(c.month));
+        EXPECT_EQ(f.header()->yearLabel()->text(), QString::fromUtf8(c.year));
+        EXPECT_EQ(f.header()->monthLabel()->text(), QString::fromUtf8(c.month));
         EXPECT_EQ(f.currentWeekFile(), w.home() / c.file);
-        EXPECT_EQ(f.shownMonday(), parseShortDate(f.LblDate[1]->text().toStdString()));
+        EXPECT_EQ(f.shownMonday(), parseShortDate(f.header()->dateText(1)->text().toStdString()));
         EXPECT_TRUE(w.world.boxes.shown.empty());
     }
 }
@@ -61,7 +61,7 @@ TEST(ShowWeekAtStartUp, MakesTheFoldersAndTheHolidayFileButNoWeekFile) {
     EXPECT_FALSE(fs::exists(f.currentWeekFile()));
     ASSERT_TRUE(fs::exists(w.home() / "shukujitu.dat"));
     EXPECT_EQ(fs::file_size(w.home() / "shukujitu.dat"), 0u);
-    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.Shuku[d]->text(), QString());
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.header()->holidayName(d)->text(), QString());
 }
 
 TEST(ShowWeekAtStartUp, SundayIsRedAndWeekdaysKeepTheDefaultColour) {
@@ -86,10 +86,10 @@ TEST(ShowWeekHolidays, NamesAndRedNumbersWhateverTheYear) {
     WeekWindow& f = w.start();
     ASSERT_EQ(f.holidayList().size(), 5u);
     // The names are shown as stored: ten characters with their blanks.
-    EXPECT_EQ(f.Shuku[4]->text(), QStringLiteral("元日      "));
-    EXPECT_EQ(f.Shuku[3]->text(), QStringLiteral("年越し    "));
-    EXPECT_EQ(f.Shuku[7]->text(), QStringLiteral("日曜祝日  "));
-    for (int d : {1, 2, 5, 6}) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
+    EXPECT_EQ(f.header()->holidayName(4)->text(), QStringLiteral("元日      "));
+    EXPECT_EQ(f.header()->holidayName(3)->text(), QStringLiteral("年越し    "));
+    EXPECT_EQ(f.header()->holidayName(7)->text(), QStringLiteral("日曜祝日  "));
+    for (int d : {1, 2, 5, 6}) EXPECT_EQ(f.header()->holidayName(d)->text(), QString()) << d;
     EXPECT_EQ(w.numberColor(3), kBrightRed);
     EXPECT_EQ(w.numberColor(4), kBrightRed);
     EXPECT_EQ(w.numberColor(7), kBrightRed);
@@ -97,7 +97,7 @@ TEST(ShowWeekHolidays, NamesAndRedNumbersWhateverTheYear) {
     // The next week has none of them: its weekday numbers are black again, its names
     // empty, and Sunday stays red.
     f.moveDays(7);
-    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.header()->holidayName(d)->text(), QString()) << d;
     for (int d = 1; d <= 6; ++d) EXPECT_EQ(w.numberColor(d), QColor(Qt::black)) << d;
     EXPECT_EQ(w.numberColor(7), kBrightRed);
 }
@@ -108,22 +108,22 @@ TEST(ShowWeekHolidays, NoFixedCapacityAndReadOnlyAtStartUp) {
     w.addHoliday(ymd(2003, 12, 30), "六十一番目");
     WeekWindow& f = w.start();
     EXPECT_TRUE(w.world.boxes.shown.empty());
-    EXPECT_EQ(f.Shuku[2]->text(), QStringLiteral("六十一番目"));
+    EXPECT_EQ(f.header()->holidayName(2)->text(), QStringLiteral("六十一番目"));
     EXPECT_EQ(w.numberColor(2), kBrightRed);
 
     // Added after the start: navigation keeps matching the start-up list.
     w.addHoliday(ymd(2004, 1, 6), "後から");
     f.moveDays(7);
-    EXPECT_EQ(f.Shuku[2]->text(), QString());
+    EXPECT_EQ(f.header()->holidayName(2)->text(), QString());
 }
 
 TEST(ShowWeekHolidays, TwentyNinthOfFebruaryOnlyInLeapYears) {
     WeekWorld w(2004, 2, 25);
     w.addHoliday(ymd(2000, 2, 29), "閏日");
     WeekWindow& f = w.start();  // week 23..29 February 2004
-    EXPECT_EQ(f.Shuku[7]->text(), QStringLiteral("閏日      "));
+    EXPECT_EQ(f.header()->holidayName(7)->text(), QStringLiteral("閏日      "));
     f.ShowWeek(ymd(2005, 2, 28), f.holidayList());  // 28 Feb .. 6 Mar 2005
-    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.header()->holidayName(d)->text(), QString()) << d;
 }
 
 // A damaged holiday file: a record whose date is no day marks nothing, the records
@@ -145,9 +145,9 @@ TEST(ShowWeekHolidays, DamagedHolidayFileShowsWhatCanBeRead) {
     WeekWindow& f = w.start();
     EXPECT_TRUE(w.world.boxes.shown.empty());
     EXPECT_EQ(f.holidayList().size(), 3u);
-    EXPECT_EQ(f.Shuku[4]->text(), QStringLiteral("元日      "));
-    EXPECT_EQ(f.Shuku[3]->text(), QStringLiteral("大晦日    "));
-    for (int d : {1, 2, 5, 6, 7}) EXPECT_EQ(f.Shuku[d]->text(), QString()) << d;
+    EXPECT_EQ(f.header()->holidayName(4)->text(), QStringLiteral("元日      "));
+    EXPECT_EQ(f.header()->holidayName(3)->text(), QStringLiteral("大晦日    "));
+    for (int d : {1, 2, 5, 6, 7}) EXPECT_EQ(f.header()->holidayName(d)->text(), QString()) << d;
 }
 
 // Colours of a block by its code: pixels inside the block and on its outline.
@@ -182,7 +182,7 @@ TEST(ShowWeekEntries, BlocksInTheColoursOfTheirCodes) {
         EXPECT_EQ(w.areaPixel(x - 40, 1950), QColor(Qt::white));
         EXPECT_EQ(w.areaPixel(x + 25, 1600), QColor(Qt::white));
         // After drawing the area's fill is light grey again.
-        EXPECT_EQ(w.form->Picture1->canvas().fillColor(), QColor(192, 192, 192));
+        EXPECT_EQ(w.form->entryArea()->canvas().fillColor(), QColor(192, 192, 192));
     }
 }
 
@@ -193,7 +193,7 @@ TEST(ShowWeekEntries, LabelStandsRightOfTheBlockWithFiveCharacters) {
     WeekWindow& f = w.start();
     const double x = week::columnX(1);
     const double top = (1950 + 2550) / 2.0 - 70;
-    Canvas& area = f.Picture1->canvas();
+    Canvas& area = f.entryArea()->canvas();
     const QFont saved = area.font();
     area.setFontSize(7);
     const double five = area.textWidth(QStringLiteral("ABCDE"));
@@ -275,8 +275,8 @@ TEST(ShowWeekEntries, UnreadableWeekFileIsReported) {
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(box.title, QString());
     EXPECT_TRUE(reportedIn(box, f));
-    EXPECT_EQ(f.LblDate[1]->text(), QStringLiteral("2003/12/29"));
-    EXPECT_EQ(f.Label9->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.header()->dateText(1)->text(), QStringLiteral("2003/12/29"));
+    EXPECT_EQ(f.header()->monthLabel()->text(), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 QString tipAt(WeekWindow& f, double x, double y) {
     QToolTip::hideText();
     QCoreApplication::processEvents();
-    const QPoint local = f.Picture1->toWidget(x, y);
-    QHelpEvent help(QEvent::ToolTip, local, f.Picture1->mapToGlobal(local));
-    QApplication::sendEvent(f.Picture1, &help);
+    const QPoint local = f.entryArea()->toWidget(x, y);
+    QHelpEvent help(QEvent::ToolTip, local, f.entryArea()->mapToGlobal(local));
+    QApplication::sendEvent(f.entryArea(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 

@@ -10,16 +10,16 @@
 #include "store/qt_series_store.h"
 #include "week/entry_tip.h"
 #include "week/span_pick.h"
-#include "week/week_window.h"
+#include "week/week_entry_area.h"
 
 namespace diary {
 
-bool WeekWindow::showEntryTip(const QHelpEvent& event) {
-    const QPointF view = Picture1->toView(event.pos());
+bool WeekEntryArea::showEntryTip(const QHelpEvent& event) {
+    const QPointF view = toView(event.pos());
     std::vector<storage::ScheduleRecord> records;
     try {
         // Read only: a hover never makes the week's file.
-        records = storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
+        records = storage::readWeek(weekFile_, storage::IfMissing::ReadEmpty);
     } catch (const DiaryError&) {
         // A file that cannot be read gives no tip; a click on the entry reports why.
         records.clear();
@@ -32,17 +32,17 @@ bool WeekWindow::showEntryTip(const QHelpEvent& event) {
     const week::ViewRect box = week::entryPlace(r).box;
     const double left = week::columnLeft(*week::columnOfX(view.x()));
     const double reach = box.y1 == box.y2 ? week::kFlatHitReach : 0;
-    const QRect place(Picture1->toWidget(left, box.y1 - reach),
-                      Picture1->toWidget(left + week::kColumnWidth, box.y2 + reach));
+    const QRect place(toWidget(left, box.y1 - reach),
+                      toWidget(left + week::kColumnWidth, box.y2 + reach));
     std::string tip = week::entryTipText(r);
     // An occurrence of a repeating entry names its rule on a line of its own.
     if (context_.series) {
-        if (const auto o = context_.series->occurrenceOf(shownMonday(), r))
+        if (const auto o = context_.series->occurrenceOf(monday(), r))
             tip += "\n" + context_.series->ruleTextOf(o->uid);
     }
     const QString text =
         Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpaceNormal);
-    QToolTip::showText(event.globalPos(), text, Picture1, place);
+    QToolTip::showText(event.globalPos(), text, this, place);
     return true;
 }
 

@@ -19,7 +19,7 @@
 #include "week/qt_drag_outline.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
-#include "week/week_window.h"
+#include "week/week_entry_area.h"
 
 namespace diary {
 namespace {
@@ -58,14 +58,14 @@ StoredWeek readStoredWeek(const std::filesystem::path& file) {
 
 }  // namespace
 
-void WeekWindow::setUpDrag() {
-    dragOutline_ = new DragOutline(Picture1);
+void WeekEntryArea::setUpDrag() {
+    dragOutline_ = new DragOutline(this);
     dragOutline_->setObjectName(QStringLiteral("DragOutline"));
-    connect(Picture1, &CanvasView::mouseMoved, this, &WeekWindow::entryAreaMove);
-    connect(Picture1, &CanvasView::mouseReleased, this, &WeekWindow::entryAreaRelease);
+    connect(this, &CanvasView::mouseMoved, this, &WeekEntryArea::entryAreaMove);
+    connect(this, &CanvasView::mouseReleased, this, &WeekEntryArea::entryAreaRelease);
 }
 
-void WeekWindow::entryAreaPress(Qt::MouseButton button, QPointF view) {
+void WeekEntryArea::entryAreaPress(Qt::MouseButton button, QPointF view) {
     if (drag_) {
         // Another button while the left one is held is no new click; a second left press
         // means the release of the first never came (the window lost the mouse meanwhile):
@@ -74,57 +74,54 @@ void WeekWindow::entryAreaPress(Qt::MouseButton button, QPointF view) {
         cancelDrag();
     }
     if (button == Qt::LeftButton) {
-        reportErrors(this, context().boxes, [&] {
+        reportErrors(window(), context_.boxes, [&] {
             if (!week::inPickArea(view.x(), view.y())) return;
-            const StoredWeek week = readStoredWeek(currentWeekFile());
-            const double reach = kEdgeReachPixels * (Picture1->toView(QPointF(1, 0)).x() -
-                                                     Picture1->toView(QPointF(0, 0)).x());
+            const StoredWeek week = readStoredWeek(weekFile_);
+            const double reach =
+                kEdgeReachPixels * (toView(QPointF(1, 0)).x() - toView(QPointF(0, 0)).x());
             const auto grab = week::grabAt(week.records, view.x(), view.y(), reach);
             if (!grab) return;
-            drag_ = Drag{*grab,
-                         week.records[grab->record - 1],
-                         week.bytes[grab->record - 1],
-                         shownMonday(),
-                         view,
-                         Picture1->toWidget(view.x(), view.y())};
+            drag_ =
+                Drag{*grab, week.records[grab->record - 1], week.bytes[grab->record - 1], monday(),
+                     view,  toWidget(view.x(), view.y())};
         });
         if (drag_) return;
     }
-    picture1MouseDown(button, view);
+    pressAt(button, view);
 }
 
-void WeekWindow::entryAreaMove(QPointF view) {
+void WeekEntryArea::entryAreaMove(QPointF view) {
     if (!drag_) return;
     if (!drag_->moving) {
-        const QPoint at = Picture1->toWidget(view.x(), view.y());
+        const QPoint at = toWidget(view.x(), view.y());
         if ((at - drag_->pressPixel).manhattanLength() < QApplication::startDragDistance()) return;
         drag_->moving = true;
         // Esc reaches the area wherever the focus is while the mouse is held.
-        Picture1->grabKeyboard();
+        grabKeyboard();
     }
     showDragOutline(week::draggedRecord(drag_->record, drag_->grab.handle, drag_->press.y(),
                                         view.x(), view.y(), drag_->monday));
 }
 
-void WeekWindow::showDragOutline(const storage::ScheduleRecord& outline) {
+void WeekEntryArea::showDragOutline(const storage::ScheduleRecord& outline) {
     const week::EntryPlace place = week::entryPlace(outline);
     const week::BlockColors colors = week::blockColors(outline.color);
-    const QPoint from = Picture1->toWidget(place.box.x1, place.box.y1);
-    const QPoint to = Picture1->toWidget(place.box.x2, place.box.y2);
+    const QPoint from = toWidget(place.box.x1, place.box.y1);
+    const QPoint to = toWidget(place.box.x2, place.box.y2);
     dragOutline_->showAt(
         QRect(from, to), toQColor(colors.outline), toQColor(colors.fill),
         QString::fromStdString(cp932::leftChars(outline.text, week::kEntryLabelChars)),
-        Picture1->toWidget(place.label.x, place.label.y), Picture1->canvas().font());
-    Label1->setText(QString::fromStdString(week::dragTimesText(outline.y1, outline.y2)));
+        toWidget(place.label.x, place.label.y), canvas().font());
+    emit hintChanged(QString::fromStdString(week::dragTimesText(outline.y1, outline.y2)));
 }
 
-void WeekWindow::entryAreaRelease(Qt::MouseButton button, QPointF view) {
+void WeekEntryArea::entryAreaRelease(Qt::MouseButton button, QPointF view) {
     if (!drag_ || button != Qt::LeftButton) return;
     const Drag drag = *drag_;
     endDrag();
     if (!drag.moving) {
         // A press that did not move is the click it was: a step of span picking.
-        picture1MouseDown(Qt::LeftButton, drag.press);
+        pressAt(Qt::LeftButton, drag.press);
         return;
     }
     storeEntryChange(drag.grab.record, drag.stored,
@@ -134,31 +131,31 @@ void WeekWindow::entryAreaRelease(Qt::MouseButton button, QPointF view) {
     showTimeHint(view);
 }
 
-void WeekWindow::cancelDrag() {
+void WeekEntryArea::cancelDrag() {
     if (!drag_) return;
     endDrag();
 }
 
-void WeekWindow::endDrag() {
-    if (drag_ && drag_->moving) Picture1->releaseKeyboard();
+void WeekEntryArea::endDrag() {
+    if (drag_ && drag_->moving) releaseKeyboard();
     drag_.reset();
     if (dragOutline_) dragOutline_->hide();
 }
 
-bool WeekWindow::nudgeEntryAtKeySlot(int key, Qt::KeyboardModifiers modifiers) {
+bool WeekEntryArea::nudgeEntryAtKeySlot(int key, Qt::KeyboardModifiers modifiers) {
     const bool end = modifiers & Qt::ShiftModifier;
     const std::optional<week::EntryNudge> nudge = nudgeOf(key, end);
-    if (!nudge || !keySlot() || !tabPlace_ || tabPlace_->week != currentWeekFile() ||
+    if (!nudge || !keySlot() || !tabPlace_ || tabPlace_->week != weekFile_ ||
         tabPlace_->slot != keySlot_) {
         return false;
     }
-    reportErrors(this, context().boxes, [&] {
-        const StoredWeek week = readStoredWeek(currentWeekFile());
+    reportErrors(window(), context_.boxes, [&] {
+        const StoredWeek week = readStoredWeek(weekFile_);
         const std::vector<std::size_t> order = week::entryTabOrder(week.records);
         if (tabPlace_->rank >= order.size()) return;
         const std::size_t index = order[tabPlace_->rank];
         const storage::ScheduleRecord to =
-            week::nudgedRecord(week.records[index], *nudge, shownMonday());
+            week::nudgedRecord(week.records[index], *nudge, monday());
         storeEntryChange(index + 1, week.bytes[index], to, end);
         // The cursor goes with the entry, which Tab goes on from.
         std::vector<storage::ScheduleRecord> now = week.records;
@@ -168,17 +165,17 @@ bool WeekWindow::nudgeEntryAtKeySlot(int key, Qt::KeyboardModifiers modifiers) {
             static_cast<std::size_t>(std::find(after.begin(), after.end(), index) - after.begin());
         keySlot_ = *week::entrySlot(to);
         showKeyCursor();
-        tabPlace_ = TabPlace{currentWeekFile(), rank, keySlot_};
+        tabPlace_ = TabPlace{weekFile_, rank, keySlot_};
     });
     return true;
 }
 
-void WeekWindow::storeEntryChange(std::size_t n, const std::string& from,
-                                  const storage::ScheduleRecord& to, bool resized) {
-    reportErrors(this, context().boxes, [&] {
+void WeekEntryArea::storeEntryChange(std::size_t n, const std::string& from,
+                                     const storage::ScheduleRecord& to, bool resized) {
+    reportErrors(window(), context_.boxes, [&] {
         const std::string bytes = week::movedRecordBytes(from, to);
         if (bytes == from) return;
-        const std::filesystem::path file = currentWeekFile();
+        const std::filesystem::path file = weekFile_;
         const std::vector<std::string> stored = storage::readRecords(
             file, storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
         // The week may have changed while the entry was held (a sync): then the entry
@@ -189,19 +186,12 @@ void WeekWindow::storeEntryChange(std::size_t n, const std::string& from,
         }
         // The week draws the entry at its new place from the store's report.
         const store::Change change =
-            context().store->files().replaceRecord(store::FileKind::Week, shownMonday(), n, bytes);
-        if (UndoHistory* history = context().history) {
+            context_.store->files().replaceRecord(store::FileKind::Week, monday(), n, bytes);
+        if (UndoHistory* history = context_.history) {
             history->record(QString::fromStdString(entryStepName(
                                 to.text, resized ? EntryStep::Resized : EntryStep::Moved)),
                             store::Changes{change});
         }
-    });
-}
-
-void WeekWindow::redrawEntries() {
-    reportErrors(this, context().boxes, [&] {
-        Picture1->canvas().cls();
-        paintEntries(storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty));
     });
 }
 

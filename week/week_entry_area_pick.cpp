@@ -11,7 +11,7 @@
 #include "week/qt_area_painter.h"
 #include "week/span_pick.h"
 #include "week/week_area.h"
-#include "week/week_window.h"
+#include "week/week_entry_area.h"
 
 namespace diary {
 namespace {
@@ -23,42 +23,42 @@ constexpr double kDialogAbove = 250;
 
 }  // namespace
 
-void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
-    reportErrors(this, context().boxes, [&] {
+void WeekEntryArea::pressAt(Qt::MouseButton button, QPointF view) {
+    reportErrors(window(), context_.boxes, [&] {
         const double x = view.x();
         const double y = view.y();
         if (!week::inPickArea(x, y)) return;
-        Canvas& area = Picture1->canvas();
+        Canvas& area = canvas();
 
         if (button == Qt::LeftButton) {
             const double s = week::snapPickY(y);
             pickColumn_ = week::pickColumnX(x);
-            if (!startMarked) {
+            if (!startMarked_) {
                 // The start mark: a triangle 50 wide and 50 high with its tip at s.
-                startY = s;
+                startY_ = s;
                 paintOps(area, week::startMarkOps(pickColumn_, s));
-                Picture1->update();
-                startMarked = true;
+                update();
+                startMarked_ = true;
                 return;
             }
             double endY = s;
-            paintOps(area, week::endBoxOps(pickColumn_, startY, endY));
-            Picture1->update();
-            if (endY < startY) std::swap(startY, endY);
+            paintOps(area, week::endBoxOps(pickColumn_, startY_, endY));
+            update();
+            if (endY < startY_) std::swap(startY_, endY);
             xx3 = pickColumn_;
-            yy5 = startY;
+            yy5 = startY_;
             yy2 = roundToInt16(endY);
             color1 = 0;
-            startMarked = false;
-            PickedEntry pick{shownMonday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
-            handOver(pick, QPointF(xx3 + kDialogRight, (startY + endY) / 2 - kDialogAbove));
+            startMarked_ = false;
+            PickedEntry pick{monday(), xx3, yy5, yy2, std::nullopt, color1, std::string()};
+            handOver(pick, QPointF(xx3 + kDialogRight, (startY_ + endY) / 2 - kDialogAbove));
             return;
         }
 
         // Any other button: the first stored entry under the pointer. The file is made
         // empty when the week has none yet (its year folder must exist).
         const std::vector<storage::ScheduleRecord> records =
-            storage::readWeek(currentWeekFile(), storage::IfMissing::CreateEmpty);
+            storage::readWeek(weekFile_, storage::IfMissing::CreateEmpty);
         const std::size_t n = week::hitRecord(records, x, y);
         if (n == 0) return;
         const storage::ScheduleRecord& r = records[n - 1];
@@ -67,21 +67,21 @@ void WeekWindow::picture1MouseDown(Qt::MouseButton button, QPointF view) {
         yy2 = r.y2;
         color1 = r.color;
 
-        const PickedEntry pick{shownMonday(), xx3, yy5, yy2, n, color1, r.text};
+        const PickedEntry pick{monday(), xx3, yy5, yy2, n, color1, r.text};
         const week::ViewRect shown = week::entryPlace(r).box;
         handOver(pick, QPointF(xx3 + kDialogRight, (shown.y1 + shown.y2) / 2 - kDialogAbove));
     });
 }
 
-void WeekWindow::cancelPendingStart() {
-    startMarked = false;
+void WeekEntryArea::cancelPendingStart() {
+    startMarked_ = false;
     // The start mark's own square, as a cancelled dialog wipes its span.
-    paintOps(Picture1->canvas(), week::wipeOps(pickColumn_, startY, startY + week::kBlockWidth,
-                                               week::kBlockWidth));
-    Picture1->update();
+    paintOps(canvas(),
+             week::wipeOps(pickColumn_, startY_, startY_ + week::kBlockWidth, week::kBlockWidth));
+    update();
 }
 
-void WeekWindow::handOver(const PickedEntry& pick, QPointF at) {
+void WeekEntryArea::handOver(const PickedEntry& pick, QPointF at) {
     // The dialog is modal: it is open, and the pick handed over, until the signal returns.
     handedOver_ = pick;
     struct Done {
@@ -91,14 +91,19 @@ void WeekWindow::handOver(const PickedEntry& pick, QPointF at) {
     emit entryPicked(pick, at);
 }
 
-void WeekWindow::cancelPick() {
+void WeekEntryArea::cancelPick() {
     if (!handedOver_) return;
-    paintOps(Picture1->canvas(), week::pickCancelledOps(*handedOver_));
-    Picture1->update();
+    paintOps(canvas(), week::pickCancelledOps(*handedOver_));
+    update();
 }
 
-void WeekWindow::formSurfaceMouseMove() {
-    startMarked = false;
+std::optional<double> WeekEntryArea::pendingStart() const {
+    if (!startMarked_) return std::nullopt;
+    return startY_;
+}
+
+void WeekEntryArea::dropPendingStart() {
+    startMarked_ = false;
 }
 
 }  // namespace diary

@@ -15,23 +15,23 @@
 #include "storage/week_file.h"
 #include "week/key_cursor.h"
 #include "week/qt_week_area_accessible.h"
-#include "week/week_window.h"
+#include "week/week_entry_area.h"
 
 namespace diary {
 namespace {
 
-// Passes the entry area's key presses to the window before the area's own handling, which
+// Takes the entry area's key presses before the area's own handling, which
 // would take Tab to move the focus.
-class Picture1Keys final : public QObject {
+class AreaKeys final : public QObject {
   public:
     // Goes with the area it watches (made anew at another display scale).
-    explicit Picture1Keys(WeekWindow& form) : QObject(form.Picture1), form_(form) {}
+    explicit AreaKeys(WeekEntryArea& area) : QObject(&area), area_(area) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            return form_.picture1KeyPress(key->key(), key->modifiers());
+            return area_.keyPress(key->key(), key->modifiers());
         }
         // The menu key is taken as a key press above; a context menu asked for by the
         // keyboard besides would open the entry a second time.
@@ -42,7 +42,7 @@ class Picture1Keys final : public QObject {
     }
 
   private:
-    WeekWindow& form_;
+    WeekEntryArea& area_;
 };
 
 std::optional<week::SlotMove> slotMove(int key) {
@@ -66,32 +66,39 @@ std::optional<week::SlotMove> slotMove(int key) {
 
 }  // namespace
 
-void WeekWindow::setUpKeyboard() {
-    Picture1->setFocusPolicy(Qt::StrongFocus);
-    Picture1->installEventFilter(new Picture1Keys(*this));
-    Picture1->setFocus(Qt::OtherFocusReason);
+void WeekEntryArea::setUpKeyboard() {
+    setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(new AreaKeys(*this));
+    setFocus(Qt::OtherFocusReason);
     // The mouse takes over: a press, or a move to another place (a move reported where
     // the pointer already was, as when a dialog closes over it, is no use of the mouse).
-    connect(Picture1, &CanvasView::mousePressed, this, [this] { hideKeyCursor(); });
-    connect(Picture1, &CanvasView::mouseMoved, this, [this](QPointF p) {
+    connect(this, &CanvasView::mousePressed, this, [this] { hideKeyCursor(); });
+    connect(this, &CanvasView::mouseMoved, this, [this](QPointF p) {
         if (p == lastMouse_) return;
         lastMouse_ = p;
         hideKeyCursor();
     });
 }
 
-std::optional<week::KeySlot> WeekWindow::keySlot() const {
+std::optional<week::KeySlot> WeekEntryArea::keySlot() const {
     if (!keyCursor_ || keyCursor_->isHidden()) return std::nullopt;
     return keySlot_;
 }
 
-bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
+void WeekEntryArea::takeKeyPlace(const WeekEntryArea& other) {
+    keySlot_ = other.keySlot_;
+    keySlotPlaced_ = other.keySlotPlaced_;
+    tabPlace_ = other.tabPlace_;
+    lastMouse_ = other.lastMouse_;
+}
+
+bool WeekEntryArea::keyPress(int key, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape && drag_) {
         cancelDrag();
         return true;
     }
-    if (key == Qt::Key_Escape && startMarked && mods == Qt::NoModifier) {
+    if (key == Qt::Key_Escape && startMarked_ && mods == Qt::NoModifier) {
         cancelPendingStart();
         return true;
     }
@@ -115,7 +122,7 @@ bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
     if ((enter || key == Qt::Key_Space) && mods == Qt::NoModifier) {
         if (!shown) {
             showKeyCursor();
-        } else if (enter && !startMarked && entryProbe()) {
+        } else if (enter && !startMarked_ && entryProbe()) {
             openEntryAtKeySlot();
         } else {
             // Space always picks, so that a span may start over an entry.
@@ -138,54 +145,54 @@ bool WeekWindow::picture1KeyPress(int key, Qt::KeyboardModifiers modifiers) {
     return false;
 }
 
-void WeekWindow::showKeyCursor() {
-    if (!keyCursor_) keyCursor_ = new KeyCursorMark(Picture1, QStringLiteral("KeyCursor"));
+void WeekEntryArea::showKeyCursor() {
+    if (!keyCursor_) keyCursor_ = new KeyCursorMark(this, QStringLiteral("KeyCursor"));
     if (!keySlotPlaced_) {
         keySlotPlaced_ = true;
         // It first stands at 9:00 of today when the week shown holds today, else of Monday.
-        reportErrors(this, context().boxes, [this] {
-            const auto offset = (std::chrono::sys_days{context().clock.today()} -
-                                 std::chrono::sys_days{shownMonday()})
-                                    .count();
+        reportErrors(window(), context_.boxes, [this] {
+            const auto offset =
+                (std::chrono::sys_days{context_.clock.today()} - std::chrono::sys_days{monday()})
+                    .count();
             if (offset >= 0 && offset < 7) keySlot_.day = static_cast<int>(offset) + 1;
         });
     }
     const double left = week::columnLeft(keySlot_.day);
-    const QPoint from = Picture1->toWidget(left, keySlot_.top);
-    const QPoint to = Picture1->toWidget(left + week::kColumnWidth, keySlot_.bottom());
+    const QPoint from = toWidget(left, keySlot_.top);
+    const QPoint to = toWidget(left + week::kColumnWidth, keySlot_.bottom());
     keyCursor_->showAt(QRect(from, to).adjusted(1, 0, -1, 0));
     showTimeHint(QPointF(week::slotX(keySlot_), keySlot_.top));
     keySlotMoved(*this);
 }
 
-void WeekWindow::hideKeyCursor() {
+void WeekEntryArea::hideKeyCursor() {
     if (keyCursor_) keyCursor_->hide();
     tabPlace_.reset();
 }
 
-std::optional<double> WeekWindow::entryProbe() {
+std::optional<double> WeekEntryArea::entryProbe() {
     std::optional<double> y;
-    reportErrors(this, context().boxes, [&] {
-        y = week::entryProbeY(storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty),
+    reportErrors(window(), context_.boxes, [&] {
+        y = week::entryProbeY(storage::readWeek(weekFile_, storage::IfMissing::ReadEmpty),
                               keySlot_);
     });
     return y;
 }
 
-void WeekWindow::pickAtKeySlot() {
-    const double y = startMarked ? week::pickEndY(keySlot_, startY) : week::pickStartY(keySlot_);
-    picture1MouseDown(Qt::LeftButton, QPointF(week::slotX(keySlot_), y));
+void WeekEntryArea::pickAtKeySlot() {
+    const double y = startMarked_ ? week::pickEndY(keySlot_, startY_) : week::pickStartY(keySlot_);
+    pressAt(Qt::LeftButton, QPointF(week::slotX(keySlot_), y));
 }
 
-void WeekWindow::openEntryAtKeySlot() {
+void WeekEntryArea::openEntryAtKeySlot() {
     if (const auto y = entryProbe()) {
-        picture1MouseDown(Qt::RightButton, QPointF(week::slotX(keySlot_), *y));
+        pressAt(Qt::RightButton, QPointF(week::slotX(keySlot_), *y));
     }
 }
 
-void WeekWindow::tabToEntry(bool backwards) {
-    reportErrors(this, context().boxes, [&] {
-        const auto records = storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
+void WeekEntryArea::tabToEntry(bool backwards) {
+    reportErrors(window(), context_.boxes, [&] {
+        const auto records = storage::readWeek(weekFile_, storage::IfMissing::ReadEmpty);
         const std::vector<std::size_t> order = week::entryTabOrder(records);
         if (order.empty()) {
             showKeyCursor();
@@ -197,8 +204,8 @@ void WeekWindow::tabToEntry(bool backwards) {
         };
         const bool shown = keySlot().has_value();
         std::size_t rank = backwards ? n - 1 : 0;
-        if (shown && tabPlace_ && tabPlace_->week == currentWeekFile() &&
-            tabPlace_->slot == keySlot_ && tabPlace_->rank < n) {
+        if (shown && tabPlace_ && tabPlace_->week == weekFile_ && tabPlace_->slot == keySlot_ &&
+            tabPlace_->rank < n) {
             // On from the entry Tab reached last, round to the first after the last.
             rank = backwards ? (tabPlace_->rank + n - 1) % n : (tabPlace_->rank + 1) % n;
         } else if (shown) {
@@ -220,7 +227,7 @@ void WeekWindow::tabToEntry(bool backwards) {
         keySlot_ = slotOf(rank);
         keySlotPlaced_ = true;
         showKeyCursor();
-        tabPlace_ = TabPlace{currentWeekFile(), rank, keySlot_};
+        tabPlace_ = TabPlace{weekFile_, rank, keySlot_};
     });
 }
 

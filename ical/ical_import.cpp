@@ -14,6 +14,7 @@
 #include "ical/libical_support.h"
 #include "ical/zone_names.h"
 #include "platform/clock.h"
+#include "series/series.h"
 #include "storage/memo_file.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
@@ -463,6 +464,90 @@ class DiaryView {
     std::map<std::pair<int, int>, std::map<int, std::string>> months_;
 };
 
+std::string memoTextOf(const Event& e);
+
+// The heights of a timed event's start and end on the local day it starts, the end of
+// the next midnight as 24:00; nullopt for an event that runs past midnight.
+std::optional<std::pair<std::int16_t, std::int16_t>> heightsOf(const Event& e,
+                                                               const ZonedTime& start) {
+    const LocalTime at = localOf(start);
+    const LocalTime end = localOf(start, e.durationSeconds);
+    int endMinutes = end.secondsOfDay / 60;
+    if (end.date != at.date) {
+        if (end.date != addDays(at.date, 1) || end.secondsOfDay != 0) return std::nullopt;
+        endMinutes = 24 * 60;
+    }
+    const int startMinutes = at.secondsOfDay / 60;
+    return std::pair{static_cast<std::int16_t>(week::yOfTime(startMinutes / 60, startMinutes % 60)),
+                     static_cast<std::int16_t>(week::yOfTime(endMinutes / 60, endMinutes % 60))};
+}
+
+std::string entryTextOf(const Event& e) {
+    return cp932::trimRight(cp932::decode(
+        cp932::toField(withCrLfBreaks(e.summary), storage::ScheduleRecord::kTextBytes)));
+}
+
+// Whether a rule gives at most one start a day: by days, weeks, months or years, at the
+// time of day of its start.
+bool dailyAtMost(const icalrecurrencetype& rule) {
+    const bool byDays = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+                        rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+    return byDays && rule.by_hour[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+           rule.by_minute[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+           rule.by_second[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// The diary's series of a recurring event and its exceptions (events of its UID with a
+// RECURRENCE-ID), when the diary can hold it as one: one RRULE that gives at most one
+// start a day and no RDATE; a timed event within its day or an all-day event of one day
+// (a memo series); a start in another time zone only when its local day is the zone's
+// day, so that the rule's days are the diary's. nullopt for any other.
+std::optional<series::Series> seriesOf(const Event& master,
+                                       const std::vector<const Event*>& exceptions) {
+    if (master.recurrenceId || master.cancelled || master.rules.size() != 1 ||
+        !master.rdates.empty() || !dailyAtMost(master.rules.front()) || master.uid.empty())
+        return std::nullopt;
+    const bool memo = master.allDay();
+    if (memo ? master.days != 1 : localOf(master.start).date != dateOf(master.start.time))
+        return std::nullopt;
+    series::Series s;
+    s.uid = master.uid;
+    s.kind = memo ? series::Kind::Memo : series::Kind::Entry;
+    s.start = localOf(master.start).date;
+    {
+        icalrecurrencetype rule = master.rules.front();
+        s.rule = takeIcalString(icalrecurrencetype_as_string_r(&rule));
+    }
+    // The values of the series or of one occurrence (its day for an exception): false
+    // when the diary cannot show it.
+    const auto valuesOf = [memo](const Event& e, series::EntryValues& entry, std::string& text) {
+        if (e.allDay() != memo || (memo && e.days != 1)) return false;
+        if (memo) {
+            text = cp932::trimRight(memoTextOf(e));
+            return true;
+        }
+        const auto heights = heightsOf(e, e.start);
+        if (!heights) return false;
+        entry = {heights->first, heights->second, static_cast<float>(e.colourCode), entryTextOf(e)};
+        return true;
+    };
+    if (!valuesOf(master, s.entry, s.memoText)) return std::nullopt;
+    for (const ZonedTime& x : master.exdates) s.exdates.push_back(localOf(x).date);
+    for (const Event* e : exceptions) {
+        const Date original = localOf(*e->recurrenceId).date;
+        if (e->cancelled) {
+            s.exdates.push_back(original);
+            continue;
+        }
+        series::Exception x{original, localOf(e->start).date, {}, {}};
+        if (!valuesOf(*e, x.entry, x.memoText)) return std::nullopt;
+        s.exceptions.push_back(std::move(x));
+    }
+    std::sort(s.exdates.begin(), s.exdates.end());
+    s.exdates.erase(std::unique(s.exdates.begin(), s.exdates.end()), s.exdates.end());
+    return s;
+}
+
 std::string memoTextOf(const Event& e) {
     std::string text = e.summary;
     // A memo that the diary wrote out whole has its first line as the summary.
@@ -605,24 +690,18 @@ class Planner {
     }
 
     void takeTimed(const Event& e, const ZonedTime& start, const LocalTime& at) {
-        const LocalTime end = localOf(start, e.durationSeconds);
-        int endMinutes = end.secondsOfDay / 60;
-        if (end.date != at.date) {
-            // Ending at the next midnight is ending at 24:00 of the day.
-            if (end.date == addDays(at.date, 1) && end.secondsOfDay == 0) {
-                endMinutes = 24 * 60;
-            } else {
-                ++plan_.skippedMidnight;
-                return;
-            }
+        // Ending at the next midnight is ending at 24:00 of the day.
+        const auto heights = heightsOf(e, start);
+        if (!heights) {
+            ++plan_.skippedMidnight;
+            return;
         }
-        const int startMinutes = at.secondsOfDay / 60;
         const Date day = at.date;
         storage::ScheduleRecord r;
         r.x = static_cast<std::int16_t>(
             week::columnX(weekdaySunday1(day) == 1 ? 7 : weekdaySunday1(day) - 1));
-        r.y1 = static_cast<std::int16_t>(week::yOfTime(startMinutes / 60, startMinutes % 60));
-        r.y2 = static_cast<std::int16_t>(week::yOfTime(endMinutes / 60, endMinutes % 60));
+        r.y1 = heights->first;
+        r.y2 = heights->second;
         r.color = static_cast<float>(e.colourCode);
         r.text = cp932::decode(
             cp932::toField(withCrLfBreaks(e.summary), storage::ScheduleRecord::kTextBytes));
@@ -671,6 +750,29 @@ std::optional<ImportPlan> planImport(const ParsedCalendar& calendar, const fs::p
                                      DateRange expansion, const Progress& progress) {
     readLocalTimeZone();
     return Planner(calendar.impl(), &home, expansion).run(progress);
+}
+
+std::optional<series::Series> seriesOfEvent(std::string_view text) {
+    const ParsedCalendar calendar = ParsedCalendar::parse(text);
+    const auto& events = calendar.impl().events;
+    if (!calendar.impl().unreadable.empty()) return std::nullopt;
+    readLocalTimeZone();
+    const Event* master = nullptr;
+    std::vector<const Event*> exceptions;
+    for (const Event& e : events) {
+        if (e.recurrenceId) {
+            exceptions.push_back(&e);
+        } else if (master) {
+            return std::nullopt;  // two events in one resource
+        } else {
+            master = &e;
+        }
+    }
+    if (!master) return std::nullopt;
+    for (const Event* e : exceptions) {
+        if (e->uid != master->uid) return std::nullopt;
+    }
+    return seriesOf(*master, exceptions);
 }
 
 std::vector<EventRecord> recordsOfEvent(std::string_view text, DateRange expansion,

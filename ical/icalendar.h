@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "series/series.h"
 #include "storage/week_file.h"
 #include "store/diary_files.h"
 
@@ -164,6 +165,14 @@ struct EventRecord {
 // that cannot be read, and for more than `maxOccurrences` occurrences.
 std::vector<EventRecord> recordsOfEvent(std::string_view text, DateRange expansion,
                                         std::size_t maxOccurrences);
+
+// The diary's series that the calendar text of one recurring event with its exceptions
+// (a CalDAV resource) is, by the import's rules for its values: one RRULE that gives at
+// most one start a day, no RDATE, a timed event within its day or an all-day event of one
+// day (a memo series), a start in another time zone only when it falls on the same local
+// day; an exception marked cancelled is an EXDATE. nullopt for any other event, and for a
+// text that cannot be read whole. Its UID is the event's; nothing of it is written yet.
+std::optional<series::Series> seriesOfEvent(std::string_view text);
 
 // Writes a plan through the diary's store: entries are appended to their week files, one
 // write per week (folders made as a new entry makes them), memos are written as the memo

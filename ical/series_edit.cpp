@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "base/diary_error.h"
 #include "ical/libical_support.h"
@@ -266,6 +267,45 @@ SeriesWrite deleteOccurrence(const SeriesSet& set, const std::string& uid, Date 
                 if (x.pending != Pending::Delete) removeRecord(s, x, w.changes);
             }
             break;
+    }
+    return w;
+}
+
+SeriesWrite redefineSeries(const SeriesSet& set, const Series& def) {
+    SeriesWrite w{set, {}};
+    Series& s = seriesOf(w.after, def.uid);
+    // Records of the other kind leave first, in their own files.
+    if (def.kind != s.kind) {
+        for (Written& x : s.written) {
+            if (x.pending != Pending::Delete) removeRecord(s, x, w.changes);
+        }
+        s.kind = def.kind;
+    }
+    s.start = def.start;
+    s.rule = def.rule;
+    s.entry = def.entry;
+    s.memoText = def.memoText;
+    s.exdates = def.exdates;
+    s.exceptions = def.exceptions;
+    const Date through = s.writtenThrough.value_or(addDays(s.start, -1));
+    const std::vector<Date> days =
+        s.start <= through ? occurrenceDays(s, s.start, through) : std::vector<Date>{};
+    std::set<Date> unwritten(days.begin(), days.end());
+    // Rewriting may add the record of a moved occurrence: only those there now are looked at.
+    const std::size_t count = s.written.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (s.written[i].pending == Pending::Delete) continue;
+        if (unwritten.erase(s.written[i].original)) {
+            rewrite(s, s.written[i], w.changes);
+        } else {
+            removeRecord(s, s.written[i], w.changes);
+        }
+    }
+    for (const Date original : unwritten) {
+        Date day;
+        std::string bytes = occurrenceBytes(s, original, &day);
+        w.changes.push_back({RecordChange::Op::Append, s.kind, day, {}, bytes});
+        s.written.push_back({original, day, std::move(bytes), 0, Pending::Append, {}});
     }
     return w;
 }

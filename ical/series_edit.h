@@ -31,6 +31,12 @@ SeriesWrite changeOccurrence(const SeriesSet& set, const std::string& uid, Date 
 SeriesWrite deleteOccurrence(const SeriesSet& set, const std::string& uid, Date original,
                              Scope scope);
 
+// The series `def.uid` given the start, rule, values, EXDATEs and exceptions of `def` (as
+// another calendar changed them): each record it wrote is rewritten, moved or deleted as
+// the series now gives its occurrence, and the occurrences it now gives up to where it
+// was written, and had no record, are written.
+SeriesWrite redefineSeries(const SeriesSet& set, const Series& def);
+
 // The series' view of the record files at `home`: a write a crash interrupted is
 // finished, a record changed outside the program becomes an exception of its series (the
 // record of its day that no series wrote, at its place or, when records before it were

@@ -45,6 +45,11 @@ fs::path seriesFilePath(const fs::path& home) {
     return store::seriesFilePath(home);
 }
 
+Date horizonOf(Date today) {
+    constexpr int kAheadDays = 366;
+    return addDays(mondayOf(addDays(today, kAheadDays)), 6);
+}
+
 std::string newUid() {
     std::random_device device;
     std::string bits;

@@ -92,6 +92,10 @@ struct SeriesSet {
 // The series file (ical/series_file.h): rukanote-state/series.ics.
 std::filesystem::path seriesFilePath(const std::filesystem::path& home);
 
+// How far the occurrences are written on `today`: at least a year ahead, to the end of
+// that week.
+Date horizonOf(Date today);
+
 // A new series' UID, unique in the world: 128 random bits in hex, "@rukanote".
 std::string newUid();
 

@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 using series::Series;
 using series::SeriesWrite;
 
-namespace {
-
-// The horizon: at least a year ahead of today, to the end of that week.
-constexpr int kHorizonDays = 366;
-
-}  // namespace
-
 SeriesStore::SeriesStore(DiaryStore& store, const Clock& clock, EngineMaker makeEngine,
                          QObject* parent)
     : QObject(parent),
@@ -54,8 +47,7 @@ series::Engine& SeriesStore::engine() {
 }
 
 Date SeriesStore::horizon() const {
-    const Date ahead = addDays(clock_.today(), kHorizonDays);
-    const Date sunday = addDays(mondayOf(ahead), 6);
+    const Date sunday = series::horizonOf(clock_.today());
     return coveredThrough_ && *coveredThrough_ > sunday ? *coveredThrough_ : sunday;
 }
 
@@ -82,8 +74,9 @@ store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step)
 }
 
 void SeriesStore::reload() {
-    if (!loaded_) return;
+    if (!loaded_ && !hasSeries()) return;
     set_ = engine().load(home_);
+    loaded_ = true;
     emit changed();
 }
 

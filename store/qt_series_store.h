@@ -45,7 +45,7 @@ class SeriesStore : public QObject {
     // Each change the user makes to the series becomes one step of `history`: every record
     // file it wrote and the series file, before and after. Null: none is recorded.
     void setHistory(UndoHistory* history) { history_ = history; }
-    // Reads the series file again (a step of the history put it back).
+    // Reads the series file again (a step of the history put it back, the sync wrote it).
     void reload();
 
     // The engine from the iCalendar module beside the program (platform/qt_modules.h).

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/diary_error.h"
 #include "base/hex_text.h"
 #include "ical/libical_support.h"
+#include "ical/series_file.h"
 #include "ical/zone_names.h"
 #include "storage/memo_file.h"
 #include "storage/week_file.h"
@@ -461,6 +463,167 @@ std::string daysOfEventText(std::string_view ics, Date first, Date last, const s
     if (!uid.empty()) icalcomponent_set_uid(master, uid.c_str());
     if (after != before) editMemo(master, before, after);
     setStamp(master, stampUtc);
+    return takeIcalString(icalcomponent_as_ical_string_r(root.get()));
+}
+
+}  // namespace diary::sync
+
+namespace diary::sync {
+
+namespace {
+
+// The series as the sync compares it: what the diary keeps of its own records left out,
+// EXDATEs and exceptions in the order of their days.
+series::Series comparable(series::Series s) {
+    s.written.clear();
+    s.writtenThrough.reset();
+    s.deleting = false;
+    std::sort(s.exdates.begin(), s.exdates.end());
+    std::sort(s.exceptions.begin(), s.exceptions.end(),
+              [](const series::Exception& a, const series::Exception& b) {
+                  return a.original < b.original;
+              });
+    return s;
+}
+
+// The start of the occurrence of `original` as the series' own DTSTART gives it: its time
+// of day and zone on that day (a date for an all-day series).
+std::string occurrenceText(icalcomponent* master, Date original) {
+    icaltimetype t = icalcomponent_get_dtstart(master);
+    t.year = static_cast<int>(yearOf(original));
+    t.month = static_cast<int>(monthOf(original));
+    t.day = static_cast<int>(dayOf(original));
+    return timeText(t);
+}
+
+icalcomponent* exceptionOn(icalcomponent* calendar, Date original) {
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (isOverride(c) && ical::dateOf(icalcomponent_get_recurrenceid(c)) == original) return c;
+    }
+    return nullptr;
+}
+
+void setDay(icalcomponent* event, Date day) {
+    const bool hadEnd = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) != nullptr;
+    removeAll(event, ICAL_DTSTART_PROPERTY);
+    removeAll(event, ICAL_DTEND_PROPERTY);
+    removeAll(event, ICAL_DURATION_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_dtstart(ical::dateValue(day)));
+    if (hadEnd)
+        icalcomponent_add_property(event, icalproperty_new_dtend(ical::dateValue(addDays(day, 1))));
+}
+
+// Writes into `event` what changed from the values `before` on `beforeDay` to `after` on
+// `afterDay`, nothing else.
+void applyValues(icalcomponent* event, const series::Series& kind, Date beforeDay,
+                 const series::EntryValues& before, const std::string& beforeMemo, Date afterDay,
+                 const series::EntryValues& after, const std::string& afterMemo) {
+    if (kind.kind == series::Kind::Memo) {
+        if (afterDay != beforeDay) setDay(event, afterDay);
+        if (afterMemo != beforeMemo) editMemo(event, beforeMemo, afterMemo);
+        return;
+    }
+    if (afterDay != beforeDay || after.y1 != before.y1 || after.y2 != before.y2)
+        setEntryTimes(event, series::entryRecordOf(after, afterDay), afterDay);
+    if (after.text != before.text) {
+        setSummary(event,
+                   editedText(textOf(icalcomponent_get_summary(event)), before.text, after.text,
+                              storage::ScheduleRecord::kTextBytes, Breaks::Entry));
+    }
+    if (after.color != before.color) setColour(event, after.color);
+}
+
+}  // namespace
+
+std::string seriesSnapshot(const series::Series& s) {
+    return series::encodeSeries({{comparable(s)}});
+}
+
+series::Series seriesOfSnapshot(std::string_view snapshot) {
+    series::SeriesSet set = series::decodeSeries(snapshot);
+    if (set.series.size() != 1) throw DiaryError(err::TypeMismatch, "series snapshot");
+    return std::move(set.series.front());
+}
+
+std::string newSeriesEventText(const series::Series& s, std::int64_t stampUtc) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:" + std::string(kProductId) + "\r\n" +
+           series::exportedEvents(comparable(s), stampUtc) + "END:VCALENDAR\r\n";
+}
+
+std::string changedSeriesText(std::string_view ics, const series::Series& before,
+                              const series::Series& after, std::int64_t stampUtc) {
+    const Component root = parseEvent(ics);
+    icalcomponent* master = masterOf(root.get());
+    bool masterChanged = false;
+    if (after.start != before.start || after.entry != before.entry ||
+        after.memoText != before.memoText) {
+        applyValues(master, after, before.start, before.entry, before.memoText, after.start,
+                    after.entry, after.memoText);
+        masterChanged = true;
+    }
+    if (after.rule != before.rule) {
+        removeAll(master, ICAL_RRULE_PROPERTY);
+        icalcomponent_add_property(
+            master, icalproperty_new_rrule(icalrecurrencetype_from_string(after.rule.c_str())));
+        masterChanged = true;
+    }
+    for (const Date d : before.exdates) {
+        if (after.excluded(d)) continue;
+        for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;) {
+            icalproperty* next = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY);
+            if (ical::dateOf(icalproperty_get_exdate(p)) == d) {
+                icalcomponent_remove_property(master, p);
+                icalproperty_free(p);
+            }
+            p = next;
+        }
+        masterChanged = true;
+    }
+    for (const Date d : after.exdates) {
+        if (before.excluded(d)) continue;
+        icalcomponent_add_property(master,
+                                   occurrenceProperty(master, occurrenceText(master, d), true));
+        if (icalcomponent* gone = exceptionOn(root.get(), d)) {
+            icalcomponent_remove_component(root.get(), gone);
+            icalcomponent_free(gone);
+        }
+        masterChanged = true;
+    }
+    std::vector<Date> originals;
+    for (const auto* s : {&before, &after}) {
+        for (const series::Exception& e : s->exceptions) originals.push_back(e.original);
+    }
+    std::sort(originals.begin(), originals.end());
+    originals.erase(std::unique(originals.begin(), originals.end()), originals.end());
+    for (const Date original : originals) {
+        const series::Exception* was = before.exceptionOf(original);
+        const series::Exception* now = after.exceptionOf(original);
+        if ((was && now && *was == *now) || after.excluded(original)) continue;
+        icalcomponent* exception = exceptionOn(root.get(), original);
+        if (!now) {
+            if (exception) {
+                icalcomponent_remove_component(root.get(), exception);
+                icalcomponent_free(exception);
+            }
+            continue;
+        }
+        if (!exception) {
+            const std::string rid = occurrenceText(master, original);
+            exception = occurrenceEvent(master, icaltime_from_string(rid.c_str()));
+            icalcomponent_add_property(exception, occurrenceProperty(master, rid, false));
+            icalcomponent_add_component(root.get(), exception);
+            // Made from the series as it is now: its values are the starting point.
+            applyValues(exception, after, original, after.entry, after.memoText, now->day,
+                        now->entry, now->memoText);
+        } else {
+            const Date wasDay = was ? was->day : original;
+            applyValues(exception, after, wasDay, was ? was->entry : before.entry,
+                        was ? was->memoText : before.memoText, now->day, now->entry, now->memoText);
+        }
+        setStamp(exception, stampUtc);
+    }
+    if (masterChanged) setStamp(master, stampUtc);
     return takeIcalString(icalcomponent_as_ical_string_r(root.get()));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ical/icalendar.h"
+#include "series/series.h"
 #include "sync/sync_state.h"
 
 // Between one event resource of the server (an iCalendar text with one event, its
@@ -62,5 +63,24 @@ std::optional<std::pair<Date, Date>> multiDaySpan(std::string_view ics);
 std::string daysOfEventText(std::string_view ics, Date first, Date last, const std::string& uid,
                             const std::string& before, const std::string& after,
                             std::int64_t stampUtc);
+
+// ---- Series ------------------------------------------------------------------------
+
+// The parts of a diary series that the sync carries (start, rule, values, EXDATEs and
+// exceptions, in order) as one text, and back: the same series give the same text.
+std::string seriesSnapshot(const series::Series& s);
+series::Series seriesOfSnapshot(std::string_view snapshot);
+
+// The calendar text of a new event for a diary series: one VEVENT with its RRULE and
+// EXDATEs, a VEVENT with RECURRENCE-ID per occurrence changed by itself.
+std::string newSeriesEventText(const series::Series& s, std::int64_t stampUtc);
+
+// The server's copy of a series with what the diary changed from `before` to `after`:
+// the start, times, text and colour of the series or of an exception where they changed,
+// the RRULE, the EXDATEs added and taken back, the exceptions made, changed and dropped.
+// Every other property and component stays as the server had it; a new exception is the
+// series' event at its occurrence, with the series' other properties.
+std::string changedSeriesText(std::string_view ics, const series::Series& before,
+                              const series::Series& after, std::int64_t stampUtc);
 
 }  // namespace diary::sync

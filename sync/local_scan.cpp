@@ -112,6 +112,8 @@ LocalScan scanDiary(const fs::path& home, const SyncState& state,
         const auto& items = state.events[e].items;
         scan.now[e].resize(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
+            // A series is the diary's series as a whole, not a record of the files.
+            if (items[i].kind == Kind::Series) continue;
             if (items[i].kind == Kind::Entry) {
                 entriesByWeek[mondayOf(items[i].day)].push_back({e, i});
             } else {

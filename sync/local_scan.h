@@ -15,7 +15,8 @@ namespace diary::sync {
 
 struct LocalScan {
     // Per event of the state and per item of it: the record that stands for it now (the
-    // same or changed), or nothing when it is gone from the diary.
+    // same or changed), or nothing when it is gone from the diary (always nothing for a
+    // series, which is no record: the sync reads the series file for it).
     std::vector<std::vector<std::optional<LocalItem>>> now;
     // Records no event stands for: made in the diary since the last sync.
     std::vector<LocalItem> fresh;

@@ -10,6 +10,7 @@
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "store/diary_store.h"
+#include "store/qt_series_store.h"
 #include "sync/qt_sync_dialog.h"
 #include "sync/sync_paths.h"
 #include "week/week_window.h"
@@ -141,6 +142,10 @@ void SyncController::syncNow() {
             hooks.cancel = &cancelled_;
             hooks.withFiles = [this](const std::function<void()>& work) { runFileWork(work); };
             hooks.files = files;
+            // Called on the window's thread, in the file work: the series read their file again.
+            hooks.seriesChanged = [this] {
+                if (context_.series) context_.series->reload();
+            };
             run = runSync(home, account, *password, hooks);
         }
         QMetaObject::invokeMethod(

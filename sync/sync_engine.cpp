@@ -11,6 +11,9 @@
 
 #include "base/diary_error.h"
 #include "ical/icalendar.h"
+#include "ical/series_edit.h"
+#include "ical/series_file.h"
+#include "series/series.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
@@ -140,6 +143,67 @@ void removeRecords(store::DiaryFiles& files, const std::vector<LocalItem>& items
     }
 }
 
+bool isSeriesEvent(const SyncedEvent& e) {
+    return e.items.size() == 1 && e.items.front().kind == Kind::Series;
+}
+
+// The part of a series that one side may change without the other (the series' own
+// values and rule, an EXDATE, an exception), merged: a part changed on one side takes that
+// side's value; a part both changed otherwise takes the server's and is a clash.
+template <typename T>
+T mergedPart(const T& base, const T& mine, const T& theirs, bool& clash) {
+    if (mine == base || mine == theirs) return theirs;
+    if (theirs == base) return mine;
+    clash = true;
+    return theirs;
+}
+
+struct MergedSeries {
+    series::Series series;
+    bool clash = false;
+};
+
+// The diary's (`base` to `mine`) and the server's (`base` to `theirs`) changes of one series
+// since their last common version.
+MergedSeries mergeSeries(const series::Series& base, const series::Series& mine,
+                         const series::Series& theirs) {
+    MergedSeries out{theirs, false};
+    series::Series& m = out.series;
+    const auto head = [](const series::Series& s) {
+        return std::make_tuple(s.kind, s.start, s.rule, s.entry, s.memoText);
+    };
+    std::tie(m.kind, m.start, m.rule, m.entry, m.memoText) =
+        mergedPart(head(base), head(mine), head(theirs), out.clash);
+    std::set<Date> days;
+    for (const auto* s : {&base, &mine, &theirs}) {
+        days.insert(s->exdates.begin(), s->exdates.end());
+        for (const series::Exception& e : s->exceptions) days.insert(e.original);
+    }
+    m.exdates.clear();
+    m.exceptions.clear();
+    const auto exception = [](const series::Series& s, Date d) {
+        const series::Exception* e = s.exceptionOf(d);
+        return e ? std::optional<series::Exception>(*e) : std::nullopt;
+    };
+    for (const Date d : days) {
+        if (mergedPart(base.excluded(d), mine.excluded(d), theirs.excluded(d), out.clash)) {
+            m.exdates.push_back(d);  // an occurrence deleted has no exception
+            continue;
+        }
+        if (auto e =
+                mergedPart(exception(base, d), exception(mine, d), exception(theirs, d), out.clash))
+            m.exceptions.push_back(std::move(*e));
+    }
+    return out;
+}
+
+std::string describeSeries(const series::Series& s) {
+    std::string text = s.kind == series::Kind::Entry ? s.entry.text : s.memoText;
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos) text.resize(end);
+    return shortDateText(s.start) + " 「" + text + "」";
+}
+
 class Run {
   public:
     Run(const fs::path& home, CalendarServer& server, const SyncOptions& options)
@@ -195,6 +259,208 @@ class Run {
     };
 
     std::vector<LocalItem> itemsOf(const std::string& ics) { return itemsOfEvent(ics, expansion_); }
+
+    // ---- Series: an event that is one of the diary's series as a whole ----------------
+
+    static LocalItem seriesItem(const series::Series& s) {
+        return {Kind::Series, s.start, seriesSnapshot(s), {}};
+    }
+
+    // The series as the sync compares it (through its snapshot, as the state keeps it).
+    static series::Series comparable(const series::Series& s) {
+        return seriesOfSnapshot(seriesSnapshot(s));
+    }
+
+    // The diary's series `uid` when the diary was read; none when it has none (or is
+    // deleting it).
+    std::optional<series::Series> diarySeries(const std::string& uid) const {
+        const series::Series* s = seriesNow_.find(uid);
+        if (!s || s->deleting) return std::nullopt;
+        return comparable(*s);
+    }
+
+    // The series the server's event is, when the diary can hold it as one.
+    static std::optional<series::Series> serverSeries(const std::string& ics) {
+        try {
+            if (auto s = ical::seriesOfEvent(ics)) return comparable(*s);
+        } catch (const ical::BadCalendar&) {
+        }
+        return std::nullopt;
+    }
+
+    // Writes a change of the series through the diary's store, the series file too.
+    series::SeriesSet commitSeries(const series::SeriesSet& before,
+                                   const series::SeriesWrite& write) {
+        return series::commit(
+            before, write,
+            [this](const series::RecordChange& c) { return series::applyToFiles(files_, c); },
+            [this](const series::SeriesSet&, const std::string& text) {
+                files_.putFile(store::FileKind::Series, {}, text);
+            });
+    }
+
+    void seriesChanged() {
+        if (options_.seriesChanged) options_.seriesChanged();
+    }
+
+    // Outside changes of the series' records become exceptions and EXDATEs before the
+    // diary is read, so that a changed occurrence is sent as a change of its series and
+    // never as an entry of its own.
+    void readSeries() {
+        const series::SeriesSet before = series::loadSeries(home_);
+        seriesNow_ = commitSeries(before, series::reconcile(before, home_));
+        if (seriesNow_ != before) seriesChanged();
+    }
+
+    // The diary's series `uid` is to become `def` (none: deleted), if it is still `mine`
+    // when the files are written.
+    void setDiarySeries(const std::string& uid, const std::optional<series::Series>& mine,
+                        std::optional<series::Series> def) {
+        if (def && mine && seriesSnapshot(*def) == seriesSnapshot(*mine)) return;
+        seriesOps_.push_back(
+            {uid, mine ? std::optional(seriesSnapshot(*mine)) : std::nullopt, std::move(def)});
+    }
+
+    SyncedEvent seriesEvent(const FetchedEvent& f, const series::Series& s) {
+        SyncedEvent e;
+        e.href = f.href;
+        e.etag = f.etag;
+        e.uid = s.uid;
+        e.ics = f.ics;
+        e.items = {seriesItem(s)};
+        return e;
+    }
+
+    void send(SyncedEvent e, bool remove = false) {
+        e.uploadPending = true;
+        uploads_.push_back({next_.size(), remove});
+        next_.push_back(std::move(e));
+    }
+
+    SyncedEvent newSeriesEvent(const series::Series& s) {
+        SyncedEvent e;
+        e.uid = s.uid;
+        e.href = server_.hrefFor(s.uid);
+        e.ics = newSeriesEventText(s, options_.nowUtc);
+        e.items = {seriesItem(s)};
+        return e;
+    }
+
+    // A series of the server the state does not know: the diary's series of its UID
+    // becomes it (or is made).
+    void takeNewServerSeries(const FetchedEvent& f, const series::Series& theirs) {
+        setDiarySeries(theirs.uid, diarySeries(theirs.uid), theirs);
+        next_.push_back(seriesEvent(f, theirs));
+    }
+
+    void decideSeries(SyncedEvent& e, Remote remote,
+                      const std::unordered_map<std::string, FetchedEvent>& fetched) {
+        const series::Series base = seriesOfSnapshot(e.items.front().bytes);
+        const std::optional<series::Series> mine = diarySeries(e.uid);
+        const bool localChanged =
+            e.uploadPending || !mine || seriesSnapshot(*mine) != e.items.front().bytes;
+        if (remote == Remote::Same) {
+            if (!localChanged) {
+                next_.push_back(std::move(e));
+            } else if (!mine) {
+                // Deleted in the diary; an event that never reached the server is only forgotten.
+                if (!(e.etag.empty() && e.uploadPending)) send(std::move(e), true);
+            } else {
+                e.ics = changedSeriesText(e.ics, base, *mine, options_.nowUtc);
+                e.items = {seriesItem(*mine)};
+                send(std::move(e));
+            }
+            return;
+        }
+        if (remote == Remote::Removed) {
+            if (!mine) return;  // gone on both sides
+            if (!localChanged) {
+                setDiarySeries(e.uid, mine, std::nullopt);
+                return;
+            }
+            report_.conflicts.push_back(
+                describeSeries(*mine) +
+                "：サーバーで削除されましたが、このパソコンで変更されていたため残しました。");
+            SyncedEvent again = newSeriesEvent(*mine);
+            send(std::move(again));
+            return;
+        }
+        const FetchedEvent& f = fetched.at(e.href);
+        const std::optional<series::Series> theirs = serverSeries(f.ics);
+        if (!theirs) {
+            // No longer a series the diary can hold: its occurrences become records, as
+            // those of any other event.
+            std::vector<LocalItem> items;
+            try {
+                items = itemsOf(f.ics);
+            } catch (const ical::BadCalendar& bad) {
+                report_.unreadable.push_back(bad.what());
+                next_.push_back(std::move(e));
+                return;
+            }
+            if (mine) setDiarySeries(e.uid, mine, std::nullopt);
+            takeServer(f, std::move(items), {});
+            return;
+        }
+        if (!mine || !localChanged) {
+            // A change made on the server outlives a delete in the diary.
+            if (!mine && !e.uploadPending)
+                report_.conflicts.push_back(
+                    describeSeries(*theirs) +
+                    "：このパソコンで削除されましたが、サーバーで変更されていたため戻しました。");
+            setDiarySeries(e.uid, mine, *theirs);
+            next_.push_back(seriesEvent(f, *theirs));
+            return;
+        }
+        const MergedSeries merged = mergeSeries(base, *mine, *theirs);
+        if (merged.clash)
+            report_.conflicts.push_back(describeSeries(merged.series) +
+                                        "：サーバーとこのパソコンの両方で同じところが変更されたため"
+                                        "、サーバーの方を残しました。");
+        setDiarySeries(e.uid, mine, merged.series);
+        SyncedEvent kept = seriesEvent(f, merged.series);
+        if (seriesSnapshot(merged.series) == seriesSnapshot(*theirs)) {
+            next_.push_back(std::move(kept));
+            return;
+        }
+        kept.ics = changedSeriesText(f.ics, *theirs, merged.series, options_.nowUtc);
+        send(std::move(kept));
+    }
+
+    // The diary's series that no event stands for yet go to the server, each as one event.
+    void sendNewSeries() {
+        std::set<std::string> known;
+        for (const SyncedEvent& e : next_) known.insert(e.uid);
+        for (const SeriesOp& op : seriesOps_) known.insert(op.uid);
+        for (const series::Series& s : seriesNow_.series) {
+            if (s.deleting || known.count(s.uid)) continue;
+            send(newSeriesEvent(comparable(s)));
+        }
+    }
+
+    // Writes what the server changed of the series. One the diary changed since it was read
+    // is left alone: the next sync sends the diary's change.
+    void applySeries() {
+        if (seriesOps_.empty()) return;
+        series::SeriesSet set = series::loadSeries(home_);
+        const series::SeriesSet before = set;
+        for (const SeriesOp& op : seriesOps_) {
+            const series::Series* now = set.find(op.uid);
+            if (now && now->deleting) now = nullptr;
+            const std::optional<std::string> shown =
+                now ? std::optional(seriesSnapshot(*now)) : std::nullopt;
+            if (shown != op.expected || (!now && !op.def)) continue;
+            const series::SeriesWrite write =
+                !op.def ? series::deleteOccurrence(set, op.uid, now->start, series::Scope::All)
+                : now
+                    ? series::redefineSeries(set, *op.def)
+                    : series::addSeries(set, *op.def,
+                                        std::max(series::horizonOf(options_.today), op.def->start));
+            set = commitSeries(set, write);
+            ++report_.written;
+        }
+        if (set != before) seriesChanged();
+    }
 
     SyncedEvent newEvent(LocalItem item) {
         item.recurrenceId.clear();
@@ -325,6 +591,7 @@ class Run {
         }
         LocalScan scan;
         withFiles([&] {
+            readSeries();
             const Journal journal = readJournal(home_);
             journalBytes_ = journal.bytes;
             scan = scanDiary(home_, state_, journal.replacements);
@@ -354,6 +621,7 @@ class Run {
         uploads_.clear();
         removeLocal_.clear();
         addLocal_.clear();
+        seriesOps_.clear();
         for (std::size_t i = 0; i < state_.events.size(); ++i)
             decide(state_.events[i], scan.now[i], remote[i], fetched);
 
@@ -364,6 +632,10 @@ class Run {
             if (byHref.count(href)) continue;
             const auto it = fetched.find(href);
             if (it == fetched.end()) continue;
+            if (const std::optional<series::Series> theirs = serverSeries(it->second.ics)) {
+                takeNewServerSeries(it->second, *theirs);
+                continue;
+            }
             std::vector<LocalItem> serverItems;
             try {
                 serverItems = itemsOf(it->second.ics);
@@ -386,6 +658,7 @@ class Run {
             next_.push_back(std::move(e));
         }
         keepAsNew(sendAgainAsRemoved(std::move(fresh)));
+        sendNewSeries();
 
         withFiles([&] { applyLocal(changes->token); });
         return upload();
@@ -544,6 +817,10 @@ class Run {
             e.uploadPending = false;
             remote = Remote::Same;
         }
+        if (isSeriesEvent(e)) {
+            decideSeries(e, remote, fetched);
+            return;
+        }
         std::vector<LocalItem> present;  // what the diary shows of the event now
         std::vector<LocalItem> toWrite;  // items of an interrupted write not yet in the files
         std::vector<ItemChange> delta;
@@ -574,6 +851,15 @@ class Run {
                 next_.push_back(e);  // unreadable now: left as it was on both sides
                 report_.unreadable.push_back(bad.what());
                 return;
+            }
+            if (!localChanged) {
+                // A series of the server whose occurrences the diary held as records of
+                // their own (a sync of an earlier version): from now on a series.
+                if (const std::optional<series::Series> theirs = serverSeries(f.ics)) {
+                    for (const LocalItem& item : present) removeLocal_.push_back(item);
+                    takeNewServerSeries(f, *theirs);
+                    return;
+                }
             }
             std::vector<LocalItem> shown = present;
             shown.insert(shown.end(), toWrite.begin(), toWrite.end());
@@ -645,6 +931,9 @@ class Run {
     void applyLocal(const std::string& token) {
         removeRecords(files_, removeLocal_);
         report_.removedLocal += removeLocal_.size();
+        // Before the state: a crash after it finds the series as the server has them, and
+        // sends nothing back for them but what the diary changed.
+        applySeries();
         state_.events = std::move(next_);
         next_.clear();
         state_.syncToken = token;
@@ -780,6 +1069,15 @@ class Run {
     std::vector<LocalItem> addLocal_;
     std::set<Date> memoDays_;
     std::size_t journalBytes_ = 0;
+    series::SeriesSet seriesNow_;  // the diary's series when its files were read
+    // A change of the diary's series `uid` to `def` (none: deleted), made only while it is
+    // still `expected` (its snapshot; none: no such series).
+    struct SeriesOp {
+        std::string uid;
+        std::optional<std::string> expected;
+        std::optional<series::Series> def;
+    };
+    std::vector<SeriesOp> seriesOps_;
 };
 
 }  // namespace

@@ -86,6 +86,10 @@ struct SyncOptions {
     // The diary's store every record is written through (the program's, which tells its
     // windows); null: one of this sync's own over the home.
     store::DiaryFiles* files = nullptr;
+    // Told, on the thread that runs `withFiles`, after the sync wrote the series file (a
+    // series came from the server, changed or went, or a change made outside the program
+    // became an exception): the program's series read it again. Empty: nobody is told.
+    std::function<void()> seriesChanged = nullptr;
 };
 
 struct SyncReport {
@@ -117,8 +121,7 @@ enum class CalendarSwitch {
 // Makes `calendarUrl` the diary's calendar; nothing when it is the calendar already or the
 // diary was never synced. The old entries leave through the diary's store. File failures
 // throw DiaryError.
-void switchCalendar(store::DiaryFiles& files, const std::string& calendarUrl,
-                    CalendarSwitch how);
+void switchCalendar(store::DiaryFiles& files, const std::string& calendarUrl, CalendarSwitch how);
 
 // The conflicts listed so far (newest last) and their file in the sync folder.
 std::vector<std::string> loadConflicts(const std::filesystem::path& home);

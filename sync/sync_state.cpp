@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 //   rukanote-sync 1:1        the format
 //   calendar, token          the calendar's address and its sync token
 //   event                    starts an event: href, etag, uid, ics, pending
-//   item                     one record of the event: kind (E or M), yyyymmdd, bytes, rid
+//   item                     one record of the event: kind (E, M, or S for a series), yyyymmdd,
+//                            bytes, rid
 //   end                      the last field; a file without it is damaged
 namespace {
 
@@ -74,8 +75,20 @@ Date parseDateKey(std::string_view s) {
 }
 
 // "<kind><yyyymmdd><rid length>:<rid><bytes>"
+char kindLetter(LocalItem::Kind kind) {
+    switch (kind) {
+        case LocalItem::Kind::Entry:
+            return 'E';
+        case LocalItem::Kind::Memo:
+            return 'M';
+        case LocalItem::Kind::Series:
+            return 'S';
+    }
+    return 'E';
+}
+
 std::string encodeItem(const LocalItem& item) {
-    std::string out(1, item.kind == LocalItem::Kind::Entry ? 'E' : 'M');
+    std::string out(1, kindLetter(item.kind));
     out += compactDateText(item.day);
     out += std::to_string(item.recurrenceId.size());
     out += ':';
@@ -85,9 +98,11 @@ std::string encodeItem(const LocalItem& item) {
 }
 
 LocalItem decodeItem(std::string_view s) {
-    if (s.size() < 11 || (s[0] != 'E' && s[0] != 'M')) damaged();
+    if (s.size() < 11 || (s[0] != 'E' && s[0] != 'M' && s[0] != 'S')) damaged();
     LocalItem item;
-    item.kind = s[0] == 'E' ? LocalItem::Kind::Entry : LocalItem::Kind::Memo;
+    item.kind = s[0] == 'E'   ? LocalItem::Kind::Entry
+                : s[0] == 'M' ? LocalItem::Kind::Memo
+                              : LocalItem::Kind::Series;
     item.day = parseDateKey(s.substr(1, 8));
     const std::size_t colon = s.find(':', 9);
     if (colon == std::string_view::npos) damaged();

@@ -12,9 +12,13 @@
 // address, its version, the server's last copy and the diary records it stands for.
 namespace diary::sync {
 
-// One record of the diary that an event stands for.
+// One record of the diary that an event stands for, or the diary's series that a
+// recurring event is.
 struct LocalItem {
-    enum class Kind { Entry, Memo };
+    // Series: the event is one of the diary's series as a whole (an event stands for one
+    // series or for records, never both); `bytes` is the series as last synced
+    // (event_mapping.h's seriesSnapshot), `day` its start.
+    enum class Kind { Entry, Memo, Series };
     Kind kind = Kind::Entry;
     Date day;           // the entry's or the memo's day; an entry's week is mondayOf(day)
     std::string bytes;  // entry: the 58 bytes of its record; memo: its text (UTF-8, trimmed)

@@ -4,6 +4,9 @@ changes, deletes and lists the events of a calendar while the diary syncs with i
 
   phone.py URL USER PASSWORD make-calendar NAME          prints the new calendar's URL
   phone.py CALENDAR USER PASSWORD add UID START END SUMMARY [COLOR]
+  phone.py CALENDAR USER PASSWORD add-series UID START END SUMMARY RRULE
+  phone.py CALENDAR USER PASSWORD move UID RECURRENCE-ID START END   one occurrence, by itself
+  phone.py CALENDAR USER PASSWORD exdate UID RECURRENCE-ID           one occurrence deleted
   phone.py CALENDAR USER PASSWORD set UID PROPERTY VALUE  (SUMMARY, DTSTART, DTEND, COLOR)
   phone.py CALENDAR USER PASSWORD set SUMMARY-OF OLD NEW  the summary of the event that has OLD
   phone.py CALENDAR USER PASSWORD delete-summary SUMMARY
@@ -65,7 +68,7 @@ def main(argv):
 
 
 def perform(cal, command, args):
-    if command == "add":
+    if command in ("add", "add-series"):
         uid, start, end, summary = args[:4]
         lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//phone//test//EN", "BEGIN:VEVENT",
                  "UID:" + uid, "DTSTAMP:20260501T000000Z"]
@@ -74,10 +77,33 @@ def perform(cal, command, args):
         else:
             lines += ["DTSTART:" + start, "DTEND:" + end]
         lines += ["SUMMARY:" + summary, "DESCRIPTION:from the phone", "X-PHONE-ONLY:kept"]
-        if len(args) > 4:
+        if command == "add-series":
+            lines.append("RRULE:" + args[4])
+        elif len(args) > 4:
             lines.append("COLOR:" + args[4])
         lines += ["END:VEVENT", "END:VCALENDAR"]
         cal.save_event("\r\n".join(lines) + "\r\n")
+        return 0
+    if command in ("move", "exdate"):
+        uid, rid = args[:2]
+        ev = cal.event_by_uid(uid)
+        parsed = icalendar.Calendar.from_ical(ev.data)
+        master = next(c for c in parsed.walk("VEVENT") if "RECURRENCE-ID" not in c)
+        at = icalendar.vDDDTypes.from_ical(rid)
+        if command == "exdate":
+            master.add("EXDATE", at)
+        else:
+            moved = icalendar.Event()
+            for name in ("UID", "SUMMARY", "DESCRIPTION"):
+                if name in master:
+                    moved[name] = master[name]
+            moved.add("DTSTAMP", icalendar.vDDDTypes.from_ical("20260502T000000Z"))
+            moved.add("RECURRENCE-ID", at)
+            moved.add("DTSTART", icalendar.vDDDTypes.from_ical(args[2]))
+            moved.add("DTEND", icalendar.vDDDTypes.from_ical(args[3]))
+            parsed.add_component(moved)
+        ev.data = parsed.to_ical().decode()
+        ev.save()
         return 0
     if command == "set" and args[0] != "SUMMARY-OF":
         uid, name, value = args

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ical/ical_fixture.h"
+#include "ical/stored_files.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
 #include "sync/event_mapping.h"
@@ -54,11 +55,19 @@ class SyncEngineTest : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
+    // What the diary shows: its memos and every entry of its week files, the occurrences
+    // of its series too.
     std::vector<std::string> diaryView() {
         std::vector<std::string> out;
-        for (const LocalItem& item : sync::diaryItems(home_.path()))
-            out.push_back(shortDateText(item.day) +
-                          (item.kind == LocalItem::Kind::Memo ? "M" : "E") + item.bytes);
+        for (const LocalItem& item : sync::diaryItems(home_.path())) {
+            if (item.kind == LocalItem::Kind::Memo)
+                out.push_back(shortDateText(item.day) + "M" + item.bytes);
+        }
+        for (const Date monday : ical::findStoredFiles(home_.path()).mondays) {
+            for (const auto& r : storage::readWeek(storage::weekFilePath(home_.path(), monday),
+                                                   storage::IfMissing::ReadEmpty))
+                out.push_back(shortDateText(fromOleDate(r.date)) + "E" + r.encode());
+        }
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ical/ical_fixture.h"
+#include "series/series.h"
 #include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
@@ -269,10 +270,13 @@ TEST_F(SyncEngineTest, OneOccurrenceOfASeriesChangedOrDeletedWritesAnExceptionNe
     EXPECT_EQ(diaryView().size(), 4u);
 }
 
+// A recurring event the diary cannot keep as one of its series (an RDATE beside its rule)
+// stands for its occurrences in the span around today, as records of their own.
 TEST_F(SyncEngineTest, OccurrencesThatComeIntoTheSpanAsTheDaysPassAreWrittenAndOldOnesKept) {
     server_.add("/cal/w.ics", phoneEvent("w", "20260511T080000", "20260511T083000", "週次",
-                                         "RRULE:FREQ=WEEKLY\r\n"));
+                                         "RRULE:FREQ=WEEKLY\r\nRDATE:20260511T080000\r\n"));
     syncNow();
+    EXPECT_FALSE(storage::filePresent(series::seriesFilePath(home_.path())));
     const std::size_t before = sync::diaryItems(home_.path()).size();
     EXPECT_EQ(before, 105u);  // 13 May 2026 to 13 May 2028: the two years ahead
     today_ = addDays(kToday, 14);

@@ -1,0 +1,236 @@
+// The diary's series and the calendar's recurring events: one event with its RRULE, its
+// EXDATEs and its exceptions for one series, whichever side made it or changed it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ical/series_edit.h"
+#include "ical/series_file.h"
+#include "series/repeat_rule.h"
+#include "storage/week_file.h"
+#include "sync/sync_engine_fixture.h"
+#include "text/cp932.h"
+#include "week/week_geometry.h"
+
+namespace diary::testing {
+namespace {
+
+class SyncSeriesTest : public SyncEngineTest {
+  protected:
+    series::SeriesSet diarySeries() const { return series::loadSeries(home_.path()); }
+
+    // A change of the diary's series as the program makes it.
+    void commit(const series::SeriesWrite& write) {
+        store::DiaryFiles files(home_.path());
+        series::commit(home_.path(), diarySeries(), write,
+                       [&](const series::RecordChange& c) { return applyToFiles(files, c); });
+    }
+
+    // A weekly series of the diary from Monday 11 May 2026, 10:00 to 11:00, its text "会議".
+    std::string addWeekly(int count = 0) {
+        series::Series s;
+        s.start = kMonday;
+        s.rule =
+            series::ruleText({series::Repeat::Weekly,
+                              count ? series::RepeatEnd{series::RepeatEnd::Kind::Count, {}, count}
+                                    : series::RepeatEnd{}},
+                             kMonday, true);
+        s.entry = {static_cast<std::int16_t>(week::yOfTime(10, 0)),
+                   static_cast<std::int16_t>(week::yOfTime(11, 0)), 0, "会議"};
+        s.uid = "weekly@rukanote";
+        commit(series::addSeries(diarySeries(), s, series::horizonOf(today_)));
+        return s.uid;
+    }
+
+    // The texts and days of the diary's entries of the week of `monday`.
+    std::vector<std::pair<Date, std::string>> entriesOf(Date monday) const {
+        std::vector<std::pair<Date, std::string>> out;
+        for (const auto& r : storage::readWeek(storage::weekFilePath(home_.path(), monday),
+                                               storage::IfMissing::ReadEmpty))
+            out.emplace_back(fromOleDate(r.date), cp932::trimRight(r.text));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::string onlyResource() const {
+        EXPECT_EQ(server_.resources.size(), 1u);
+        return server_.resources.empty() ? std::string() : server_.resources.begin()->second.ics;
+    }
+
+    // The phone's edit: `from` replaced by `to` in the one event of the calendar.
+    void phoneEdits(const std::string& from, const std::string& to) {
+        const std::string href = server_.resources.begin()->first;
+        std::string ics = server_.resources.begin()->second.ics;
+        const std::size_t at = ics.find(from);
+        ASSERT_NE(at, std::string::npos) << from << "\n" << ics;
+        ics.replace(at, from.size(), to);
+        server_.change(href, ics);
+    }
+};
+
+bool has(const std::string& ics, const std::string& part) {
+    return ics.find(part) != std::string::npos;
+}
+
+TEST_F(SyncSeriesTest, ADiarySeriesGoesOutAsOneEventAndItsChangesTravelBothWays) {
+    const std::string uid = addWeekly(30);
+    syncNow();
+    std::string ics = onlyResource();
+    EXPECT_TRUE(has(ics, "RRULE:FREQ=WEEKLY;COUNT=30;BYDAY=MO")) << ics;
+    EXPECT_TRUE(has(ics, "UID:" + uid)) << ics;
+    EXPECT_TRUE(has(ics, "DTSTART:20260511T100000")) << ics;
+    EXPECT_EQ(diaryView().size(), 30u);
+
+    // The phone deletes the second occurrence, moves the third to Tuesday 15:00 and adds a
+    // place the diary cannot show.
+    phoneEdits("SUMMARY:会議\r\n", "SUMMARY:会議\r\nLOCATION:三階\r\nEXDATE:20260518T100000\r\n");
+    phoneEdits("END:VCALENDAR",
+               "BEGIN:VEVENT\r\nUID:" + uid +
+                   "\r\nDTSTAMP:20260501T000000Z\r\nRECURRENCE-ID:20260525T100000\r\n"
+                   "DTSTART:20260526T150000\r\nDTEND:20260526T160000\r\nSUMMARY:会議（移動）\r\n"
+                   "END:VEVENT\r\nEND:VCALENDAR");
+    EXPECT_TRUE(syncNow().conflicts.empty());
+    EXPECT_TRUE(entriesOf(ymd(2026, 5, 18)).empty());
+    EXPECT_EQ(entriesOf(ymd(2026, 5, 25)),
+              (std::vector<std::pair<Date, std::string>>{{ymd(2026, 5, 26), "会議（移動）"}}));
+    const series::SeriesSet set = diarySeries();
+    const series::Series* s = set.find(uid);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->excluded(ymd(2026, 5, 18)));
+    ASSERT_TRUE(s->exceptionOf(ymd(2026, 5, 25)));
+    EXPECT_EQ(s->exceptionOf(ymd(2026, 5, 25))->day, ymd(2026, 5, 26));
+    expectAgree();
+
+    // The diary renames the series and deletes the fourth occurrence: the phone sees one
+    // changed series that keeps its place and its moved occurrence.
+    server_.puts.clear();
+    series::EntryValues renamed = s->entry;
+    renamed.text = "定例会議";
+    commit(series::changeOccurrence(diarySeries(), uid, ymd(2026, 6, 8), series::Scope::All,
+                                    renamed, {}));
+    commit(series::deleteOccurrence(diarySeries(), uid, ymd(2026, 6, 1), series::Scope::ThisOnly));
+    syncNow();
+    ics = onlyResource();
+    EXPECT_EQ(server_.puts.size(), 1u);
+    EXPECT_TRUE(has(ics, "SUMMARY:定例会議")) << ics;
+    EXPECT_TRUE(has(ics, "LOCATION:三階")) << ics;
+    EXPECT_TRUE(has(ics, "EXDATE:20260601T100000")) << ics;
+    EXPECT_TRUE(has(ics, "EXDATE:20260518T100000")) << ics;
+    EXPECT_TRUE(has(ics, "SUMMARY:会議（移動）")) << ics;
+    expectAgree();
+
+    // The phone ends the series after June: the diary's later occurrences go.
+    phoneEdits("RRULE:FREQ=WEEKLY;COUNT=30;BYDAY=MO",
+               "RRULE:FREQ=WEEKLY;UNTIL=20260630T235959;BYDAY=MO");
+    syncNow();
+    EXPECT_EQ(entriesOf(ymd(2026, 6, 29)).size(), 1u);
+    EXPECT_TRUE(entriesOf(ymd(2026, 7, 6)).empty());
+    expectAgree();
+
+    // The phone deletes the event: the series and its records leave the diary.
+    const std::string href = server_.resources.begin()->first;
+    server_.erase(href);
+    syncNow();
+    EXPECT_TRUE(diarySeries().series.empty());
+    EXPECT_TRUE(diaryView().empty());
+    server_.puts.clear();
+    syncNow();
+    EXPECT_TRUE(server_.puts.empty());
+}
+
+TEST_F(SyncSeriesTest, APhoneSeriesBecomesADiarySeriesAndADiaryChangeGoesBack) {
+    server_.add("/cal/p.ics",
+                phoneEvent("p", "20260512T083000", "20260512T090000", "ゴミの日",
+                           "RRULE:FREQ=WEEKLY;COUNT=10;BYDAY=TU,FR\r\nCATEGORIES:家\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n"));
+    syncNow();
+    EXPECT_TRUE(server_.puts.empty());
+    const series::SeriesSet set = diarySeries();
+    const series::Series* s = set.find("p");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->start, ymd(2026, 5, 12));
+    EXPECT_EQ(s->rule, "FREQ=WEEKLY;COUNT=10;BYDAY=TU,FR");
+    EXPECT_EQ(entriesOf(kMonday),
+              (std::vector<std::pair<Date, std::string>>{{ymd(2026, 5, 12), "ゴミの日"},
+                                                         {ymd(2026, 5, 15), "ゴミの日"}}));
+    // Written up to the horizon, as the diary's own series are.
+    EXPECT_EQ(s->writtenThrough, series::horizonOf(kToday));
+    // Not sent back, and not one event per occurrence.
+    syncNow();
+    EXPECT_TRUE(server_.puts.empty());
+
+    // The diary moves Friday's occurrence to 9:00 by itself.
+    series::EntryValues later = s->entry;
+    later.y1 = static_cast<std::int16_t>(week::yOfTime(9, 0));
+    later.y2 = static_cast<std::int16_t>(week::yOfTime(9, 30));
+    commit(series::changeOccurrence(diarySeries(), "p", ymd(2026, 5, 15), series::Scope::ThisOnly,
+                                    later, {}));
+    syncNow();
+    const std::string ics = onlyResource();
+    EXPECT_TRUE(has(ics, "RECURRENCE-ID:20260515T083000")) << ics;
+    EXPECT_TRUE(has(ics, "DTSTART:20260515T090000")) << ics;
+    EXPECT_TRUE(has(ics, "CATEGORIES:家")) << ics;
+    EXPECT_TRUE(has(ics, "TRIGGER:-PT10M")) << ics;
+    expectAgree();
+}
+
+// Both sides changed one series since the last sync: each change of another part (the
+// series' values, an EXDATE, an exception) is kept; one part changed on both sides to
+// different values keeps the server's and is listed.
+TEST_F(SyncSeriesTest, ChangesOfOneSeriesOnBothSidesAreMergedByPart) {
+    struct Case {
+        const char* name;
+        std::string phoneFrom, phoneTo;
+        series::Scope scope;  // the diary's change of the occurrence of 25 May
+        const char* diaryText;
+        std::vector<std::string> expectedOnServer;
+        std::size_t conflicts;
+    };
+    const Case cases[] = {
+        {"the phone deletes one, the diary changes another",
+         "SUMMARY:会議\r\n",
+         "SUMMARY:会議\r\nEXDATE:20260518T100000\r\n",
+         series::Scope::ThisOnly,
+         "面談",
+         {"EXDATE:20260518T100000", "RECURRENCE-ID:20260525T100000", "SUMMARY:面談"},
+         0},
+        {"the phone renames the series, the diary one occurrence",
+         "SUMMARY:会議\r\n",
+         "SUMMARY:打合せ\r\n",
+         series::Scope::ThisOnly,
+         "面談",
+         {"SUMMARY:打合せ", "SUMMARY:面談"},
+         0},
+        {"both rename the series",
+         "SUMMARY:会議\r\n",
+         "SUMMARY:打合せ\r\n",
+         series::Scope::All,
+         "面談",
+         {"SUMMARY:打合せ"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(home_.path()))
+            std::filesystem::remove_all(entry.path());
+        server_ = MemoryCalendar();
+        const std::string uid = addWeekly(8);
+        syncNow();
+        phoneEdits(c.phoneFrom, c.phoneTo);
+        series::EntryValues values = diarySeries().find(uid)->entry;
+        values.text = c.diaryText;
+        commit(series::changeOccurrence(diarySeries(), uid, ymd(2026, 5, 25), c.scope, values, {}));
+        EXPECT_EQ(syncNow().conflicts.size(), c.conflicts);
+        const std::string ics = onlyResource();
+        for (const std::string& part : c.expectedOnServer)
+            EXPECT_TRUE(has(ics, part)) << part << ics;
+        expectAgree();
+        server_.puts.clear();
+        syncNow();
+        EXPECT_TRUE(server_.puts.empty());
+    }
+}
+
+}  // namespace
+}  // namespace diary::testing

@@ -29,6 +29,7 @@
 #include "memo/memo_dialog.h"
 #include "memo/month_drawing.h"
 #include "memo/month_fill.h"
+#include "memo/qt_month_grid_accessible.h"
 #include "memo/qt_small_calendar_accessible.h"
 #include "memo/small_calendar.h"
 #include "store/diary_store.h"
@@ -93,6 +94,7 @@ MonthWindow::MonthWindow(AppContext& context, QWidget& weekly, std::optional<Dat
       showWeek_(std::move(showWeek)),
       nationalShown_(nationalHolidaysShownSetting(context.userSettings)) {
     installSmallCalendarAccessible();
+    installMonthGridAccessible();
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("月間メモ"));
     setWindowIcon(programIcon());
@@ -375,28 +377,41 @@ void MonthWindow::monthFill() {
 
 void MonthWindow::markHolidayDays(Date first, const std::vector<storage::HolidayRecord>& holidays) {
     for (int d : holidayDays(holidays, yearOf(first), monthOf(first))) setNumberRed(d, true);
-    holidayNames_.fill(QString());
-    if (nationalShown_) {
-        for (const NationalHoliday& h : nationalHolidaysBetween(first, addMonths(first, 1)))
-            if (monthOf(h.date) == monthOf(first))
-                holidayNames_[static_cast<std::size_t>(dayOf(h.date))] =
-                    QString::fromStdString(h.name);
-    }
-    // The user's own holidays win, as in the weekly window.
-    for (const storage::HolidayRecord& h : holidays) {
-        const std::string key = monthDayKey(fromOleDate(h.date));
-        for (int d = 1; d <= memo::kDayRows; ++d) {
-            const std::optional<Date> day = dayDate(d);
-            if (day && monthDayKey(*day) == key)
-                holidayNames_[static_cast<std::size_t>(d)] =
-                    QString::fromStdString(cp932::trimRight(h.name));
-        }
+    for (int after = -1; after <= 1; ++after) {
+        holidayNames_[static_cast<std::size_t>(after + 1)] =
+            holidayNamesOf(addMonths(first, after), holidays);
     }
     nameDayRows();
     for (int d : memo::sundaysOf(yearOf(first), monthOf(first))) setNumberRed(d, true);
 
     drawSmallCalendar(Picture3, Label2, addMonths(first, -1), holidays);
     drawSmallCalendar(Picture4, Label3, addMonths(first, 1), holidays);
+}
+
+std::array<QString, 32> MonthWindow::holidayNamesOf(
+    Date first, const std::vector<storage::HolidayRecord>& holidays) const {
+    std::array<QString, 32> names{};
+    if (nationalShown_) {
+        for (const NationalHoliday& h : nationalHolidaysBetween(first, addMonths(first, 1)))
+            if (monthOf(h.date) == monthOf(first))
+                names[static_cast<std::size_t>(dayOf(h.date))] = QString::fromStdString(h.name);
+    }
+    // The user's own holidays win, as in the weekly window.
+    const int length = daysInMonth(yearOf(first), monthOf(first));
+    for (const storage::HolidayRecord& h : holidays) {
+        const std::string key = monthDayKey(fromOleDate(h.date));
+        for (int d = 1; d <= length; ++d) {
+            if (monthDayKey(addDays(first, d - 1)) == key)
+                names[static_cast<std::size_t>(d)] =
+                    QString::fromStdString(cp932::trimRight(h.name));
+        }
+    }
+    return names;
+}
+
+QString MonthWindow::holidayName(int monthsAfter, int day) const {
+    if (monthsAfter < -1 || monthsAfter > 1 || day < 1 || day > memo::kDayRows) return {};
+    return holidayNames_[static_cast<std::size_t>(monthsAfter + 1)][static_cast<std::size_t>(day)];
 }
 
 std::vector<int> MonthWindow::holidayDays(const std::vector<storage::HolidayRecord>& holidays,
@@ -497,7 +512,7 @@ void MonthWindow::nameDayRows() {
         if (day) {
             parts << QString::fromStdString(monthDayWeekdayText(*day));
             if (!Rokuyou[at]->text().isEmpty()) parts << Rokuyou[at]->text();
-            if (!holidayNames_[at].isEmpty()) parts << holidayNames_[at];
+            if (const QString holiday = holidayName(0, d); !holiday.isEmpty()) parts << holiday;
             QString memo = Label5[at]->text().trimmed();
             memo.replace(QLatin1Char('\n'), QLatin1Char(' '));
             if (!memo.isEmpty()) parts << memo;

@@ -114,6 +114,10 @@ class MonthWindow : public QMainWindow {
     // none before the first key and after the mouse was used.
     std::optional<int> keyDay() const;
 
+    // The name of the holiday on day `day` of the month `monthsAfter` (-1, 0 or 1) from the
+    // one shown, as the window and its small calendars mark it; empty for none.
+    QString holidayName(int monthsAfter, int day) const;
+
     // Whether the national holidays are marked beside the user's own list; at first the
     // user's stored choice (the context's user settings).
     bool nationalHolidaysShown() const { return nationalShown_; }
@@ -164,6 +168,10 @@ class MonthWindow : public QMainWindow {
     // Names each day's memo line for a screen reader: the day, its 六曜, its holiday and
     // its memo without the padding ("12月5日(土) 大安 友人の誕生日").
     void nameDayRows();
+    // By day (1..31), the names of the holidays of the month of `first`: the national ones
+    // (when shown), then the user's, which win.
+    std::array<QString, 32> holidayNamesOf(
+        Date first, const std::vector<storage::HolidayRecord>& holidays) const;
     // The days of a month that holidays mark, the user's and (when shown) the national.
     std::vector<int> holidayDays(const std::vector<storage::HolidayRecord>& holidays, int year,
                                  int month) const;
@@ -179,7 +187,9 @@ class MonthWindow : public QMainWindow {
     KeyCursorMark* dayCursor_ = nullptr;
     bool nationalShown_ = true;
     bool rokuyoShown_ = true;
-    std::array<QString, 32> holidayNames_{};  // by day, the names of the month shown
+    // By day, the names of the holidays of the month before the one shown, of that month and
+    // of the month after.
+    std::array<std::array<QString, 32>, 3> holidayNames_{};
     bool eraYearShown_ = true;
     // The 1st of the month shown; the captions Label6 and Label4 and the tags of the day
     // numbers display it.

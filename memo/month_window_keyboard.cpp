@@ -10,6 +10,7 @@
 #include "memo/day_cursor.h"
 #include "memo/month_fill.h"
 #include "memo/month_window.h"
+#include "memo/qt_month_grid_accessible.h"
 #include "platform/clock.h"
 
 namespace diary {
@@ -83,11 +84,15 @@ std::optional<int> MonthWindow::keyDay() const {
 
 void MonthWindow::showKeyCursor() {
     if (keyDay_ == 0) return;
-    // A screen reader follows the cursor: its day's row, named by nameDayRows, takes the
-    // focus event.
-    QAccessibleEvent focus(Label5[static_cast<std::size_t>(keyDay_)], QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
     keyDay_ = std::min(keyDay_, lastDayShown(*this));
+    // A screen reader follows the cursor: its day's cell of the grid's table takes the
+    // focus event.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* cell = monthGridCell(*this, keyDay_)) {
+            QAccessibleEvent focus(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
     if (!dayCursor_) dayCursor_ = new KeyCursorMark(centralWidget(), QStringLiteral("DayCursor"));
     const auto d = static_cast<std::size_t>(keyDay_);
     // Around the day's number and its memo line.

@@ -42,9 +42,12 @@ class AccessibleSmallCalendar : public AccessibleItemsArea {
         for (int day = 1; day <= memo::calendarMonthLength(y, m); ++day) {
             const int at = lead + day - 1;
             const double x = 3 * (at % 7) * cell, top = 30 + (1 + at / 7) * step;
-            items.push_back({QString::fromStdString(monthDayWeekdayText(addDays(first, day - 1))),
-                             QRect(view->toWidget(x, top), view->toWidget(x + 3 * cell, top + step))
-                                 .normalized()});
+            QString name = QString::fromStdString(monthDayWeekdayText(addDays(first, day - 1)));
+            if (const QString holiday = month_->holidayName(monthsAfter_, day); !holiday.isEmpty())
+                name += QLatin1Char(' ') + holiday;
+            items.push_back(
+                {name, QRect(view->toWidget(x, top), view->toWidget(x + 3 * cell, top + step))
+                           .normalized()});
         }
         return items;
     }

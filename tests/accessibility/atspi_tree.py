@@ -3,7 +3,8 @@
 
 Usage: atspi_tree.py PID   (the session bus of the environment holds the a11y bus)
 Each node: role, name, description, states (a few that matter), the rectangle on the
-screen, the names of what labels it, and its children.
+screen, the names of what labels it, for a table its rows and columns with the name of the
+cell at each (null where it has none), and its children.
 """
 import json
 import sys
@@ -31,6 +32,18 @@ def node(acc, depth):
     try:
         e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         out["rect"] = [e.x, e.y, e.width, e.height]
+    except NotImplementedError:
+        pass
+    try:
+        t = acc.queryTable()
+        cells = []
+        for r in range(t.nRows):
+            row = []
+            for c in range(t.nColumns):
+                cell = t.getAccessibleAt(r, c)
+                row.append(cell.name if cell is not None else None)
+            cells.append(row)
+        out["table"] = {"rows": t.nRows, "columns": t.nColumns, "cells": cells}
     except NotImplementedError:
         pass
     labelled = []

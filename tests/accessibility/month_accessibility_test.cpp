@@ -1,13 +1,13 @@
-// The month window read through at-spi2: each day's memo line is named by the day, its
-// 六曜, its holiday and its memo without the padding.
+// The month window read through at-spi2: its day grid and its small calendars are tables of
+// their days, and the day cursor's moves are told.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-#include "memo/memo_world.h"
 #include "drawing/qt_canvas_view.h"
+#include "memo/memo_world.h"
 #include "memo/month_window.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
@@ -17,7 +17,11 @@
 namespace diary::testing {
 namespace {
 
-TEST(MonthAccessibility, EachDaysRowIsNamedByItsDayRokuyoHolidayAndMemo) {
+// The day grid is a table of 16 rows and 2 columns as it is drawn (the 1st to the 16th down
+// the left column), each cell a day named by its day, 六曜, holiday and memo without its
+// padding, and placed over its number and memo line; the labels that draw a day's row are
+// not read a second time.
+TEST(MonthAccessibility, TheDayGridIsATableOfTheDaysNamedByTheirRows) {
     AccessibilityBus& bus = AccessibilityBus::get();
     if (!bus.missing().isEmpty()) GTEST_SKIP() << "not installed: " << bus.missing().toStdString();
     MemoWorld w(2012, 5, 10);
@@ -25,24 +29,54 @@ TEST(MonthAccessibility, EachDaysRowIsNamedByItsDayRokuyoHolidayAndMemo) {
     storage::appendMemo(storage::memoFilePath(w.home(), 2012, 5),
                         storage::MemoRecord{21, "金環日食"});
     storage::appendHoliday(w.home(), {toOleDate(ymd(2000, 5, 22)), "記念日"});
+    storage::appendHoliday(w.home(), {toOleDate(ymd(2000, 6, 3)), "市民の日"});
     MonthWindow& month = w.openMonth();
+    month.setNationalHolidaysShown(true);
     month.show();
     const QJsonObject tree = bus.tree();
-    const QStringList labels = namesOfRole(tree, "label");
-    for (const char* want : {"5月21日(月) 仏滅 金環日食", "5月22日(火) 大安 記念日"}) {
-        EXPECT_TRUE(labels.contains(QString::fromUtf8(want)))
-            << want << "\n"
-            << labels.join(QLatin1Char('\n')).toStdString();
+    const QJsonObject grid = findNode(tree, "table", QStringLiteral("2012年5月"));
+    ASSERT_FALSE(grid.isEmpty()) << namesOfRole(tree, "table").join(",").toStdString();
+    const QJsonObject table = grid.value("table").toObject();
+    ASSERT_EQ(table.value("rows").toInt(), 16);
+    ASSERT_EQ(table.value("columns").toInt(), 2);
+    const QJsonArray cells = table.value("cells").toArray();
+    const auto at = [&](int row, int column) { return cells[row].toArray()[column].toString(); };
+    const struct {
+        int row, column;
+        const char* name;
+    } wanted[] = {
+        {0, 0, "5月1日(火) 先勝"},         {15, 0, "5月16日(水) 仏滅"},
+        {0, 1, "5月17日(木) 大安"},        {4, 1, "5月21日(月) 仏滅 金環日食"},
+        {5, 1, "5月22日(火) 大安 記念日"}, {14, 1, "5月31日(木) 友引"},
+    };
+    for (const auto& c : wanted) {
+        EXPECT_EQ(at(c.row, c.column), QString::fromUtf8(c.name)) << c.row << "," << c.column;
     }
-    // The small calendars: tables of the months before and after, a cell for each day,
-    // each where its number is drawn.
+    EXPECT_TRUE(cells[15].toArray()[1].isNull()) << "May has no 32nd";
+    EXPECT_EQ(namesOfRole(grid, "table cell").size(), 31);
+    EXPECT_TRUE(namesOfRole(tree, "label").filter(QStringLiteral("金環日食")).isEmpty())
+        << "the memo line is read twice";
+    const QJsonArray first =
+        findNode(grid, "table cell", QStringLiteral("5月1日(火) 先勝")).value("rect").toArray();
+    ASSERT_EQ(first.size(), 4);
+    const QRect number(month.Label1[1]->mapToGlobal(QPoint(0, 0)), month.Label1[1]->size());
+    const QRect line(month.Label5[1]->mapToGlobal(QPoint(0, 0)), month.Label5[1]->size());
+    EXPECT_EQ(QRect(first[0].toInt(), first[1].toInt(), first[2].toInt(), first[3].toInt()),
+              number.united(line));
+
+    // The small calendars: tables of the months before and after, a cell for each day named
+    // with its holiday, the national ones and the user's, each where its number is drawn.
     const QJsonObject april = findNode(tree, "table", QStringLiteral("2012年4月"));
     ASSERT_FALSE(april.isEmpty()) << namesOfRole(tree, "table").join(",").toStdString();
     const QStringList days = namesOfRole(april, "table cell");
     ASSERT_EQ(days.size(), 30);
     EXPECT_EQ(days.front(), QStringLiteral("4月1日(日)"));
-    EXPECT_EQ(days.back(), QStringLiteral("4月30日(月)"));
-    EXPECT_FALSE(findNode(tree, "table", QStringLiteral("2012年6月")).isEmpty());
+    EXPECT_EQ(days[28], QStringLiteral("4月29日(日) 昭和の日"));
+    EXPECT_EQ(days.back(), QStringLiteral("4月30日(月) 休日"));
+    const QJsonObject june = findNode(tree, "table", QStringLiteral("2012年6月"));
+    ASSERT_FALSE(june.isEmpty());
+    EXPECT_EQ(namesOfRole(june, "table cell").value(2), QStringLiteral("6月3日(日) 市民の日"));
+    EXPECT_EQ(namesOfRole(june, "table cell").value(3), QStringLiteral("6月4日(月)"));
     const QJsonArray sunday =
         findNode(april, "table cell", QStringLiteral("4月1日(日)")).value("rect").toArray();
     const QJsonArray monday =
@@ -61,9 +95,9 @@ TEST(MonthAccessibility, EachDaysRowIsNamedByItsDayRokuyoHolidayAndMemo) {
         QTest::qWait(300);
         QTest::keyClick(&month, Qt::Key_Down);
     });
-    EXPECT_FALSE(heard.filter(QStringLiteral("label\t5月10日(木)")).isEmpty())
+    EXPECT_FALSE(heard.filter(QStringLiteral("table cell\t5月10日(木)")).isEmpty())
         << heard.join(" | ").toStdString();
-    EXPECT_FALSE(heard.filter(QStringLiteral("label\t5月11日(金)")).isEmpty())
+    EXPECT_FALSE(heard.filter(QStringLiteral("table cell\t5月11日(金)")).isEmpty())
         << heard.join(" | ").toStdString();
 }
 

@@ -43,8 +43,12 @@ void follow(QAction* undo, QAction* redo, const UndoHistory& history) {
 }
 
 // Takes a step in the history from `window`: a refusal is shown there, a failed write
-// goes to the common error report.
-void takeStep(QWidget& window, AppContext& context, bool undo) {
+// goes to the common error report. A step that put the holiday file back shows in the
+// weekly window's week at once.
+void takeStep(QWidget& window, WeekWindow& weekly, AppContext& context, bool undo) {
+    bool holidays = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        context.store, &DiaryStore::holidaysChanged, &window, [&holidays] { holidays = true; });
     reportErrors(&window, context.boxes, [&] {
         const std::optional<QString> refusal =
             undo ? context.history->undo() : context.history->redo();
@@ -52,10 +56,12 @@ void takeStep(QWidget& window, AppContext& context, bool undo) {
             context.boxes.show(&window, *refusal, QString(), MsgIcon::Exclamation, MsgButtons::Ok);
         }
     });
+    QObject::disconnect(heard);
+    if (holidays) weekly.markHolidaysOfFile();
 }
 
 // The Edit menu of `window` before `before` on its menu bar.
-void addEditMenu(QMainWindow& window, QAction* before, AppContext& context) {
+void addEditMenu(QMainWindow& window, QAction* before, WeekWindow& weekly, AppContext& context) {
     UndoHistory& history = *context.history;
     QMenu* menu = new QMenu(QStringLiteral("編集(&E)"), &window);
     menu->setObjectName(QStringLiteral("editMenu"));
@@ -71,9 +77,9 @@ void addEditMenu(QMainWindow& window, QAction* before, AppContext& context) {
     QObject::connect(&history, &UndoHistory::changed, menu,
                      [undo, redo, &history] { follow(undo, redo, history); });
     QObject::connect(undo, &QAction::triggered, menu,
-                     [&window, &context] { takeStep(window, context, true); });
+                     [&window, &weekly, &context] { takeStep(window, weekly, context, true); });
     QObject::connect(redo, &QAction::triggered, menu,
-                     [&window, &context] { takeStep(window, context, false); });
+                     [&window, &weekly, &context] { takeStep(window, weekly, context, false); });
 }
 
 }  // namespace
@@ -110,13 +116,13 @@ void addUndoCommands(Commands& commands) {
     AppContext& context = commands.context();
     if (!context.history) return;
     WeekWindow& weekly = commands.weekly();
-    addEditMenu(weekly, weekly.printAction, context);
+    addEditMenu(weekly, weekly.printAction, weekly, context);
 }
 
 void addUndoCommands(Commands& commands, MonthWindow& month) {
     AppContext& context = commands.context();
     if (!context.history) return;
-    addEditMenu(month, month.moveMenu->menuAction(), context);
+    addEditMenu(month, month.moveMenu->menuAction(), commands.weekly(), context);
 }
 
 }  // namespace diary

@@ -393,6 +393,15 @@ void WeekWindow::setNationalHolidaysShown(bool shown) {
     reportErrors(this, context_.boxes, [this, shown] { header_->setNationalHolidaysShown(shown); });
 }
 
+void WeekWindow::markHolidaysOfFile() {
+    reportErrors(this, context_.boxes, [this] {
+        // Before the start-up has shown a week there is nothing to mark.
+        if (!shownMonday_) return;
+        header_->clearMarks();
+        header_->markHolidays(storage::readHolidays(context_.home));
+    });
+}
+
 void WeekWindow::highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2) {
     area_->highlightEntry(x, y1, y2);
 }

@@ -61,6 +61,10 @@ class WeekWindow : public QMainWindow {
     Date shownDate(int d) const;
     const std::filesystem::path& currentWeekFile() const { return currentWeekFile_; }
     const std::vector<storage::HolidayRecord>& holidayList() const { return holidayList_; }
+    // Marks the shown week's holidays again from the holiday file as it is now (a step of
+    // the history put it back), under the common error report. Week navigation keeps
+    // matching the list read at start-up, and the editor's own writes show only there.
+    void markHolidaysOfFile();
 
     // Whether the national holidays are marked beside the user's own list; at first the
     // user's stored choice (AppContext's user settings).

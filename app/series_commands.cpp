@@ -5,6 +5,7 @@
 
 #include "app/after_first_frame.h"
 #include "app/commands.h"
+#include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "context/qt_error_report.h"
 #include "platform/clock.h"
@@ -39,6 +40,12 @@ void addSeriesCommands(Commands& commands) {
             });
         },
         Qt::QueuedConnection);
+    // What failed in the background is reported as any failure of the window is.
+    QObject::connect(context.series, &SeriesStore::failed, &weekly,
+                     [&weekly](int number, const QString& description) {
+                         reportErrors(&weekly, weekly.context().boxes,
+                                      [&] { throw DiaryError(number, description.toStdString()); });
+                     });
     context.series->setHistory(context.history);
     if (context.history) {
         // A step that put the series file back: the series are what it holds again.

@@ -142,11 +142,6 @@ RecordFileOf recordFileOf(const RecordChange& change) {
 
 }  // namespace
 
-fs::path fileOf(const store::DiaryFiles& files, const RecordChange& change) {
-    const RecordFileOf f = recordFileOf(change);
-    return files.fileOf(f.kind, f.date);
-}
-
 std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change,
                          store::Changes* done) {
     using Op = RecordChange::Op;

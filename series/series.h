@@ -159,7 +159,5 @@ using SaveSeries = std::function<void(const SeriesSet& set, const std::string& t
 // the store's Changes of the write are added to `done` when given.
 std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change,
                          store::Changes* done = nullptr);
-// The record file a change writes.
-std::filesystem::path fileOf(const store::DiaryFiles& files, const RecordChange& change);
 
 }  // namespace diary::series

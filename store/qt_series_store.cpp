@@ -8,6 +8,7 @@
 #include "storage/record_file.h"
 #include "storage/week_file.h"
 #include "store/diary_store.h"
+#include "store/qt_background_writes.h"
 #include "store/qt_undo_history.h"
 #include "store/undo_step.h"
 
@@ -25,7 +26,14 @@ SeriesStore::SeriesStore(DiaryStore& store, const Clock& clock, EngineMaker make
       clock_(clock),
       makeEngine_(std::move(makeEngine)) {}
 
-SeriesStore::~SeriesStore() = default;
+SeriesStore::~SeriesStore() {
+    // A running extension is cancelled: its series file stays pending, and the next
+    // start's refresh finishes what it had not written.
+    if (work_) {
+        work_->disconnect(this);
+        work_.reset();
+    }
+}
 
 SeriesStore::EngineMaker SeriesStore::moduleEngine(QStringList folders) {
     return [folders]() -> std::unique_ptr<series::Engine> {
@@ -57,50 +65,148 @@ void SeriesStore::ensureLoaded() {
     loaded_ = true;
 }
 
+void SeriesStore::readyToChange() {
+    finishWork();
+    ensureLoaded();
+}
+
+// What one write of the series did to the diary: the store's Changes, in order, and the
+// series as the write left them.
+struct SeriesStore::WriteLog {
+    store::Changes changes;
+    series::SeriesSet result;
+
+    std::size_t apply(store::DiaryFiles& files, const series::RecordChange& c) {
+        return series::applyToFiles(files, c, &changes);
+    }
+    void save(store::DiaryFiles& files, const std::string& text) {
+        changes.push_back(files.putFile(store::FileKind::Series, {}, text));
+    }
+};
+
 store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step) {
+    finishWork();
     const series::SeriesSet before = set_;
     store::DiaryFiles& files = store_.files();
-    store::Changes changes;
+    WriteLog log;
     set_ = engine().commit(
-        before, w,
-        [&](const series::RecordChange& c) { return series::applyToFiles(files, c, &changes); },
-        [&](const series::SeriesSet&, const std::string& text) {
-            changes.push_back(files.putFile(store::FileKind::Series, {}, text));
-        });
+        before, w, [&](const series::RecordChange& c) { return log.apply(files, c); },
+        [&](const series::SeriesSet&, const std::string& text) { log.save(files, text); });
     // The step is what this write did, as its Changes.
-    if (history_ && !step.empty()) history_->record(QString::fromStdString(step), changes);
+    if (history_ && !step.empty()) history_->record(QString::fromStdString(step), log.changes);
     if (set_ != before) emit changed();
-    return changes;
+    return log.changes;
+}
+
+void SeriesStore::extendInBackground() {
+    if (work_) {
+        // Once the running extension ends, on to the horizon as it is then.
+        extendAgain_ = true;
+        return;
+    }
+    const Date through = horizon();
+    series::Engine& e = engine();
+    auto log = std::make_shared<WriteLog>();
+    // The job reads only what it was given; it writes, and takes its set in, only through
+    // onWindow, on the window's thread.
+    work_ = std::make_unique<BackgroundWrites>(
+        [this, &e, log, before = set_, through](BackgroundWrites& writes) {
+            const SeriesWrite w = e.extendTo(before, through);
+            log->result = e.commit(
+                before, w,
+                [&](const series::RecordChange& c) {
+                    std::size_t n = 0;
+                    writes.onWindow([&] { n = log->apply(store_.files(), c); });
+                    return n;
+                },
+                [&](const series::SeriesSet& set, const std::string& text) {
+                    writes.onWindow([&] {
+                        log->save(store_.files(), text);
+                        // The series as their file now holds them, pending marks and all:
+                        // the records written meanwhile are known as the series'.
+                        set_ = set;
+                        emit changed();
+                    });
+                });
+        });
+    connect(work_.get(), &BackgroundWrites::finished, this, [this, log] { workEnded(*log); });
+}
+
+void SeriesStore::workEnded(WriteLog& log) {
+    // Ended from within its own signal: deleted from the event loop.
+    BackgroundWrites* work = work_.release();
+    work->deleteLater();
+    if (collecting_) collected_.insert(collected_.end(), log.changes.begin(), log.changes.end());
+    try {
+        if (work->error()) std::rethrow_exception(work->error());
+        const bool differs = set_ != log.result;
+        set_ = std::move(log.result);
+        if (differs) emit changed();
+    } catch (const BackgroundWrites::Cancelled&) {
+        return;  // the series file stays as the job left it; the next refresh finishes it
+    } catch (const DiaryError& e) {
+        extendAgain_ = false;
+        // What was written stands, its series file pending: the next refresh finishes it.
+        set_ = engine().load(home_);
+        emit changed();
+        emit failed(e.number(), QString::fromStdString(e.description()));
+        return;
+    }
+    if (std::exchange(extendAgain_, false)) extendInBackground();
+}
+
+bool SeriesStore::working() const {
+    return work_ != nullptr;
+}
+
+store::Changes SeriesStore::finishWork() {
+    collecting_ = true;
+    while (work_) work_->finish();
+    collecting_ = false;
+    return std::exchange(collected_, {});
+}
+
+void SeriesStore::cancelWork() {
+    extendAgain_ = false;
+    if (work_) work_->cancel();
 }
 
 void SeriesStore::reload() {
     if (!loaded_ && !hasSeries()) return;
+    // A step of the history put the series file back: what a running extension would
+    // still write comes from the series as they were before.
+    const bool cancelled = working();
+    cancelWork();
     set_ = engine().load(home_);
     loaded_ = true;
     emit changed();
+    if (cancelled) refresh();
 }
 
 store::Changes SeriesStore::refresh() {
     if (!loaded_ && !hasSeries()) return {};
+    if (working()) {
+        extendAgain_ = true;
+        return {};
+    }
     ensureLoaded();
     store::Changes changes = write(engine().reconcile(set_, home_));
-    const store::Changes more = write(engine().extendTo(set_, horizon()));
-    changes.insert(changes.end(), more.begin(), more.end());
+    extendInBackground();
     return changes;
 }
 
-store::Changes SeriesStore::coverWeek(Date monday) {
-    if (!hasSeries()) return {};
+void SeriesStore::coverWeek(Date monday) {
+    if (!hasSeries()) return;
     const Date sunday = addDays(monday, 6);
-    if (loaded_ && sunday <= horizon()) return {};
+    if (loaded_ && sunday <= horizon()) return;
     ensureLoaded();
     if (sunday > horizon()) coveredThrough_ = sunday;
-    return write(engine().extendTo(set_, horizon()));
+    extendInBackground();
 }
 
 store::Changes SeriesStore::addEntrySeries(const storage::ScheduleRecord& first,
                                            const series::RuleChoice& choice) {
-    ensureLoaded();
+    readyToChange();
     Series s;
     s.start = fromOleDate(first.date);
     s.rule = series::ruleText(choice, s.start, true);
@@ -113,7 +219,7 @@ store::Changes SeriesStore::addEntrySeries(const storage::ScheduleRecord& first,
 }
 
 store::Changes SeriesStore::addYearlyMemo(Date day, const std::string& text) {
-    ensureLoaded();
+    readyToChange();
     Series s;
     s.kind = series::Kind::Memo;
     s.start = day;
@@ -176,14 +282,14 @@ std::string SeriesStore::ruleTextOf(const std::string& uid) const {
 
 store::Changes SeriesStore::changeOccurrence(const Occurrence& o, series::Scope scope,
                                              const storage::ScheduleRecord& record) {
-    ensureLoaded();
+    readyToChange();
     return write(engine().changeOccurrence(set_, o.uid, o.original, scope,
                                            series::entryValuesOf(record), {}),
                  entryStepName(record.text, EntryStep::Changed));
 }
 
 store::Changes SeriesStore::deleteOccurrence(const Occurrence& o, series::Scope scope) {
-    ensureLoaded();
+    readyToChange();
     const Series* s = set_.find(o.uid);
     return write(engine().deleteOccurrence(set_, o.uid, o.original, scope),
                  entryStepName(s ? s->entry.text : std::string(), EntryStep::Deleted));

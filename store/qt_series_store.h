@@ -15,6 +15,7 @@
 
 namespace diary {
 
+class BackgroundWrites;
 class Clock;
 class DiaryStore;
 class UndoHistory;
@@ -55,12 +56,22 @@ class SeriesStore : public QObject {
     bool hasSeries() const;
 
     // Loads the series when there are any, takes in what was changed outside the program
-    // and writes the occurrences up to the horizon; the start calls it after the first
-    // frame, the clock when a day passes. Throws DiaryError.
+    // (returned: the Changes of that) and starts writing the occurrences up to the
+    // horizon in the background; the start calls it after the first frame, the clock when
+    // a day passes. Throws DiaryError.
     store::Changes refresh();
-    // Makes sure a week's occurrences are written (a week beyond the horizon). Nothing to
+    // Starts writing a week's occurrences in the background (a week beyond the horizon):
+    // they reach the files, and the store's signals, while the window goes on. Nothing to
     // do, and nothing loaded, for a diary without series.
-    store::Changes coverWeek(Date monday);
+    void coverWeek(Date monday);
+
+    // The occurrences written further ahead (the horizon's work) are computed on a
+    // thread of their own and written through the store from the window's event loop,
+    // one file at a time, so the window never waits for them. Every other change of the
+    // series first finishes that work (finishWork), so changes never cross.
+    bool working() const;
+    // Does the rest of the work now; returns the Changes of the work it finished.
+    store::Changes finishWork();
 
     // A new series whose first occurrence is `first` (the record the entry dialog makes
     // for the picked day), with its occurrences up to the horizon.
@@ -100,10 +111,19 @@ class SeriesStore : public QObject {
   signals:
     // The series or the records they wrote changed: the repeat marks follow.
     void changed();
+    // Work in the background failed (DiaryError's number and description); what it wrote
+    // stands, and the next refresh finishes it.
+    void failed(int number, const QString& description);
 
   private:
+    struct WriteLog;
     series::Engine& engine();
+    void extendInBackground();
+    void workEnded(WriteLog& log);
+    void cancelWork();
     void ensureLoaded();
+    // Before a change the user makes: the work in the background done, the series loaded.
+    void readyToChange();
     // Writes a change through the store and returns its Changes; a change the user made
     // (`step` names it) becomes one step of the history.
     store::Changes write(const series::SeriesWrite& write, const std::string& step = {});
@@ -117,6 +137,10 @@ class SeriesStore : public QObject {
     series::SeriesSet set_;
     std::optional<Date> coveredThrough_;
     UndoHistory* history_ = nullptr;
+    std::unique_ptr<BackgroundWrites> work_;
+    bool extendAgain_ = false;
+    bool collecting_ = false;
+    store::Changes collected_;
 };
 
 }  // namespace diary

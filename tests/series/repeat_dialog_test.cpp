@@ -88,11 +88,16 @@ TEST(RepeatDialog, FromTheKeyboardEveryOccurrenceIsTheRecordASingleEntryWouldBe)
     EXPECT_EQ(w.pixel(x, week::yOfTime(9, 30)), kLightGrey);
     EXPECT_EQ(w.service.ruleTextOf(set.series[0].uid), "毎週 火曜日");
 
-    // A far week gets its occurrence when it is shown.
+    // A far week gets its occurrence when it is shown, written in the background and then
+    // drawn with its mark.
     const Date far = makeDate(2007, 6, 4);
     w.form->ShowWeek(far, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.service.working(); }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(w.weekOf(far).size(), 1u);
     EXPECT_EQ(w.weekOf(far)[0].encode(), weekRecord(far, 2, 9, 0, 10, 0, 0, "meeting").encode());
+    EXPECT_EQ(w.pixel(x, week::yOfTime(9, 0) + 30), kWhite);
+    EXPECT_EQ(w.pixel(x, week::yOfTime(9, 30)), kLightGrey);
 }
 
 TEST(RepeatDialog, WithNoRepeatTheEntryIsASingleOneAndNoSeriesIsKept) {

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <set>
 
 #include "ical/series_engine.h"
+#include "ical/series_file.h"
 #include "store/diary_store.h"
 #include "store/qt_series_store.h"
 #include "store/undo_step.h"
 #include "support/file_faults.h"
+#include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 
 namespace diary::testing {
@@ -24,7 +28,9 @@ using series::Scope;
 
 // Wednesday 31 December 2003; the series of the cases start on Tuesday 6 January 2004.
 struct StoreWorld {
-    StoreWorld() : series(world.store, world.clock, [] { return series::makeLinkedEngine(); }) {}
+    StoreWorld() : series(world.store, world.clock, [] { return series::makeLinkedEngine(); }) {
+        qtApp();
+    }
 
     storage::ScheduleRecord record(Date day, const char* text) const {
         return series::entryRecordOf({1350, 1650, 0, text}, day);
@@ -75,9 +81,16 @@ const WriteCase kWrites[] = {
     {"HorizonMovesOn", true,
      [](StoreWorld& w) {
          w.world.clock.current.date = makeDate(2004, 3, 1);
-         return w.series.refresh();
+         store::Changes changes = w.series.refresh();
+         const store::Changes more = w.series.finishWork();
+         changes.insert(changes.end(), more.begin(), more.end());
+         return changes;
      }},
-    {"FarWeekShown", true, [](StoreWorld& w) { return w.series.coverWeek(makeDate(2008, 6, 2)); }},
+    {"FarWeekShown", true,
+     [](StoreWorld& w) {
+         w.series.coverWeek(makeDate(2008, 6, 2));
+         return w.series.finishWork();
+     }},
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) {
@@ -164,6 +177,96 @@ TEST(SeriesStore, AStepTakenBackAndDoneAgainLeavesTheSeriesFileItsOwnersAlone) {
     EXPECT_FALSE(w.world.history.undo());
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(storage::weekFilePath(w.world.home.path(), mondayOf(kStart))));
+}
+
+// Daily series whose occurrences five years ahead are a write of over two hundred week
+// files, which the window must not wait for.
+struct FarAhead {
+    static inline const Date kFar = makeDate(2010, 1, 4);
+
+    explicit FarAhead(StoreWorld& w, int count = 6) : series(count) {
+        for (int i = 0; i < count; ++i) {
+            w.series.addEntrySeries(
+                series::entryRecordOf({static_cast<std::int16_t>(1350 + 300 * i),
+                                       static_cast<std::int16_t>(1500 + 300 * i), 0, "daily"},
+                                      kStart),
+                {series::Repeat::Daily, {}});
+        }
+        QObject::connect(&w.world.store, &DiaryStore::weekChanged, [this] { ++weeksWritten; });
+    }
+    // Each record of the far week, as the files hold it.
+    static std::vector<storage::ScheduleRecord> farWeek(const StoreWorld& w) {
+        return storage::readWeek(storage::weekFilePath(w.world.home.path(), kFar),
+                                 storage::IfMissing::ReadEmpty);
+    }
+    std::size_t farWeekSize() const { return 7u * static_cast<std::size_t>(series); }
+
+    int series;
+    int weeksWritten = 0;
+};
+
+TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileTheHorizonMovesFarAhead) {
+    StoreWorld w;
+    FarAhead far(w);
+    // A timer of the window's event loop, and what had been written at each of its ticks.
+    std::vector<int> writtenAtTicks;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { writtenAtTicks.push_back(far.weeksWritten); });
+    tick.start(0);
+
+    w.series.coverWeek(FarAhead::kFar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.series.working(); }, 60000));
+    tick.stop();
+    const int total = far.weeksWritten;
+    EXPECT_GT(total, 200);
+    // The loop ran between the writes: ticks came while some weeks were written and
+    // others not yet.
+    const auto between = std::count_if(writtenAtTicks.begin(), writtenAtTicks.end(),
+                                       [&](int n) { return n > 0 && n < total; });
+    EXPECT_GE(between, 10) << "ticks " << writtenAtTicks.size() << ", weeks " << total;
+
+    // Every occurrence up to the far week is written once, and the series file settled.
+    EXPECT_EQ(FarAhead::farWeek(w).size(), far.farWeekSize());
+    for (const series::Series& s : series::loadSeries(w.world.home.path()).series) {
+        EXPECT_EQ(s.writtenThrough, addDays(FarAhead::kFar, 6));
+        for (const series::Written& x : s.written)
+            ASSERT_EQ(x.pending, series::Written::Pending::None);
+    }
+}
+
+TEST(SeriesStore, AChangeWhileTheHorizonMovesWaitsForItAndChangesEveryOccurrence) {
+    StoreWorld w;
+    FarAhead far(w);
+    w.series.coverWeek(FarAhead::kFar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return far.weeksWritten >= 20; }, 60000));
+    ASSERT_TRUE(w.series.working());
+    w.series.changeOccurrence(w.occurrence(kStart), Scope::All, w.record(kStart, "changed"));
+    EXPECT_FALSE(w.series.working());
+    const auto records = FarAhead::farWeek(w);
+    ASSERT_EQ(records.size(), far.farWeekSize());
+    const auto changed = std::count_if(records.begin(), records.end(), [](const auto& r) {
+        return r.text.substr(0, 7) == "changed";
+    });
+    EXPECT_EQ(changed, 7);
+}
+
+TEST(SeriesStore, AnExtensionCutShortByTheEndIsFinishedOnceByTheNextStart) {
+    StoreWorld w;
+    FarAhead far(w, 1);
+    w.series.coverWeek(FarAhead::kFar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return far.weeksWritten >= 150; }, 60000));
+    ASSERT_LT(FarAhead::farWeek(w).size(), far.farWeekSize());
+    // The program ends: its store with it, the series file left pending.
+    w.series.~SeriesStore();
+    new (&w.series)
+        SeriesStore(w.world.store, w.world.clock, [] { return series::makeLinkedEngine(); });
+    w.series.refresh();
+    w.series.finishWork();
+    EXPECT_EQ(FarAhead::farWeek(w).size(), far.farWeekSize());
+    const auto nearWeek =
+        storage::readWeek(storage::weekFilePath(w.world.home.path(), makeDate(2008, 1, 7)),
+                          storage::IfMissing::ReadEmpty);
+    EXPECT_EQ(nearWeek.size(), far.farWeekSize());
 }
 
 }  // namespace

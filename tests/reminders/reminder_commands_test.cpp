@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -271,6 +272,48 @@ TEST_F(ReminderCommandsTest, EndFromTheTrayClosesTheHiddenWindowTheOrderlyWay) {
     EXPECT_EQ(ended.count(), 0);
     quitFromTray(commands());
     EXPECT_EQ(ended.count(), 1);
+}
+
+// With neither a tray nor a notification service, the window closed for the reminders says
+// so once in a box of its own, whose 「終了」 ends the program the orderly way.
+TEST_F(ReminderCommandsTest, WithoutTrayOrNotificationServiceABoxSaysOnceThatItGoesOn) {
+    const auto runningBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("RunningNotice") && top->isVisible())
+                boxes << qobject_cast<QMessageBox*>(top);
+        }
+        return boxes;
+    };
+    for (QMessageBox* left : runningBoxes()) left->close();  // by tests before this one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSignalSpy ended(w.form.get(), &WeekWindow::shuttingDown);
+    runInBackground(commands());
+    QCoreApplication::processEvents();
+    const QList<QMessageBox*> boxes = runningBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox& box = *boxes.front();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("ルカノート"));
+    EXPECT_EQ(box.text(), QStringLiteral("ルカノートは通知のために動いています\n"
+                                         "ウィンドウを閉じても、予定の通知のために動き続けます。"
+                                         "もう一度起動するとウィンドウが開きます。"));
+    EXPECT_EQ(box.testAttribute(Qt::WA_QuitOnClose), false) << "closing it would end the program";
+
+    // Back and closed again: nothing more is said.
+    bringToFront(commands());
+    runInBackground(commands());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runningBoxes().size(), 1);
+
+    QPushButton* quit = nullptr;
+    for (QAbstractButton* b : box.buttons()) {
+        if (b->text() == QStringLiteral("終了")) quit = qobject_cast<QPushButton*>(b);
+    }
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(ended.count(), 0);
+    quit->click();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(w.form->isVisible());
 }
 
 TEST_F(ReminderCommandsTest, EndInTheMenuStillEndsTheProgram) {

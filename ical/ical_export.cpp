@@ -234,10 +234,12 @@ class Exporter {
         ++result_.entries;
     }
 
-    // The diary's repeating entries that start by the range's last day.
+    // The diary's repeating entries that start by the range's last day, and its yearly
+    // memos when memos go out.
     void addSeries() {
         for (const series::Series& s : series_.series) {
-            if (s.kind != series::Kind::Entry || s.deleting || s.start > options_.range.last)
+            if ((s.kind == series::Kind::Memo && !options_.memos) || s.deleting ||
+                s.start > options_.range.last)
                 continue;
             result_.text += series::exportedEvents(s, stampUtc_);
             ++result_.series;
@@ -246,9 +248,22 @@ class Exporter {
 
     void addMonth(const StoredMonth& m) {
         const auto records = storage::readMemos(storage::memoFilePath(home_, m.year, m.month));
-        // The month window shows the last record of a day.
+        // A yearly memo goes out with its series; of the others the month window shows the
+        // last record of a day.
+        std::vector<std::string> yearly;
+        for (const series::Series& s : series_.series) {
+            if (s.kind != series::Kind::Memo) continue;
+            for (const series::Written& w : s.written) {
+                if (yearOf(w.day) == m.year && monthOf(w.day) == m.month) yearly.push_back(w.bytes);
+            }
+        }
         std::map<int, std::string> byDay;
         for (const auto& r : records) {
+            const auto own = std::find(yearly.begin(), yearly.end(), r.encode());
+            if (own != yearly.end()) {
+                yearly.erase(own);  // two equal records: one is the series', one the day's
+                continue;
+            }
             if (r.day >= 1 && r.day <= daysInMonth(m.year, m.month)) byDay[r.day] = r.text;
         }
         for (const auto& [dayNumber, text] : byDay) {

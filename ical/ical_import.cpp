@@ -12,6 +12,8 @@
 #include "base/line_breaks.h"
 #include "ical/icalendar.h"
 #include "ical/libical_support.h"
+#include "ical/series_edit.h"
+#include "ical/series_file.h"
 #include "ical/zone_names.h"
 #include "platform/clock.h"
 #include "series/series.h"
@@ -580,6 +582,28 @@ class Planner {
     const std::vector<std::string>& entryOccurrences() const { return entryOccurrences_; }
     const std::vector<std::string>& memoOccurrences() const { return memoOccurrences_; }
 
+    // The recurring events the diary can hold as its series become series of the plan (with
+    // the events that change their occurrences), instead of records of their occurrences;
+    // one whose UID a series of the diary has is already there. Without it every
+    // recurring event is expanded.
+    void keepSeries(const series::SeriesSet& diary) {
+        std::map<std::string, std::vector<const Event*>> exceptions;
+        for (const Event& e : calendar_.events) {
+            if (e.recurrenceId) exceptions[e.uid].push_back(&e);
+        }
+        for (const Event& e : calendar_.events) {
+            if (e.recurrenceId || !e.recurring() || seriesUids_.count(e.uid)) continue;
+            std::optional<series::Series> s = seriesOf(e, exceptions[e.uid]);
+            if (!s) continue;
+            seriesUids_.insert(e.uid);
+            if (diary.find(e.uid)) {
+                ++plan_.skippedDuplicate;
+            } else {
+                plan_.series.push_back(std::move(*s));
+            }
+        }
+    }
+
     std::optional<ImportPlan> run(const Progress& progress) {
         plan_.unreadable = calendar_.unreadable;
         plan_.skippedProperties = calendar_.skippedProperties;
@@ -589,7 +613,7 @@ class Planner {
         const std::size_t total = calendar_.events.size();
         std::size_t done = 0;
         for (const Event& e : calendar_.events) {
-            take(e);
+            if (!seriesUids_.count(e.uid)) take(e);
             ++done;
             if (progress && (done % 256 == 0 || done == total) && !progress(done, total))
                 return std::nullopt;
@@ -740,6 +764,7 @@ class Planner {
     std::set<std::pair<std::string, LocalTime>> taken_;
     std::size_t occurrences_ = 0;
     std::size_t maxOccurrences_;
+    std::set<std::string> seriesUids_;  // the events kept as series
     std::vector<std::string> entryOccurrences_;
     std::vector<std::string> memoOccurrences_;
 };
@@ -749,7 +774,9 @@ class Planner {
 std::optional<ImportPlan> planImport(const ParsedCalendar& calendar, const fs::path& home,
                                      DateRange expansion, const Progress& progress) {
     readLocalTimeZone();
-    return Planner(calendar.impl(), &home, expansion).run(progress);
+    Planner planner(calendar.impl(), &home, expansion);
+    planner.keepSeries(series::loadSeries(home));
+    return planner.run(progress);
 }
 
 std::optional<series::Series> seriesOfEvent(std::string_view text) {
@@ -826,6 +853,20 @@ class FolderFlushes {
 };
 
 }  // namespace
+
+void applyImportedSeries(store::DiaryFiles& files, const ImportPlan& plan, Date through) {
+    if (plan.series.empty()) return;
+    series::SeriesSet set = series::loadSeries(files.home());
+    for (const series::Series& s : plan.series) {
+        if (set.find(s.uid)) continue;
+        set = series::commit(
+            set, series::addSeries(set, s, std::max(through, s.start)),
+            [&](const series::RecordChange& c) { return series::applyToFiles(files, c); },
+            [&](const series::SeriesSet&, const std::string& text) {
+                files.putFile(store::FileKind::Series, {}, text);
+            });
+    }
+}
 
 bool applyImport(store::DiaryFiles& files, const ImportPlan& plan, const Progress& progress) {
     std::map<Date, std::vector<storage::ScheduleRecord>> weeks;

@@ -129,6 +129,9 @@ struct ImportPlan {
     // Properties left out of the events that are imported: empty values and values that
     // cannot be read, of properties that do not decide when an event happens.
     std::size_t skippedProperties = 0;
+    // Recurring events that the diary keeps as its series (seriesOfEvent's rules), with
+    // the events that change their occurrences, in place of records of their occurrences.
+    std::vector<series::Series> series;
 };
 
 // The default span in which recurring events are expanded: one year before `today` to
@@ -138,8 +141,10 @@ DateRange defaultExpansionRange(Date today);
 // What an import into the diary at `home` would do. Timed events become black entries
 // of their local day (an event in the diary's own colours keeps its colour), with the
 // SUMMARY cut to 40 bytes of code page 932; UTC times and times of a time zone are
-// turned into the computer's local time. Recurring events are expanded within
-// `expansion`; single events are taken whatever their date. All-day events fill the
+// turned into the computer's local time. A recurring event the diary can hold as one of
+// its series becomes one (a series of the diary with its UID is already there: a
+// duplicate); any other is expanded within `expansion`; single events are taken whatever
+// their date. All-day events fill the
 // month memo of each of their days when it is empty. Reads the diary's files, writes
 // nothing. nullopt when `progress` stopped the run.
 std::optional<ImportPlan> planImport(const ParsedCalendar& calendar,
@@ -179,5 +184,10 @@ std::optional<series::Series> seriesOfEvent(std::string_view text);
 // dialog writes them, one write per month. Failures of the files throw DiaryError; what
 // was written before stays. Returns false when `progress` stopped it.
 bool applyImport(store::DiaryFiles& files, const ImportPlan& plan, const Progress& progress = {});
+
+// Writes the plan's series through the diary's store (the series file and their records),
+// each with its occurrences from its start up to `through` (the horizon). One whose UID a
+// series of the diary has by now is left out. Failures of the files throw DiaryError.
+void applyImportedSeries(store::DiaryFiles& files, const ImportPlan& plan, Date through);
 
 }  // namespace diary::ical

@@ -49,6 +49,12 @@ icaltimetype dateValue(Date day) {
     t.year = yearOf(day);
     t.month = monthOf(day);
     t.day = dayOf(day);
+    // libical's null date has the time of day -1:-1:-1, which its recurrence iterator counts
+    // with: a yearly rule without BYMONTHDAY from such a start gives the day before, from
+    // the next year on. A date's time of day is midnight.
+    t.hour = 0;
+    t.minute = 0;
+    t.second = 0;
     return t;
 }
 

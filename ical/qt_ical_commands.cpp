@@ -15,8 +15,9 @@
 #include "ical/qt_progress.h"
 #include "ical/refusal_text.h"
 #include "platform/clock.h"
-#include "widgets/qt_file_chooser.h"
 #include "store/diary_store.h"
+#include "store/qt_series_store.h"
+#include "widgets/qt_file_chooser.h"
 
 namespace diary::ical {
 
@@ -115,7 +116,7 @@ void importIcalendar(QWidget* window, AppContext& context, const QString& file,
         IcalImportDialog summary(context, *calendar, *name, *plan, expansion, window);
         if (summary.exec() != QDialog::Accepted) return;
         const ImportPlan& chosen = summary.plan();
-        if (chosen.entries.empty() && chosen.memos.empty()) {
+        if (chosen.entries.empty() && chosen.memos.empty() && chosen.series.empty()) {
             tell(context, window, QStringLiteral("追加する予定も月間メモもありませんでした。"),
                  MsgIcon::Information);
             return;
@@ -124,12 +125,20 @@ void importIcalendar(QWidget* window, AppContext& context, const QString& file,
             ProgressRun progress(window, QStringLiteral("読み込んでいます..."), false);
             applyImport(context.store->files(), chosen, progress.callback());
         }
+        if (!chosen.series.empty()) {
+            // Written up to the horizon of the diary's own series, which read them then.
+            applyImportedSeries(context.store->files(), chosen,
+                                context.series ? context.series->horizon()
+                                               : series::horizonOf(context.clock.today()));
+            if (context.series) context.series->reload();
+        }
         redraw();
-        tell(context, window,
-             QStringLiteral("%1 件の予定を読み込みました。\n月間メモ: %2 件")
-                 .arg(chosen.entries.size())
-                 .arg(chosen.memos.size()),
-             MsgIcon::Information);
+        QString done = QStringLiteral("%1 件の予定を読み込みました。\n月間メモ: %2 件")
+                           .arg(chosen.entries.size())
+                           .arg(chosen.memos.size());
+        if (!chosen.series.empty())
+            done += QStringLiteral("\n繰り返しの予定: %1 件").arg(chosen.series.size());
+        tell(context, window, done, MsgIcon::Information);
     });
 }
 

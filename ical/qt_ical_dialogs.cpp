@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
@@ -144,7 +144,10 @@ QString summaryText(const QString& fileName, std::size_t events, const ImportPla
     QString text = QStringLiteral("「%1」の予定 %2 件のうち\n\n")
                        .arg(fileName, n(events + plan.unreadable.size()));
     text += QStringLiteral("追加する予定: %1 件\n").arg(n(plan.entries.size()));
-    text += QStringLiteral("月間メモに書き込む終日の予定: %1 件\n\n").arg(n(plan.memos.size()));
+    text += QStringLiteral("月間メモに書き込む終日の予定: %1 件\n").arg(n(plan.memos.size()));
+    if (!plan.series.empty())
+        text += QStringLiteral("繰り返しの予定として追加: %1 件\n").arg(n(plan.series.size()));
+    text += QLatin1Char('\n');
     const std::size_t skipped = plan.skippedAllDay + plan.skippedMidnight + plan.skippedDuplicate +
                                 plan.skippedCancelled + plan.unreadable.size();
     text += QStringLiteral("読み込まない予定: %1 件\n").arg(n(skipped));

@@ -19,7 +19,9 @@
 #include "context/qt_error_report.h"
 #include "ical/qt_ical_commands.h"
 #include "ical/qt_ical_dialogs.h"
+#include "ical/series_engine.h"
 #include "ical_fixture.h"
+#include "store/qt_series_store.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
 #include "sync/qt_sync_service.h"
@@ -32,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::dataFiles;
-using testing::weekFiles;
 using testing::readFileBytes;
+using testing::weekFiles;
 using testing::whenModal;
 using testing::ymd;
 
@@ -91,14 +93,29 @@ void trigger(WeekWindow& form, const char* name) {
     item->trigger();
 }
 
+// Imports a calendar file from the menu as the user does, with OK in its summary; the
+// summary's text.
+QString importWithOk(IcalWorld& w, WeekWindow& form, const char* name, std::string_view text) {
+    w.offerCalendar(name, text);
+    QString summary;
+    whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
+        summary = d.LabelSummary->text();
+        d.CommandOk->click();
+    });
+    trigger(form, "mnuFileYomikomi");
+    return summary;
+}
+
 const char* const kTwoEvents =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//EN\r\n"
     "BEGIN:VEVENT\r\nUID:a@example.com\r\nDTSTART:20260513T030000Z\r\nDTEND:20260513T040000Z\r\n"
     "SUMMARY:昼の打ち合わせ\r\nCOLOR:maroon\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:b@example.com\r\nDTSTART;VALUE=DATE:20260513\r\nSUMMARY:記念日\r\n"
     "END:VEVENT\r\n"
+    // An RDATE beside its rule: not a series the diary keeps, its occurrences in the span
+    // are entries.
     "BEGIN:VEVENT\r\nUID:c@example.com\r\nDTSTART:20250101T090000\r\nDTEND:20250101T093000\r\n"
-    "RRULE:FREQ=YEARLY\r\nSUMMARY:年始の挨拶\r\nEND:VEVENT\r\n"
+    "RRULE:FREQ=YEARLY\r\nRDATE:20250101T090000\r\nSUMMARY:年始の挨拶\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
 // After an import of kTwoEvents: its timed event is the fixture week's new last entry, the
@@ -334,19 +351,14 @@ TEST(IcalCommands, AnImportIsOneStepOfTheHistory) {
 TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperties) {
     IcalWorld w;
     WeekWindow& form = w.start();
-    w.offerCalendar("mail.ics",
-                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
-                    "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260513T120000\r\nDTEND:20260513T130000\r\n"
-                    "SUMMARY:昼の打ち合わせ\r\nCOLOR:maroon\r\nLOCATION:\r\nEND:VEVENT\r\n"
-                    "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=Mars/Olympus:20260514T090000\r\n"
-                    "SUMMARY:火星\r\nEND:VEVENT\r\n"
-                    "END:VCALENDAR\r\n");
-    QString text;
-    whenModal<IcalImportDialog>([&](IcalImportDialog& d) {
-        text = d.LabelSummary->text();
-        d.CommandOk->click();
-    });
-    trigger(form, "mnuFileYomikomi");
+    const QString text =
+        importWithOk(w, form, "mail.ics",
+                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+                     "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260513T120000\r\nDTEND:20260513T130000\r\n"
+                     "SUMMARY:昼の打ち合わせ\r\nCOLOR:maroon\r\nLOCATION:\r\nEND:VEVENT\r\n"
+                     "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=Mars/Olympus:20260514T090000\r\n"
+                     "SUMMARY:火星\r\nEND:VEVENT\r\n"
+                     "END:VCALENDAR\r\n");
     EXPECT_TRUE(text.contains(QStringLiteral("「mail.ics」の予定 2 件のうち")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("追加する予定: 1 件"))) << text.toStdString();
@@ -364,6 +376,38 @@ TEST(IcalCommands, TheSummaryListsTheEventsThatCannotBeReadAndTheLeftOutProperti
                                         storage::IfMissing::ReadEmpty);
     ASSERT_EQ(week.size(), testing::fixtureWeek().size() + 1);
     EXPECT_EQ(cp932::trimRight(week.back().text), "昼の打ち合わせ");
+}
+
+// A recurring event the diary can keep as its series is imported as one: the summary and
+// the message count it, its occurrences are written as records, and the diary's series
+// know it at once (its records carry the repeat mark).
+TEST(IcalCommands, ARecurringEventIsImportedAsASeriesOfTheDiary) {
+    IcalWorld w;
+    SeriesStore series(w.world.store, w.world.clock, [] { return series::makeLinkedEngine(); });
+    w.world.context.series = &series;
+    WeekWindow& form = w.start();
+    const QString text = importWithOk(
+        w, form, "weekly.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        "BEGIN:VEVENT\r\nUID:w@x\r\nDTSTART:20260512T160000\r\nDTEND:20260512T170000\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:英会話\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n");
+    EXPECT_TRUE(text.contains(QStringLiteral("追加する予定: 0 件"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("繰り返しの予定として追加: 1 件")))
+        << text.toStdString();
+    ASSERT_EQ(w.world.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.world.boxes.shown[0].text,
+              QStringLiteral("0 件の予定を読み込みました。\n月間メモ: 0 件\n繰り返しの予定: 1 件"));
+    ASSERT_EQ(series.seriesSet().series.size(), 1u);
+    EXPECT_EQ(series.seriesSet().series[0].uid, "w@x");
+    for (int week = 0; week < 3; ++week) {
+        const Date monday = addDays(testing::kFixtureMonday, 7 * week);
+        const auto records = storage::readWeek(storage::weekFilePath(w.home(), monday),
+                                               storage::IfMissing::ReadEmpty);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(cp932::trimRight(records.back().text), "英会話");
+        EXPECT_TRUE(series.occurrenceOf(monday, records.back())) << week;
+    }
 }
 
 TEST(IcalCommands, ImportWritesNothingWhenCancelledOrRefused) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ical/icalendar.h"
+#include "ical/series_file.h"
 #include "ical/zone_names.h"
 #include "ical_fixture.h"
 #include "support/file_faults.h"
@@ -18,10 +19,13 @@
 namespace diary::ical {
 namespace {
 
-// Writes a plan into a home through a store of its own, as the program's store does.
+// Writes a plan into a home through a store of its own, as the program's store does: its
+// records, and its series with their occurrences through 2026.
 bool applyTo(const testing::TempHome& home, const ImportPlan& plan) {
     store::DiaryFiles files(home.path());
-    return applyImport(files, plan);
+    if (!applyImport(files, plan)) return false;
+    applyImportedSeries(files, plan, testing::ymd(2026, 12, 31));
+    return true;
 }
 
 namespace fs = std::filesystem;
@@ -184,9 +188,6 @@ TEST(IcalImport, ACalendarServiceExportGivesTheExpectedEntriesAndMemos) {
         // 21:00 in New York (EDT, -4) is 10:00 the next day in Tokyo; the text is cut
         // at 40 bytes, 20 double-byte characters.
         {kWeek0511, 2, 10, 0, 11, 0, 0.0f, "東京オフィスとニューヨーク支社の定例会議"},
-        {kWeek0504, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},  // 11 May excluded, 18 May moved
-        {kWeek0525, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},
-        {kWeek0518, 1, 11, 0, 11, 30, 0.0f, "週次レビュー（時間変更）"},
         {kWeek0511, 4, 22, 0, 24, 0, 0.0f, "夜の作業"},  // ends at the next midnight
         {kWeek0511, 3, 12, 0, 13, 0, 4.0f, "赤い予定"},  // the diary's red
     });
@@ -203,8 +204,29 @@ TEST(IcalImport, ACalendarServiceExportGivesTheExpectedEntriesAndMemos) {
     EXPECT_EQ(plan->skippedAllDay, 1u);  // 16 May already has a memo
     EXPECT_EQ(plan->skippedMidnight, 1u);
     EXPECT_EQ(plan->skippedDuplicate, 0u);
+    // The weekly review is a series of the diary, with its EXDATE and its moved occurrence.
+    ASSERT_EQ(plan->series.size(), 1u);
+    const series::Series& weekly = plan->series[0];
+    EXPECT_EQ(weekly.uid, "weekly-1@example.com");
+    EXPECT_EQ(weekly.start, kWeek0504);
+    EXPECT_EQ(weekly.rule, "FREQ=WEEKLY;COUNT=4;BYDAY=MO");
+    EXPECT_EQ(weekly.exdates, std::vector<Date>{kWeek0511});
+    ASSERT_EQ(weekly.exceptions.size(), 1u);
+    EXPECT_EQ(weekly.exceptions[0].original, kWeek0518);
 
     ASSERT_TRUE(applyTo(home, *plan));
+    // Its occurrences are written byte for byte as the same events one by one would be.
+    for (const PlannedEntry& occurrence : plannedOf({
+             {kWeek0504, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},
+             {kWeek0518, 1, 11, 0, 11, 30, 0.0f, "週次レビュー（時間変更）"},
+             {kWeek0525, 1, 9, 30, 10, 0, 0.0f, "週次レビュー"},
+         })) {
+        const auto records = storage::readWeek(
+            storage::weekFilePath(home.path(), occurrence.monday), storage::IfMissing::ReadEmpty);
+        ASSERT_EQ(records.size(), 1u) << compactDateText(occurrence.monday);
+        EXPECT_EQ(records[0].encode(), occurrence.record.encode());
+    }
+    ASSERT_TRUE(series::loadSeries(home.path()).find("weekly-1@example.com"));
     const auto week = storage::readWeek(storage::weekFilePath(home.path(), kWeek0511),
                                         storage::IfMissing::ReadEmpty);
     ASSERT_EQ(week.size(), 4u);
@@ -232,7 +254,9 @@ TEST(IcalImport, ImportingTwiceAddsNothing) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->entries.empty());
     EXPECT_TRUE(again->memos.empty());
-    EXPECT_EQ(again->skippedDuplicate, first->entries.size() + first->memos.size());
+    EXPECT_TRUE(again->series.empty());
+    EXPECT_EQ(again->skippedDuplicate,
+              first->entries.size() + first->memos.size() + first->series.size());
     ASSERT_TRUE(applyTo(home, *again));
     EXPECT_EQ(dataFiles(home.path()), files);
 }
@@ -259,12 +283,69 @@ TEST(IcalImport, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
     EXPECT_EQ(dataFiles(target.path()), dataFiles(source.path()));
 }
 
+// An imported series stays one: exported again it is one event with its rule, its EXDATE
+// and its moved occurrence, and that export imported into another diary gives the same
+// files and series.
+TEST(IcalImport, AnImportedSeriesIsExportedAsOneEventWithItsRuleAndExceptions) {
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        "BEGIN:VEVENT\r\nUID:w@x\r\nDTSTART:20260504T093000\r\nDTEND:20260504T100000\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=6;BYDAY=MO\r\nEXDATE:20260511T093000\r\nSUMMARY:週次\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:w@x\r\nRECURRENCE-ID:20260518T093000\r\n"
+        "DTSTART:20260519T140000\r\nDTEND:20260519T150000\r\nSUMMARY:週次（火）\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:y@x\r\nDTSTART;VALUE=DATE:20260520\r\nRRULE:FREQ=YEARLY\r\n"
+        "SUMMARY:誕生日\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    TempHome source;
+    const auto plan = planImport(ParsedCalendar::parse(calendar), source.path(), kYear2026);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->entries.empty());
+    EXPECT_TRUE(plan->memos.empty());
+    ASSERT_EQ(plan->series.size(), 2u);
+    ASSERT_TRUE(applyTo(source, *plan));
+    EXPECT_EQ(storage::readWeek(storage::weekFilePath(source.path(), ymd(2026, 5, 18)),
+                                storage::IfMissing::ReadEmpty)
+                  .size(),
+              1u);
+
+    const auto memos = storage::readMemos(storage::memoFilePath(source.path(), 2026, 5));
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(memos[0].day, 20);
+    EXPECT_EQ(cp932::trimRight(memos[0].text), "誕生日");
+
+    const auto exported = exportCalendar(source.path(), {kYear2026, true, false}, 0);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->series, 2u);
+    EXPECT_EQ(exported->entries, 0u);  // the occurrences go out as their series only
+    EXPECT_EQ(exported->memos, 0u);
+    for (const char* part : {"RRULE:FREQ=WEEKLY;COUNT=6;BYDAY=MO", "EXDATE:20260511T093000",
+                             "RECURRENCE-ID:20260518T093000", "DTSTART:20260519T140000",
+                             "RRULE:FREQ=YEARLY", "UID:w@x", "UID:y@x"})
+        EXPECT_NE(exported->text.find(part), std::string::npos) << part << "\n" << exported->text;
+
+    TempHome target;
+    const auto again = planImport(ParsedCalendar::parse(exported->text), target.path(), kYear2026);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(applyTo(target, *again));
+    EXPECT_EQ(dataFiles(target.path()), dataFiles(source.path()));
+    const auto seriesOf = [](const fs::path& home) {
+        series::SeriesSet set = series::loadSeries(home);
+        for (series::Series& s : set.series) {
+            s.written.clear();  // the records' places may differ, not what they are
+        }
+        return set;
+    };
+    EXPECT_EQ(seriesOf(target.path()), seriesOf(source.path()));
+}
+
 TEST(IcalImport, RecurringEventsAreExpandedWithinTheChosenSpanOnly) {
     TempHome home;
     const std::string calendar =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+        // An RDATE beside its rule: no series of the diary, its occurrences are records.
         "BEGIN:VEVENT\r\nUID:daily\r\nDTSTART:20200106T080000\r\nDTEND:20200106T081500\r\n"
-        "RRULE:FREQ=DAILY\r\nSUMMARY:体操\r\nEND:VEVENT\r\n"
+        "RRULE:FREQ=DAILY\r\nRDATE:20200107T080000\r\nSUMMARY:体操\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:extra\r\nDTSTART:20260301T120000\r\nDURATION:PT45M\r\n"
         "RDATE:20260302T120000,20290101T120000\r\nSUMMARY:臨時\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:cancelled\r\nDTSTART:20260302T150000\r\nSTATUS:CANCELLED\r\n"

@@ -49,10 +49,10 @@ void addSeriesCommands(Commands& commands) {
     context.series->setHistory(context.history);
     if (context.history) {
         // A step that put the series file back: the series are what it holds again.
-        QObject::connect(context.history, &UndoHistory::filesPut, context.series,
-                         [&weekly, &context](const std::vector<FileChange>& files) {
-                             for (const FileChange& f : files) {
-                                 if (f.kind != DiaryFileKind::Series) continue;
+        QObject::connect(context.history, &UndoHistory::stepTaken, context.series,
+                         [&weekly, &context](const store::Changes& written) {
+                             for (const store::Change& c : written) {
+                                 if (c.file != store::FileKind::Series) continue;
                                  reportErrors(&weekly, context.boxes,
                                               [&context] { context.series->reload(); });
                                  return;

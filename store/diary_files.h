@@ -13,9 +13,9 @@
 // - A write that throws (DiaryError) has changed no file, and nothing is reported.
 // - After each successful write the listener (setListener) is told, once per write, with
 //   all its Changes; the Qt store (store/diary_store.h) turns that into its signals.
-// - putFile() puts a whole file back (an undo step that kept whole files), or writes the
-//   series file (FileKind::Series), which is only ever written whole: its one Change has
-//   place 0, and its before and after are the file's whole contents (none: no file).
+// - putFile() writes a file whole, as the series file (FileKind::Series) is only ever
+//   written: its one Change has place 0, and its before and after are the file's whole
+//   contents (none: no file).
 // - revert(change) writes the inverse of one Change only while the file still holds
 //   exactly what that change left (same count, same digest): a made record is removed,
 //   a changed one gets its former bytes back, a removed one is put back at its place, and

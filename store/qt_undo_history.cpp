@@ -12,14 +12,15 @@ namespace diary {
 // first, where it can refuse or fail, and moves the stack only once they are written.
 class UndoHistory::Step final : public QUndoCommand {
   public:
-    Step(const QString& name, StepParts parts) : QUndoCommand(name), parts_(std::move(parts)) {}
+    Step(const QString& name, store::Changes changes)
+        : QUndoCommand(name), changes_(std::move(changes)) {}
     void undo() override {}
     void redo() override {}
     // What the step wrote last (what taking it back or doing it again takes back).
-    StepParts& parts() { return parts_; }
+    store::Changes& changes() { return changes_; }
 
   private:
-    StepParts parts_;
+    store::Changes changes_;
 };
 
 UndoHistory::UndoHistory(StepFiles& files, QObject* parent) : QObject(parent), files_(files) {
@@ -29,41 +30,32 @@ UndoHistory::UndoHistory(StepFiles& files, QObject* parent) : QObject(parent), f
 UndoHistory::~UndoHistory() = default;
 
 void UndoHistory::record(const QString& name, const store::Changes& changes) {
-    recordParts(name, StepParts(changes.begin(), changes.end()));
+    if (groupDepth_ > 0) {
+        groupChanges_.insert(groupChanges_.end(), changes.begin(), changes.end());
+        return;
+    }
+    push(name, changes);
 }
 
-void UndoHistory::record(const QString& name, std::vector<FileChange> changes) {
-    recordParts(name, StepParts(std::make_move_iterator(changes.begin()),
-                                std::make_move_iterator(changes.end())));
-}
-
-void UndoHistory::recordParts(const QString& name, StepParts parts) {
-    StepParts merged;
-    for (StepPart& p : parts) addPart(groupDepth_ > 0 ? groupParts_ : merged, std::move(p), files_);
-    if (groupDepth_ == 0) push(name, std::move(merged));
-}
-
-void UndoHistory::push(const QString& name, StepParts parts) {
+void UndoHistory::push(const QString& name, store::Changes changes) {
     // Writes of nothing: the same bytes written over a record, a file put as it was.
-    std::erase_if(parts, [](const StepPart& p) {
-        return std::visit([](const auto& c) { return c.before == c.after; }, p);
-    });
-    if (parts.empty()) return;
+    std::erase_if(changes, [](const store::Change& c) { return c.before == c.after; });
+    if (changes.empty()) return;
     // The change is written already: pushing runs the step's redo, which writes nothing.
-    stack_.push(new Step(name, std::move(parts)));
+    stack_.push(new Step(name, std::move(changes)));
     emit changed();
 }
 
 UndoHistory::Group::Group(UndoHistory& history, const QString& name) : history_(history) {
     if (history_.groupDepth_++ == 0) {
         history_.groupName_ = name;
-        history_.groupParts_.clear();
+        history_.groupChanges_.clear();
     }
 }
 
 UndoHistory::Group::~Group() {
     if (--history_.groupDepth_ > 0) return;
-    history_.push(history_.groupName_, std::exchange(history_.groupParts_, {}));
+    history_.push(history_.groupName_, std::exchange(history_.groupChanges_, {}));
 }
 
 UndoHistory::Recording::Recording(UndoHistory& history, DiaryStore& store,
@@ -98,28 +90,20 @@ std::optional<QString> UndoHistory::take(StepDirection direction) {
     const int at = direction == StepDirection::Undo ? stack_.index() - 1 : stack_.index();
     // The stack holds Steps only, and only this history adds to it.
     auto* step = static_cast<Step*>(const_cast<QUndoCommand*>(stack_.command(at)));
-    std::vector<FileChange> written;
-    for (const StepPart& p : step->parts()) {
-        if (const auto* f = std::get_if<FileChange>(&p)) written.push_back(*f);
-        // A file the store writes whole (the series') is put whole too.
-        if (const auto* c = std::get_if<store::Change>(&p); c && c->place == 0)
-            written.push_back({kindOf(c->file), c->date, files_.fileOf(*c), c->before, c->after});
-    }
-    const std::optional<Refusal> changedMeanwhile = takeBack(files_, step->parts());
+    const std::optional<Refusal> changedMeanwhile = takeBack(files_, step->changes());
     std::optional<QString> refusal;
     if (changedMeanwhile) {
         refusal = QString::fromStdString(refusalText(*changedMeanwhile, direction));
         // An obsolete command leaves the stack when it is undone or redone: the steps
         // before it, and after it on the redo side, stay where they were.
         step->setObsolete(true);
-        written.clear();
     }
     if (direction == StepDirection::Undo) {
         stack_.undo();
     } else {
         stack_.redo();
     }
-    if (!written.empty()) emit filesPut(written);
+    if (!changedMeanwhile) emit stepTaken(step->changes());
     emit changed();
     return refusal;
 }

@@ -15,10 +15,9 @@ class DiaryStore;
 
 // The program's one history of the user's changes, shared by the weekly and the month
 // window and kept while the program runs. Each step is a change the user made (a new,
-// changed, deleted, moved or resized entry, a memo, a holiday, an import), recorded after
-// it was written: the store's Changes of its writes, and files put whole where the store
-// gives no Changes (store/undo_step.h). The Edit menus of both windows show it
-// (app/undo_commands.cpp).
+// changed, deleted, moved or resized entry, a memo, a holiday, an import, a repeating
+// entry), recorded after it was written as the store's Changes of its writes
+// (store/undo_step.h). The Edit menus of both windows show it (app/undo_commands.cpp).
 //
 // A step of several writes (an import, every occurrence of a repeating entry) is recorded
 // once with all of them, or by the writes recorded while a Group of the history is open:
@@ -40,9 +39,8 @@ class UndoHistory final : public QObject {
     QString redoName() const { return stack_.redoText(); }
 
     // Records a change that is already written: the store's Changes of its writes, in the
-    // order made, or files put whole. A change that wrote nothing is no step.
+    // order made. A change that wrote nothing is no step.
     void record(const QString& name, const store::Changes& changes);
-    void record(const QString& name, std::vector<FileChange> changes);
 
     // Every record made while a group is open joins one step with the name of the first
     // group opened; the step is recorded when the last open group closes.
@@ -84,21 +82,20 @@ class UndoHistory final : public QObject {
   signals:
     // The steps or their names changed: the Edit menus follow.
     void changed();
-    // A step was taken back or done again: these are the files it put whole.
-    void filesPut(const std::vector<diary::FileChange>& changes);
+    // A step was taken back or done again: these are the writes it made.
+    void stepTaken(const diary::store::Changes& written);
 
   private:
     class Step;
-    void recordParts(const QString& name, StepParts parts);
-    // Adds a step of these parts, merged already.
-    void push(const QString& name, StepParts parts);
+    // Adds a step of these writes (not within a group).
+    void push(const QString& name, store::Changes changes);
     std::optional<QString> take(StepDirection direction);
 
     StepFiles& files_;
     QUndoStack stack_;
     int groupDepth_ = 0;
     QString groupName_;
-    StepParts groupParts_;
+    store::Changes groupChanges_;
 };
 
 }  // namespace diary

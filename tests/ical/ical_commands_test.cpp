@@ -323,7 +323,7 @@ TEST(IcalCommands, TheCalendarFileOfACommandLine) {
 }
 
 // The whole import is one step of the history: taken back, every file of the diary is as it
-// was (the weeks it made files for are empty again), and done again, as the import left it.
+// was (the weeks it made files for have none again), and done again, as the import left it.
 TEST(IcalCommands, AnImportIsOneStepOfTheHistory) {
     IcalWorld w;
     WeekWindow& form = w.start();
@@ -336,10 +336,7 @@ TEST(IcalCommands, AnImportIsOneStepOfTheHistory) {
     auto* undo = form.findChild<QAction*>(QStringLiteral("undoAction"));
     EXPECT_EQ(undo->text(), QStringLiteral("元に戻す(&U)：iCalendarの読み込み"));
     undo->trigger();
-    for (const auto& [name, bytes] : weekFiles(w.home())) {
-        const auto was = before.find(name);
-        EXPECT_EQ(bytes, was == before.end() ? std::string() : was->second) << name;
-    }
+    EXPECT_EQ(weekFiles(w.home()), before);
     EXPECT_EQ(w.areaPixel(2355, 2700), QColor(255, 255, 255)) << "the week is drawn again";
     EXPECT_FALSE(undo->isEnabled());
     form.findChild<QAction*>(QStringLiteral("redoAction"))->trigger();

@@ -151,7 +151,7 @@ TEST_P(SeriesStoreWrites, GoThroughTheStoreWithItsSignalsAndChangesThatTakeThemB
 
     // The Changes tell each file as it was: taken back, the diary is as before.
     DiskStepFiles files(w.world.store.files());
-    StepParts step(changes.begin(), changes.end());
+    store::Changes step = changes;
     EXPECT_FALSE(takeBack(files, step));
     EXPECT_EQ(recordsUnder(w.world.home.path()), before);
 }

@@ -9,29 +9,17 @@
 
 namespace diary::testing {
 
-// Files held in memory; the write numbered `failAtPut` (from 1, counting every put and
-// revert) fails with error 61 and changes nothing, as a full disk would. The store's
-// writes are kept in the file named "<kind>-<date>" (kind 0 week, 1 memo, 2 holidays).
+// The diary's files held in memory, by the name "<kind>-<date>" of a write's file (kind 0
+// week, 1 memo, 2 holidays, 3 series); no entry: no file. The revert numbered `failAtPut`
+// (from 1, counting every revert) fails with error 61 and changes nothing, as a full disk
+// would.
 class MemoryStepFiles final : public StepFiles {
   public:
-    std::optional<std::string> contents(const FileChange& file) override {
-        const auto it = files.find(file.file.string());
-        return it == files.end() ? std::nullopt : it->second;
-    }
-    void put(const FileChange& file, const std::optional<std::string>& bytes) override {
-        if (++puts == failAtPut) throw DiaryError(err::DiskFull);
-        if (bytes) {
-            files[file.file.string()] = *bytes;
-        } else {
-            files.erase(file.file.string());
-        }
-    }
     std::filesystem::path fileOf(const store::Change& change) override {
         return std::to_string(static_cast<int>(change.file)) + "-" + shortDateText(change.date);
     }
     std::optional<std::string> changedSince(const store::Change& change) override {
-        const auto it = files.find(fileOf(change).string());
-        const std::string now = it == files.end() ? std::string() : it->second.value_or("");
+        const std::string now = content(change).value_or("");
         if (now.size() / store::recordSize(change.file) == change.countAfter &&
             store::digestOf(now) == change.digestAfter)
             return std::nullopt;
@@ -40,13 +28,39 @@ class MemoryStepFiles final : public StepFiles {
     store::Change revert(const store::Change& change) override {
         if (changedSince(change)) throw DiaryError(err::PathFileAccess);
         if (++puts == failAtPut) throw DiaryError(err::DiskFull);
-        std::optional<std::string>& file = files[fileOf(change).string()];
-        const std::string before = store::contentBefore(file.value_or(""), change);
+        const std::string key = fileOf(change).string();
         store::Change inverse{change.file, change.date, change.place, change.after, change.before};
-        inverse.countAfter = before.size() / store::recordSize(change.file);
-        inverse.digestAfter = store::digestOf(before);
-        file = before;
+        inverse.madeFile = !files.count(key);
+        const std::optional<std::string> before =
+            change.place == 0 && !change.before
+                ? std::nullopt
+                : std::optional(store::contentBefore(files[key].value_or(""), change));
+        if (before) {
+            files[key] = before;
+        } else {
+            files.erase(key);
+        }
+        inverse.countAfter = before.value_or("").size() / store::recordSize(change.file);
+        inverse.digestAfter = store::digestOf(before.value_or(""));
         return inverse;
+    }
+
+    // A whole file written as the store writes the series' (place 0), named by `day`.
+    store::Change put(Date day, const std::optional<std::string>& bytes) {
+        store::Change c{store::FileKind::Series, day, 0, std::nullopt, bytes};
+        c.before = content(c);
+        if (bytes) {
+            files[fileOf(c).string()] = bytes;
+        } else {
+            files.erase(fileOf(c).string());
+        }
+        c.countAfter = bytes.value_or("").size();
+        c.digestAfter = store::digestOf(bytes.value_or(""));
+        return c;
+    }
+    std::optional<std::string> content(const store::Change& change) {
+        const auto it = files.find(fileOf(change).string());
+        return it == files.end() ? std::nullopt : it->second;
     }
 
     std::map<std::string, std::optional<std::string>> files;

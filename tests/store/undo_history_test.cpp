@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/diary_error.h"
 #include "store/diary_store.h"
 #include "store/qt_undo_history.h"
@@ -16,15 +18,24 @@ class UndoHistoryTest : public ::testing::Test {
   protected:
     UndoHistoryTest() { testing::qtApp(); }
 
-    // Writes `after` over file `name` in memory and records it as the step `step`.
+    // Writes `after` over file `name` in memory, whole, and records it as the step `step`.
     void write(const QString& step, const std::string& name, const std::string& after) {
-        FileChange c{DiaryFileKind::Week, kMonday, name, file(name), after};
-        files.files[name] = after;
-        history.record(step, {c});
+        history.record(step, {files.put(dayOf(name), after)});
     }
     std::optional<std::string> file(const std::string& name) {
-        return files.contents(FileChange{DiaryFileKind::Week, kMonday, name, {}, {}});
+        return files.content({store::FileKind::Series, dayOf(name)});
     }
+    // The name the memory holds the file by.
+    std::string key(const std::string& name) {
+        return files.fileOf({store::FileKind::Series, dayOf(name)}).string();
+    }
+    // Each name a day of its own.
+    Date dayOf(const std::string& name) {
+        const auto it = days.try_emplace(name, addDays(kMonday, static_cast<int>(days.size())));
+        return it.first->second;
+    }
+
+    std::map<std::string, Date> days;
 
     testing::MemoryStepFiles files;
     UndoHistory history{files};
@@ -58,7 +69,7 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheStepsWithTheirNames) {
 TEST_F(UndoHistoryTest, ARefusedStepLeavesTheHistoryAndTheEarlierStepsStayUsable) {
     write("予定「a」の追加", "week1", "a");
     write("予定「b」の追加", "week2", "b");
-    files.files["week2"] = "b+sync";  // changed outside after the step
+    files.files[key("week2")] = "b+sync";  // changed outside after the step
 
     const std::optional<QString> refusal = history.undo();
     ASSERT_TRUE(refusal);
@@ -76,7 +87,7 @@ TEST_F(UndoHistoryTest, ARefusedStepLeavesTheHistoryAndTheEarlierStepsStayUsable
     write("予定「d」の追加", "week4", "d");
     ASSERT_EQ(history.undo(), std::nullopt);
     ASSERT_EQ(history.undo(), std::nullopt);
-    files.files["week3"] = "c by sync";
+    files.files[key("week3")] = "c by sync";
     EXPECT_TRUE(history.redo());
     EXPECT_EQ(history.redoName(), "予定「d」の追加");
     EXPECT_EQ(history.redo(), std::nullopt);
@@ -117,9 +128,8 @@ TEST_F(UndoHistoryTest, AGroupIsOneStepAndAWriteOfNothingIsNone) {
 
 TEST_F(UndoHistoryTest, KeepsAtLeastAHundredStepsAndSignalsWhatItPutBack) {
     for (int i = 1; i <= 150; ++i) write("step", "w", std::to_string(i));
-    std::vector<FileChange> put;
-    QObject::connect(&history, &UndoHistory::filesPut,
-                     [&](const std::vector<FileChange>& c) { put = c; });
+    store::Changes put;
+    QObject::connect(&history, &UndoHistory::stepTaken, [&](const store::Changes& c) { put = c; });
     int undone = 0;
     while (history.canUndo()) {
         ASSERT_EQ(history.undo(), std::nullopt);
@@ -127,8 +137,10 @@ TEST_F(UndoHistoryTest, KeepsAtLeastAHundredStepsAndSignalsWhatItPutBack) {
     }
     EXPECT_EQ(undone, 150);
     EXPECT_EQ(file("w"), std::nullopt);
+    // The last write taken back made the file: its inverse removed it.
     ASSERT_EQ(put.size(), 1u);
-    EXPECT_EQ(put[0].after, "1");
+    EXPECT_EQ(put[0].before, "1");
+    EXPECT_EQ(put[0].after, std::nullopt);
 }
 
 // What the store writes while a Recording is open becomes the user's steps, as far as its

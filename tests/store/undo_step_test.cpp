@@ -27,18 +27,17 @@ storage::ScheduleRecord record(int i) {
     return storage::ScheduleRecord::decode(rawRecord(i));
 }
 
+// A file's content; none when there is no file.
+std::optional<std::string> contentOf(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    return readFileBytes(file);
+}
+
 class UndoStepOnDisk : public ::testing::Test {
   protected:
     UndoStepOnDisk() {
         storage::makeWeekFolders(home.path(), kMonday);
         week = storage::weekFilePath(home.path(), kMonday);
-    }
-    // The change that `write` makes to the week file, as a step records it.
-    FileChange changeBy(const std::function<void()>& write) {
-        FileChange c{DiaryFileKind::Week, kMonday, week, currentContent(week), {}};
-        write();
-        c.after = currentContent(week);
-        return c;
     }
 
     testing::TempHome home;
@@ -47,149 +46,74 @@ class UndoStepOnDisk : public ::testing::Test {
     DiskStepFiles disk{files};
 };
 
-// Each of the three writes an entry dialog makes, taken back and done again: the file is
-// byte for byte what it was, the order of the records included.
-TEST_F(UndoStepOnDisk, UndoAndRedoGiveTheExactBytesOfEachWrite) {
-    struct {
-        const char* name;
-        std::function<void(const std::filesystem::path&)> write;
-    } cases[] = {
-        {"append", [](const auto& f) { storage::appendWeekRecord(f, record(9)); }},
-        {"replace", [](const auto& f) { storage::replaceWeekRecord(f, 2, record(9)); }},
-        {"delete first of three", [](const auto& f) { storage::deleteWeekRecord(f, 1); }},
-    };
-    for (const auto& c : cases) {
-        writeFileBytes(week, rawRecord(1) + rawRecord(2) + rawRecord(3));
-        const std::string before = readFileBytes(week);
-        const FileChange change = changeBy([&] { c.write(week); });
-        const std::string after = readFileBytes(week);
-        ASSERT_NE(before, after) << c.name;
-
-        StepParts parts{change};
-        EXPECT_FALSE(takeBack(disk, parts)) << c.name;
-        EXPECT_EQ(readFileBytes(week), before) << c.name;
-        EXPECT_FALSE(takeBack(disk, parts)) << c.name;
-        EXPECT_EQ(readFileBytes(week), after) << c.name;
-    }
-    EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));
-}
-
-TEST_F(UndoStepOnDisk, AFileTheStepMadeIsRemovedAgainAndMadeAgain) {
-    const FileChange change = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
-    ASSERT_EQ(change.before, std::nullopt);
-    StepParts parts{change};
-    EXPECT_FALSE(takeBack(disk, parts));
-    EXPECT_FALSE(std::filesystem::exists(week));
-    EXPECT_FALSE(takeBack(disk, parts));
-    EXPECT_EQ(readFileBytes(week), rawRecord(1));
-}
-
 // A week file made empty meanwhile (a right click on the week) holds what a missing one
 // does: the step still goes back and forth.
 TEST_F(UndoStepOnDisk, AnEmptyFileCountsAsAMissingOne) {
-    StepParts parts{changeBy([&] { storage::appendWeekRecord(week, record(1)); })};
-    ASSERT_FALSE(takeBack(disk, parts));
+    store::Changes step{files.addEntry(kMonday, record(1))};
+    ASSERT_FALSE(takeBack(disk, step));
+    ASSERT_FALSE(std::filesystem::exists(week));
     writeFileBytes(week, "");
-    EXPECT_FALSE(takeBack(disk, parts));
+    EXPECT_FALSE(takeBack(disk, step));
     EXPECT_EQ(readFileBytes(week), rawRecord(1));
-    EXPECT_TRUE(sameContent(std::nullopt, std::string()));
-    EXPECT_FALSE(sameContent(std::nullopt, rawRecord(1)));
 }
 
 TEST_F(UndoStepOnDisk, AFileChangedMeanwhileRefusesTheWholeStep) {
     // Two files in one step (an import into two weeks): the second was changed by a sync.
     const Date next = addDays(kMonday, 7);
-    storage::makeWeekFolders(home.path(), next);
     const std::filesystem::path nextWeek = storage::weekFilePath(home.path(), next);
-    const FileChange first = changeBy([&] { storage::appendWeekRecord(week, record(1)); });
-    FileChange second{DiaryFileKind::Week, next, nextWeek, std::nullopt, rawRecord(2)};
-    writeFileBytes(nextWeek, rawRecord(2) + rawRecord(3));
+    const store::Changes step{files.addEntry(kMonday, record(1)), files.addEntry(next, record(2))};
+    storage::appendWeekRecord(nextWeek, record(3));
 
-    StepParts parts{first, second};
-    const auto refused = takeBack(disk, parts);
+    store::Changes taken = step;
+    const auto refused = takeBack(disk, taken);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->file, nextWeek);
-    EXPECT_EQ(parts, (StepParts{first, second}));
+    EXPECT_EQ(refused->kind, store::FileKind::Week);
+    EXPECT_EQ(refused->day, next);
+    EXPECT_NE(refused->what.find("20270111.dat"), std::string::npos) << refused->what;
     EXPECT_EQ(readFileBytes(week), rawRecord(1));
     EXPECT_EQ(readFileBytes(nextWeek), rawRecord(2) + rawRecord(3));
+    EXPECT_EQ(taken, step);
 }
 
-// A write that fails half way through a step: what the step wrote before it is put back,
-// a file put whole and a write of the store alike.
+// A write that fails half way through a step: what the step wrote before it is put back.
 TEST(UndoStep, AFailedWritePutsBackWhatTheStepHadWrittenAlready) {
     testing::MemoryStepFiles files;
-    const FileChange a{DiaryFileKind::Week, kMonday, "a", std::string("a0"), std::string("a1")};
-    const FileChange b{DiaryFileKind::Memo, kMonday, "b", std::nullopt, std::string("b1")};
+    files.files[files.fileOf({store::FileKind::Series, kMonday}).string()] = "a0";
+    const store::Change a = files.put(kMonday, "a1");
+    const store::Change b = files.put(addDays(kMonday, 1), "b1");
     store::Change added{store::FileKind::Week, kMonday, 2, std::nullopt, rawRecord(2), 2};
     added.digestAfter = store::digestOf(rawRecord(1) + rawRecord(2));
-    const std::string week = files.fileOf(added).string();
-    const decltype(files.files) start{
-        {"a", "a1"}, {"b", "b1"}, {week, rawRecord(1) + rawRecord(2)}};
+    files.files[files.fileOf(added).string()] = rawRecord(1) + rawRecord(2);
+    const auto start = files.files;
     // Taken back from the last: the week's record, then b, then a.
     for (int failing = 1; failing <= 3; ++failing) {
         files.files = start;
         files.puts = 0;
         files.failAtPut = failing;
-        StepParts parts{a, b, added};
-        EXPECT_THROW(takeBack(files, parts), DiaryError) << failing;
+        store::Changes step{a, b, added};
+        EXPECT_THROW(takeBack(files, step), DiaryError) << failing;
         EXPECT_EQ(files.files, start) << failing;
-        EXPECT_EQ(parts, (StepParts{a, b, added})) << failing;
+        EXPECT_EQ(step, (store::Changes{a, b, added})) << failing;
     }
-}
-
-TEST(UndoStep, ASecondWriteOfAFileInOneStepKeepsItsFirstContent) {
-    testing::MemoryStepFiles files;
-    StepParts parts;
-    addPart(parts, FileChange{DiaryFileKind::Week, kMonday, "a", std::nullopt, std::string("1")},
-            files);
-    addPart(parts,
-            FileChange{DiaryFileKind::Week, kMonday, "b", std::string("x"), std::string("y")},
-            files);
-    addPart(parts,
-            FileChange{DiaryFileKind::Week, kMonday, "a", std::string("1"), std::string("12")},
-            files);
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(std::get<FileChange>(parts[0]).before, std::nullopt);
-    EXPECT_EQ(std::get<FileChange>(parts[0]).after, "12");
-}
-
-// A series reports its writes through the store and then as whole files: the whole file
-// takes the place of the store's writes it covers, not of those made before it.
-TEST_F(UndoStepOnDisk, AFilePutWholeTakesThePlaceOfTheWritesItCovers) {
-    writeFileBytes(week, rawRecord(1));
-    StepParts parts;
-    addPart(parts, files.addEntry(kMonday, record(2)), disk);  // the import's own
-    const std::optional<std::string> seriesBefore = currentContent(week);
-    addPart(parts, files.addEntry(kMonday, record(3)), disk);  // the series' occurrences
-    addPart(parts, files.replaceEntry(kMonday, 1, record(4)), disk);
-    addPart(parts,
-            FileChange{DiaryFileKind::Week, kMonday, week, seriesBefore, currentContent(week)},
-            disk);
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<store::Change>(parts[0]));
-    EXPECT_TRUE(std::holds_alternative<FileChange>(parts[1]));
-    EXPECT_FALSE(takeBack(disk, parts));
-    EXPECT_EQ(readFileBytes(week), rawRecord(1));
-    EXPECT_FALSE(takeBack(disk, parts));
-    EXPECT_EQ(readFileBytes(week), rawRecord(4) + rawRecord(2) + rawRecord(3));
 }
 
 TEST(UndoStep, RefusalNamesTheFileThatChanged) {
     struct {
-        DiaryFileKind kind;
+        store::FileKind kind;
         StepDirection direction;
         const char* what;
         const char* text;
     } cases[] = {
-        {DiaryFileKind::Week, StepDirection::Undo, "",
+        {store::FileKind::Week, StepDirection::Undo, "",
          "元に戻せません。2027/01/04 からの週の予定が、この操作のあとでほかから変更されています"
          "（同期、ほかのプログラムなど）。\n何も変更していません。"},
-        {DiaryFileKind::Memo, StepDirection::Redo,
+        {store::FileKind::Memo, StepDirection::Redo,
          "「Data/2027/202701.dat1」の記録の数が変わっています。",
          "やり直せません。2027年1月のメモが、この操作のあとでほかから変更されています"
          "（同期、ほかのプログラムなど）。\n「Data/2027/202701.dat1」の記録の数が変わっています。\n"
          "何も変更していません。"},
-        {DiaryFileKind::Holidays, StepDirection::Undo, "",
+        {store::FileKind::Holidays, StepDirection::Undo, "",
          "元に戻せません。祝日の一覧が、この操作のあとでほかから変更されています"
          "（同期、ほかのプログラムなど）。\n何も変更していません。"},
     };
@@ -260,20 +184,20 @@ TEST_F(UndoStepOnDisk, AStoreWriteTakenBackAndDoneAgainGivesTheExactBytes) {
         std::filesystem::remove(week);
         if (c.weekBefore) writeFileBytes(week, *c.weekBefore);
         std::map<std::filesystem::path, std::optional<std::string>> before;
-        for (const auto& f : {week, memo, holidays}) before[f] = currentContent(f);
+        for (const auto& f : {week, memo, holidays}) before[f] = contentOf(f);
         const store::Changes changes = c.write();
         std::map<std::filesystem::path, std::optional<std::string>> after;
-        for (const auto& f : {week, memo, holidays}) after[f] = currentContent(f);
+        for (const auto& f : {week, memo, holidays}) after[f] = contentOf(f);
         ASSERT_NE(before, after) << c.name;
 
-        StepParts parts(changes.begin(), changes.end());
+        store::Changes parts = changes;
         for (int round = 0; round < 2; ++round) {
             ASSERT_FALSE(takeBack(disk, parts)) << c.name;
             for (const auto& [file, bytes] : before)
-                EXPECT_EQ(currentContent(file), bytes) << c.name << " " << file;
+                EXPECT_EQ(contentOf(file), bytes) << c.name << " " << file;
             ASSERT_FALSE(takeBack(disk, parts)) << c.name;
             for (const auto& [file, bytes] : after)
-                EXPECT_EQ(currentContent(file), bytes) << c.name << " " << file;
+                EXPECT_EQ(contentOf(file), bytes) << c.name << " " << file;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));

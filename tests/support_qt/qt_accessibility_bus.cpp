@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -42,6 +43,11 @@ int run(const QString& program, const QStringList& args, const QProcessEnvironme
 }  // namespace
 
 struct AccessibilityBus::Processes {
+    // The launcher puts the accessibility bus's socket in the user's runtime folder (or
+    // ~/.cache without one) under a name that does not tell test programs apart: each test
+    // program gets a folder of its own, or two at once share one socket and the first to end
+    // takes it from the other.
+    QTemporaryDir runtime;
     PrivateBus bus;
     VirtualScreen screen;
     QProcess launcher;
@@ -67,12 +73,14 @@ AccessibilityBus::AccessibilityBus() {
     processes_ = std::make_unique<Processes>();
     const QString bus = processes_->bus.address();
     const QString display = processes_->screen.name();
-    if (bus.isEmpty() || display.isEmpty()) {
+    if (bus.isEmpty() || display.isEmpty() || !processes_->runtime.isValid()) {
         missing_ = QStringLiteral("a private bus and screen");
         return;
     }
     const QProcessEnvironment env = busEnvironment(bus, display);
-    processes_->launcher.setProcessEnvironment(env);
+    QProcessEnvironment launcherEnv = env;
+    launcherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), processes_->runtime.path());
+    processes_->launcher.setProcessEnvironment(launcherEnv);
     endWithThisProgram(processes_->launcher);
     processes_->launcher.start(kLauncher, {QStringLiteral("--launch-immediately")});
     // The launcher is ready when it answers for the accessibility bus's address.

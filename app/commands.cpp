@@ -184,3 +184,5 @@ void Commands::openDataCopy() {
 }
 
 }  // namespace diary
+
+#include "moc_commands.cpp"

@@ -34,3 +34,5 @@ CopyDestinationDialog::CopyDestinationDialog(const QString& startPath, QWidget* 
 }
 
 }  // namespace diary
+
+#include "moc_copy_destination_dialog.cpp"

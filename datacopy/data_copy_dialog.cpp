@@ -134,3 +134,5 @@ void openDataCopy(AppContext& context, QWidget* parent) {
 }
 
 }  // namespace diary
+
+#include "moc_data_copy_dialog.cpp"

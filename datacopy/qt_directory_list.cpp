@@ -50,3 +50,5 @@ void DirectoryList::fill() {
 }
 
 }  // namespace diary
+
+#include "moc_qt_directory_list.cpp"

@@ -61,3 +61,5 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_canvas_view.cpp"

@@ -29,3 +29,5 @@ void FlashMark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_flash_mark.cpp"

@@ -32,3 +32,5 @@ void KeyCursorMark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_key_cursor_mark.cpp"

@@ -304,3 +304,5 @@ void EntryDialog::reject() {
 }
 
 }  // namespace diary
+
+#include "moc_entry_dialog.cpp"

@@ -136,3 +136,5 @@ void GoToDateDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_go_to_date_dialog.cpp"

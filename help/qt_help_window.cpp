@@ -229,3 +229,5 @@ HelpWindow* openHelpWindow() {
 }
 
 }  // namespace diary
+
+#include "moc_qt_help_window.cpp"

@@ -242,3 +242,5 @@ void HolidayEditor::remove() {
 }
 
 }  // namespace diary
+
+#include "moc_holiday_editor.cpp"

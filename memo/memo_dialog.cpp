@@ -119,3 +119,5 @@ void MemoDialog::ok() {
 }
 
 }  // namespace diary
+
+#include "moc_memo_dialog.cpp"

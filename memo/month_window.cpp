@@ -607,3 +607,5 @@ bool MonthWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_month_window.cpp"

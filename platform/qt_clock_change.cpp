@@ -44,3 +44,5 @@ void ClockChangeWatch::arm() {
 }
 
 }  // namespace diary
+
+#include "moc_qt_clock_change.cpp"

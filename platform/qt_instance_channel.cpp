@@ -157,3 +157,5 @@ bool InstanceChannel::askToShow(const std::filesystem::path& home, const QString
 }
 
 }  // namespace diary
+
+#include "moc_qt_instance_channel.cpp"

@@ -230,3 +230,5 @@ void NoticeDelivery::onNotificationClosed(uint id, uint) {
 }
 
 }  // namespace diary::reminders
+
+#include "moc_qt_notice_delivery.cpp"

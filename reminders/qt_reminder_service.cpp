@@ -143,3 +143,5 @@ void ReminderService::saveLog() {
 }
 
 }  // namespace diary::reminders
+
+#include "moc_qt_reminder_service.cpp"

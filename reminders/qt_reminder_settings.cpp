@@ -136,3 +136,5 @@ void ReminderSettingsDialog::store() {
 }
 
 }  // namespace diary::reminders
+
+#include "moc_qt_reminder_settings.cpp"

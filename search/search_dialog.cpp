@@ -173,3 +173,5 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_search_dialog.cpp"

@@ -122,3 +122,5 @@ void DiaryStore::tellOutside(const std::vector<store::RecordFile>& changed) {
 }
 
 }  // namespace diary
+
+#include "moc_diary_store.cpp"

@@ -109,3 +109,5 @@ void BackgroundWrites::end() {
 }
 
 }  // namespace diary
+
+#include "moc_qt_background_writes.cpp"

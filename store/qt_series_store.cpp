@@ -296,3 +296,5 @@ store::Changes SeriesStore::deleteOccurrence(const Occurrence& o, series::Scope 
 }
 
 }  // namespace diary
+
+#include "moc_qt_series_store.cpp"

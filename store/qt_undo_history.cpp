@@ -109,3 +109,5 @@ std::optional<QString> UndoHistory::take(StepDirection direction) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_undo_history.cpp"

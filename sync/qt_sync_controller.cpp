@@ -31,7 +31,9 @@ SyncController::SyncController(WeekWindow& weekly, AppContext& context)
     : QObject(&weekly), weekly_(weekly), context_(context) {
     setObjectName(QStringLiteral("SyncController"));
     placeStatus();
-    connect(&weekly, &WeekWindow::controlsRebuilt, this, &SyncController::placeStatus);
+    // By the signal's name: the sync module then links none of the weekly window's code,
+    // which a Windows DLL would otherwise carry a copy of.
+    connect(&weekly, SIGNAL(controlsRebuilt()), this, SLOT(placeStatus()));
     interval_.setTimerType(Qt::VeryCoarseTimer);
     connect(&interval_, &QTimer::timeout, this, &SyncController::syncNow);
     debounce_.setSingleShot(true);

@@ -47,11 +47,14 @@ class SyncController : public QObject {
     void finished(const SyncRun& run);
     void runFileWork(const std::function<void()>& work);
     void showStatus(const QString& text, const QString& detail = {});
+
+  private slots:
     // Puts the status at the status bar's left end, beside the time hint, with what it
     // showed: at the start, and again when the window's controls were made anew (another
     // display scale).
     void placeStatus();
 
+  private:
     WeekWindow& weekly_;
     AppContext& context_;
     QPointer<QLabel> status_;

@@ -43,3 +43,5 @@ void DragOutline::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_drag_outline.cpp"

@@ -180,3 +180,5 @@ bool WeekEntryArea::event(QEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_week_entry_area.cpp"

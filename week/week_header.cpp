@@ -361,3 +361,5 @@ void WeekHeader::setNationalHolidaysShown(bool shown) {
 }
 
 }  // namespace diary
+
+#include "moc_week_header.cpp"

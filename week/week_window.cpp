@@ -463,3 +463,5 @@ void WeekWindow::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace diary
+
+#include "moc_week_window.cpp"

@@ -71,3 +71,5 @@ void WholeTextLabel::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace diary
+
+#include "moc_qt_whole_text_label.cpp"

@@ -11,6 +11,7 @@
 #include "base/diary_error.h"
 #include "memo/month_fill.h"
 #include "memo/month_window.h"
+#include "widgets/qt_accessible_items.h"
 
 namespace diary {
 namespace {
@@ -80,7 +81,7 @@ class GridCell final : public QAccessibleInterface, public QAccessibleTableCellI
 };
 
 // The table of the days of the month shown, a child of the month window's client area.
-class GridTable final : public QAccessibleInterface, public QAccessibleTableInterface {
+class GridTable final : public QAccessibleInterface, public UnselectableTable {
   public:
     GridTable(QAccessibleWidget& client, MonthWindow* month) : client_(client), month_(month) {
         for (int d = 1; d <= memo::kDayRows; ++d) {
@@ -147,29 +148,12 @@ class GridTable final : public QAccessibleInterface, public QAccessibleTableInte
                                                 : nullptr;
     }
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override {
         if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
         return cell(column * kRows + row + 1);
     }
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override { return kColumns; }
     int rowCount() const override { return kRows; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
   private:
     QAccessibleWidget& client_;

@@ -13,16 +13,15 @@
 namespace diary {
 namespace {
 
-class AccessibleSmallCalendar : public AccessibleItemsArea {
+class AccessibleSmallCalendar : public AccessibleItemsTable {
   public:
     // `monthsAfter`: -1 for the calendar of the month before the one shown, 1 for after.
+    // Its columns are the weekdays, Monday first; its rows the weeks.
     AccessibleSmallCalendar(CanvasView* view, MonthWindow* month, int monthsAfter)
-        : AccessibleItemsArea(view, QAccessible::Table, QString(), QAccessible::Cell),
-          month_(month),
-          monthsAfter_(monthsAfter) {}
+        : AccessibleItemsTable(view, QString(), 7), month_(month), monthsAfter_(monthsAfter) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !month_) return AccessibleItemsArea::text(t);
+        if (t != QAccessible::Name || !month_) return AccessibleItemsTable::text(t);
         const Date first = shownFirst();
         return QStringLiteral("%1年%2月").arg(yearOf(first)).arg(monthOf(first));
     }
@@ -45,9 +44,10 @@ class AccessibleSmallCalendar : public AccessibleItemsArea {
             QString name = QString::fromStdString(monthDayWeekdayText(addDays(first, day - 1)));
             if (const QString holiday = month_->holidayName(monthsAfter_, day); !holiday.isEmpty())
                 name += QLatin1Char(' ') + holiday;
-            items.push_back(
-                {name, QRect(view->toWidget(x, top), view->toWidget(x + 3 * cell, top + step))
-                           .normalized()});
+            items.push_back({name,
+                             QRect(view->toWidget(x, top), view->toWidget(x + 3 * cell, top + step))
+                                 .normalized(),
+                             false, at / 7, at % 7});
         }
         return items;
     }

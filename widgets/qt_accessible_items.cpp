@@ -1,12 +1,14 @@
 #include "widgets/qt_accessible_items.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace diary {
 namespace {
 
-// A leaf item: fixed when it is made, with no object of its own.
-class ItemInterface : public QAccessibleInterface {
+// A leaf item: fixed when it is made, with no object of its own; a cell of its area's table
+// when it has a row.
+class ItemInterface : public QAccessibleInterface, public QAccessibleTableCellInterface {
   public:
     ItemInterface(QAccessibleWidget& area, AccessibleItem item, QAccessible::Role role)
         : area_(area), item_(std::move(item)), role_(role) {}
@@ -34,6 +36,20 @@ class ItemInterface : public QAccessibleInterface {
         s.focused = item_.focused;
         return s;
     }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TableCellInterface && item_.row >= 0
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return item_.column; }
+    int rowIndex() const override { return item_.row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return &area_; }
 
   private:
     QAccessibleWidget& area_;
@@ -100,6 +116,30 @@ void AccessibleItemsArea::dropItems() const {
     for (QAccessibleInterface* i : items_)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
     items_.clear();
+}
+
+AccessibleItemsTable::AccessibleItemsTable(QWidget* widget, const QString& name, int columns)
+    : AccessibleItemsArea(widget, QAccessible::Table, name, QAccessible::Cell), columns_(columns) {}
+
+void* AccessibleItemsTable::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return AccessibleItemsArea::interface_cast(t);
+}
+
+QAccessibleInterface* AccessibleItemsTable::cellAt(int row, int column) const {
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        const AccessibleItem& item = madeItems()[static_cast<std::size_t>(i)];
+        if (item.row == row && item.column == column) return child(i);
+    }
+    return nullptr;
+}
+
+int AccessibleItemsTable::rowCount() const {
+    childCount();
+    int rows = 0;
+    for (const AccessibleItem& item : madeItems()) rows = std::max(rows, item.row + 1);
+    return rows;
 }
 
 }  // namespace diary

@@ -77,6 +77,17 @@ TEST(MonthAccessibility, TheDayGridIsATableOfTheDaysNamedByTheirRows) {
     ASSERT_FALSE(june.isEmpty());
     EXPECT_EQ(namesOfRole(june, "table cell").value(2), QStringLiteral("6月3日(日) 市民の日"));
     EXPECT_EQ(namesOfRole(june, "table cell").value(3), QStringLiteral("6月4日(月)"));
+    // Read as tables: the weekdays from Monday across, the weeks down. April 2012 begins on
+    // a Sunday and takes six rows.
+    const QJsonObject aprilTable = april.value("table").toObject();
+    EXPECT_EQ(aprilTable.value("columns").toInt(), 7);
+    EXPECT_EQ(aprilTable.value("rows").toInt(), 6);
+    const QJsonArray aprilRows = aprilTable.value("cells").toArray();
+    ASSERT_EQ(aprilRows.size(), 6);
+    EXPECT_TRUE(aprilRows[0].toArray()[0].isNull()) << "no Monday before the 1st";
+    EXPECT_EQ(aprilRows[0].toArray()[6].toString(), QStringLiteral("4月1日(日)"));
+    EXPECT_EQ(aprilRows[1].toArray()[0].toString(), QStringLiteral("4月2日(月)"));
+    EXPECT_EQ(aprilRows[5].toArray()[0].toString(), QStringLiteral("4月30日(月) 休日"));
     const QJsonArray sunday =
         findNode(april, "table cell", QStringLiteral("4月1日(日)")).value("rect").toArray();
     const QJsonArray monday =

@@ -47,8 +47,9 @@ class MemoryStepFiles final : public StepFiles {
 
     // A whole file written as the store writes the series' (place 0), named by `day`.
     store::Change put(Date day, const std::optional<std::string>& bytes) {
-        store::Change c{store::FileKind::Series, day, 0, std::nullopt, bytes};
+        store::Change c = wholeFile(day);
         c.before = content(c);
+        c.after = bytes;
         if (bytes) {
             files[fileOf(c).string()] = bytes;
         } else {
@@ -61,6 +62,16 @@ class MemoryStepFiles final : public StepFiles {
     std::optional<std::string> content(const store::Change& change) {
         const auto it = files.find(fileOf(change).string());
         return it == files.end() ? std::nullopt : it->second;
+    }
+    // The name of the file that put(day, ...) writes, and its content.
+    std::string wholeFileName(Date day) { return fileOf(wholeFile(day)).string(); }
+    std::optional<std::string> wholeFileContent(Date day) { return content(wholeFile(day)); }
+
+    static store::Change wholeFile(Date day) {
+        store::Change c;
+        c.file = store::FileKind::Series;
+        c.date = day;
+        return c;
     }
 
     std::map<std::string, std::optional<std::string>> files;

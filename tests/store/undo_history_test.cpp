@@ -23,12 +23,10 @@ class UndoHistoryTest : public ::testing::Test {
         history.record(step, {files.put(dayOf(name), after)});
     }
     std::optional<std::string> file(const std::string& name) {
-        return files.content({store::FileKind::Series, dayOf(name)});
+        return files.wholeFileContent(dayOf(name));
     }
     // The name the memory holds the file by.
-    std::string key(const std::string& name) {
-        return files.fileOf({store::FileKind::Series, dayOf(name)}).string();
-    }
+    std::string key(const std::string& name) { return files.wholeFileName(dayOf(name)); }
     // Each name a day of its own.
     Date dayOf(const std::string& name) {
         const auto it = days.try_emplace(name, addDays(kMonday, static_cast<int>(days.size())));

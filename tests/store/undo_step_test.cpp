@@ -79,11 +79,16 @@ TEST_F(UndoStepOnDisk, AFileChangedMeanwhileRefusesTheWholeStep) {
 // A write that fails half way through a step: what the step wrote before it is put back.
 TEST(UndoStep, AFailedWritePutsBackWhatTheStepHadWrittenAlready) {
     testing::MemoryStepFiles files;
-    files.files[files.fileOf({store::FileKind::Series, kMonday}).string()] = "a0";
+    files.files[files.wholeFileName(kMonday)] = "a0";
     const store::Change a = files.put(kMonday, "a1");
     const store::Change b = files.put(addDays(kMonday, 1), "b1");
-    store::Change added{store::FileKind::Week, kMonday, 2, std::nullopt, rawRecord(2), 2};
-    added.digestAfter = store::digestOf(rawRecord(1) + rawRecord(2));
+    const store::Change added{store::FileKind::Week,
+                              kMonday,
+                              2,
+                              std::nullopt,
+                              rawRecord(2),
+                              2,
+                              store::digestOf(rawRecord(1) + rawRecord(2))};
     files.files[files.fileOf(added).string()] = rawRecord(1) + rawRecord(2);
     const auto start = files.files;
     // Taken back from the last: the week's record, then b, then a.

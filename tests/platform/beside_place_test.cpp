@@ -14,25 +14,25 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 420;
 constexpr int kGap = 8;
 
-struct Case {
+struct PlaceCase {
     const char* name;
     PixelRect window;
     PixelRect screen;
     PixelPoint expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const PlaceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class BesidePlace : public ::testing::TestWithParam<Case> {};
+class BesidePlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(BesidePlace, StandsBesideTheWindowOnTheScreen) {
-    const Case& c = GetParam();
+    const PlaceCase& c = GetParam();
     EXPECT_EQ(besidePlace(c.window, kWidth, kHeight, c.screen, kGap), c.expected);
 }
 
-const Case kCases[] = {
+const PlaceCase kCases[] = {
     {"RoomOnTheRight_RightOfIt", {100, 50, 520, 380}, kScreen, {628, 50}},
     {"RightJustFits", {100, 50, 1172, 380}, kScreen, {1280, 50}},
     {"RightOnePixelShort_LeftOfIt", {700, 50, 573, 380}, kScreen, {52, 50}},

@@ -63,9 +63,12 @@ build_project() {
         options=()
         [ -f "$ROOT/build/CMakeCache.txt" ] || options=(-DBUILD_TESTING=OFF -DRUKANOTE_BENCH=OFF)
     fi
-    # ccache, when installed, keeps compiled objects across clean builds and worktrees.
+    # ccache, when installed, keeps compiled objects across clean builds and worktrees. It
+    # takes a file compiled with diary_ui's precompiled header only when told that no time
+    # macro is used and that the header is the one named on the command line (the launcher
+    # tells it, so that every build of the folder does).
     if command -v ccache >/dev/null 2>&1; then
-        options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
         export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
     fi
     # Ninja for a new build folder (its job pools keep links from starving the compiles); a

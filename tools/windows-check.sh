@@ -182,11 +182,21 @@ files = {e["file"] for e in entries
          and "_autogen" not in e["file"]}
 print("\n".join(sorted(files)))
 EOF
+    # Over a precompiled header of the Qt headers most of the files include, made with the
+    # same flags (a fifth of the time), and removed after (150 MB).
+    mkdir -p "$BUILD/qt-pch"
+    cp "$ROOT/cmake/qt_precompiled.h" "$BUILD/qt-pch/"
     echo "Compiling $(wc -l <"$BUILD/qt-files.txt") files of the Qt part for Windows (syntax only)"
-    if ! xargs -P "$JOBS" -I{} x86_64-w64-mingw32-g++-posix "${flags[@]}" {} <"$BUILD/qt-files.txt"; then
+    if ! x86_64-w64-mingw32-g++-posix "${flags[@]:1}" -x c++-header \
+        "$BUILD/qt-pch/qt_precompiled.h" -o "$BUILD/qt-pch/qt_precompiled.h.gch"; then
+        echo "The Qt headers that the Qt part's files share do not compile for Windows (above)" >&2
+        status=1
+    elif ! xargs -P "$JOBS" -I{} x86_64-w64-mingw32-g++-posix "${flags[@]}" \
+        -include "$BUILD/qt-pch/qt_precompiled.h" -Winvalid-pch {} <"$BUILD/qt-files.txt"; then
         echo "The Qt part does not compile for Windows (see above)" >&2
         status=1
     fi
+    rm -rf "$BUILD/qt-pch"
 else
     echo "note: the Qt part's Windows syntax check needs the Linux build in build/ first"
 fi

@@ -7,7 +7,10 @@
 namespace diary {
 
 QRect labelInk(const QLabel& label) {
-    const QString text = label.text();
+    return labelInk(label, label.text());
+}
+
+QRect labelInk(const QLabel& label, const QString& text) {
     if (text.isEmpty()) return {};
     const QFontMetricsF metrics(label.font());
     const QRectF box = label.geometry();

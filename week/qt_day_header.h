@@ -15,6 +15,8 @@ namespace diary {
 // The box of the ink of a one-line label's text where QLabel draws it: centred in the
 // label and cut at its edges. Empty for a label without text.
 QRect labelInk(const QLabel& label);
+// The same for `text` in the label's font and place, whatever the label shows.
+QRect labelInk(const QLabel& label, const QString& text);
 
 // The box of the ink of `text` drawn in `font` with its top-left corner at `topLeft`.
 QRect printedInk(const QFont& font, const QString& text, QPointF topLeft);

@@ -110,7 +110,7 @@ DrawList endBoxOps(double columnX, double startY, double endY) {
     return {boxOp(columnX, startY, columnX + kBlockWidth, endY, kBlack, kLightGrey)};
 }
 
-DrawList headerFrameOps() {
+DrawList headerFrameOps(const WeekdayNamePlaces& names) {
     DrawList ops;
     ops.push_back(filledBoxOp(95, 580, 7130, 5320, kWhite, 3));
     ops.push_back(boxOp(95, 580, 7130, 5320, kBlack, kWhite, 3));
@@ -118,8 +118,8 @@ DrawList headerFrameOps() {
     for (int x = 1120; x <= 6120; x += 1000) ops.push_back(lineOp(x, 580, x, 1120));
     for (int i = 0; i < 7; ++i) {
         const std::optional<Rgb> color = i == 6 ? std::optional<Rgb>(kBrightRed) : std::nullopt;
-        ops.push_back(
-            textOp(440 + 1000 * i, 940, 0, kWeekdayNames[static_cast<std::size_t>(i)], color));
+        const auto at = static_cast<std::size_t>(i);
+        ops.push_back(textOp(names.left[at], names.top, 0, kWeekdayNames[at], color));
     }
     return ops;
 }

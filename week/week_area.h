@@ -86,12 +86,19 @@ DrawList endBoxOps(double columnX, double startY, double endY);
 inline constexpr std::array<const char*, 7> kWeekdayNames = {"MON", "TUE", "WED", "THU",
                                                              "FRI", "SAT", "SUN"};
 
+// Where the weekday names of the window's header stand, in twips of its surface: the left
+// edge of each name (Monday first) and their common top. The designed places are 1000
+// twips apart from x = 440, with their tops at y = 940.
+struct WeekdayNamePlaces {
+    std::array<double, 7> left{440, 1440, 2440, 3440, 4440, 5440, 6440};
+    double top = 940;
+};
+
 // The window's header frame in twips of its surface: a white box with a 3-pixel black
 // outline from (95, 580) to (7130, 5320), the day header's lower edge at y = 1095 and
-// the six borders between its cells, then the weekday names with their tops at y = 940,
-// 1000 twips apart from x = 440: MON .. SAT in the surface's own text colour, SUN bright
-// red. The names keep the surface's font.
-DrawList headerFrameOps();
+// the six borders between its cells, then the weekday names at `names`: MON .. SAT in the
+// surface's own text colour, SUN bright red. The names keep the surface's font.
+DrawList headerFrameOps(const WeekdayNamePlaces& names = {});
 
 // The number printed for hour row r (0 = 8:00 .. 12 = 20:00): 8 .. 12, then 1 .. 8.
 int printedHour(int row);

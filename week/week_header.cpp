@@ -1,5 +1,6 @@
 #include "week/week_header.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRegion>
 #include <algorithm>
@@ -56,16 +57,39 @@ QRect shukuRoom(int d) {
     return twipsRect(left + 30, kShukuTop, right - left - 60, kShukuHeight);
 }
 
-constexpr double kShukuPoints = 6;
-constexpr double kRokuyouPoints = 6;
-// The smallest a header text is made to fit: below it the type is no longer legible.
-constexpr double kSmallestHeaderPoints = 4;
+// The holiday names and the 六曜 are as large as the hour numbers, the smallest text of the
+// window; the weekday names are never made smaller than that.
+constexpr double kHeaderTextPoints = 6;
+constexpr double kShukuPoints = kHeaderTextPoints;
+constexpr double kRokuyouPoints = kHeaderTextPoints;
+
+// What stays clear between two texts of a day cell, in pixels: one logical pixel and the
+// one that a text's smoothed edge may reach beyond its outline.
+int clearance() {
+    return std::max(1, twipsToPixels(15)) + 1;
+}
+
+QFont headerTextFont(double points) {
+    return faceFont(kPGothic, points);
+}
+
+// The height of the hour numbers' ink: no header text is made smaller than that.
+int smallestHolidayInk() {
+    return printedInk(headerTextFont(kHeaderTextPoints), QStringLiteral("0123456789"), {}).height();
+}
 
 // The inside of day cell d of the header in pixels, left and right, clear of the frame
 // (3 pixels wide) and the one-pixel separators by one pixel more.
 std::pair<int, int> cellInside(int d) {
     const int left = d == 1 ? twipsToPixels(95) + 3 : twipsToPixels(1120 + 1000 * (d - 2)) + 2;
     const int right = d == 7 ? twipsToPixels(7130) - 3 : twipsToPixels(1120 + 1000 * (d - 1)) - 2;
+    return {left, right};
+}
+
+// The same in twips, clear of the lines.
+std::pair<double, double> cellInsideTwips(int d) {
+    const double left = d == 1 ? 95 + 45 : 1120 + 1000 * (d - 2) + 15;
+    const double right = d == 7 ? 7130 - 45 : 1120 + 1000 * (d - 1);
     return {left, right};
 }
 
@@ -112,7 +136,7 @@ WeekHeader::WeekHeader(Choices choices, int toolbarBottom, QWidget* surface)
         shuku->setObjectName(arrayName("Shuku", d));
         shuku->setGeometry(shukuHome(d));
         shuku->setAlignment(Qt::AlignCenter);
-        shuku->setFont(faceFont(kPGothic, 6));
+        shuku->setFont(headerTextFont(kShukuPoints));
         setTextColor(shuku, Qt::black);  // on the header's paper white
         // No background of its own over the white header box: the weekday names' tops
         // reach under the label's lower edge and stay in sight.
@@ -120,7 +144,7 @@ WeekHeader::WeekHeader(Choices choices, int toolbarBottom, QWidget* surface)
 
         auto* rokuyou = new QLabel(this);
         rokuyou->setObjectName(arrayName("Rokuyou", d));
-        rokuyou->setFont(faceFont(kPGothic, kRokuyouPoints));
+        rokuyou->setFont(headerTextFont(kRokuyouPoints));
         setTextColor(rokuyou, Qt::black);  // on the header's paper white
         rokuyou->hide();
         rokuyo_[i] = rokuyou;
@@ -168,43 +192,61 @@ Date WeekHeader::day(int d) const {
 }
 
 void WeekHeader::drawFrame(Canvas& form) {
-    // The stand-in face stands taller than the face the header was laid out for: the
-    // weekday names are made smaller just enough that their base row stays a pixel above
-    // the header's lower rule (their capitals have no descenders), in logical pixels, so
-    // at any density.
-    constexpr double kNamesTop = 940;
-    constexpr double kBaseAtMost = 1095 - 15;
-    // The size is the largest that fits, in quarter points down from the form's. Each size
-    // tried makes a font of its own (a font-configuration match at start-up), so the search
-    // starts where the ascent, which grows with the size, points and then steps to the
-    // neighbours only.
+    // Each day cell holds three bands one pixel clear of one another: the day number at its
+    // designed place, under it the holiday name, and at the bottom the weekday name, whose
+    // ink stays clear of the header's lower rule (the names' capitals have no descenders).
+    // The weekday names take the largest size, in quarter points down from the form's, that
+    // leaves the holiday band the height of a holiday name, but never less than the hour
+    // numbers' size; they stand centred in their cells.
+    // The base two pixels above the rule: one stays clear, one takes the round letters'
+    // overshoot below the base and the smoothing of their edges.
+    constexpr double kBaseTw = 1095 - 30;
+    const double pixelsPerTwip = 1 / pixelsToTwips(1);
+    const double base = kBaseTw * pixelsPerTwip;
+    int numbersBottom = 0;
+    for (int d = 1; d <= 7; ++d) {
+        numbersBottom = std::max(numbersBottom,
+                                 labelInk(*numbers_[at(d)], QStringLiteral("0123456789")).bottom());
+    }
+    const int namesInkTop = numbersBottom + 1 + clearance() + smallestHolidayInk() + clearance();
+
+    const QString allNames = QStringLiteral("MONTUEWEDTHUFRISATSUN");
     const QFont formFont = form.font();
     QFont names = formFont;
+    // The size is the largest that fits, in quarter points down from the form's. Each size
+    // tried makes a font of its own (a font-configuration match at start-up), so the search
+    // starts where the capitals' height, which grows with the size, points and then steps to
+    // the neighbours only.
     const auto fits = [&](double points) {
         names.setPointSizeF(points);
-        form.setFont(names);
-        return kNamesTop + form.textAscent() <= kBaseAtMost;
+        return base + QFontMetricsF(names).tightBoundingRect(allNames).top() >= namesInkTop;
     };
     constexpr double kStep = 0.25;
-    constexpr double kSmallest = 5;
+    const double smallest = headerTextFont(kHeaderTextPoints).pointSizeF();
     const double full = formFont.pointSizeF();
     double size = full;
     if (!fits(full)) {
-        const double estimate = full * (kBaseAtMost - kNamesTop) / form.textAscent();
-        size = full - std::max(1.0, std::ceil((full - estimate) / kStep)) * kStep;
-        size = std::max(size, kSmallest);
-        if (fits(size)) {
-            while (size + kStep < full && fits(size + kStep)) size += kStep;
-        } else {
-            while (size - kStep >= kSmallest && !fits(size - kStep)) size -= kStep;
-            size = std::max(kSmallest, size - kStep);
-        }
+        const double capitals = -QFontMetricsF(names).tightBoundingRect(allNames).top();
+        const double estimate = full * (base - namesInkTop) / capitals;
+        size = std::max(smallest, full - std::ceil((full - estimate) / kStep) * kStep);
+        while (size + kStep < full && fits(size + kStep)) size += kStep;
+        while (size - kStep >= smallest && !fits(size)) size -= kStep;
         names.setPointSizeF(size);
-        form.setFont(names);
     }
+    form.setFont(names);
     weekdayFont_ = names;
+    const QFontMetricsF metrics(names);
+    week::WeekdayNamePlaces places;
+    places.top = kBaseTw - form.textAscent();
+    for (int d = 1; d <= 7; ++d) {
+        const auto [left, right] = cellInsideTwips(d);
+        const QString name = QString::fromLatin1(week::kWeekdayNames[at(d) - 1]);
+        places.left[at(d) - 1] = (left + right) / 2 - form.textWidth(name) / 2;
+        weekdayInkTop_[at(d)] =
+            static_cast<int>(std::floor(base + metrics.tightBoundingRect(name).top()));
+    }
     form.setForeColor(Qt::black);  // the weekday names, on the header's paper white
-    paintOps(form, week::headerFrameOps());
+    paintOps(form, week::headerFrameOps(places));
     form.setFont(formFont);
     form.setForeColor(Qt::black);
 }
@@ -270,19 +312,22 @@ void WeekHeader::markShownHolidays() {
 
 void WeekHeader::placeHolidayName(int d, const QString& name) {
     QLabel& shuku = *holidays_[at(d)];
-    // Its ink stays below the day number's and above the weekday name's.
-    const int top = labelInk(*numbers_[at(d)]).bottom() + 1;
+    // Its ink clear of the day number's above and the weekday name's below; made smaller
+    // only when that band is too low for it, and never to less than the hour numbers'.
+    const int top =
+        labelInk(*numbers_[at(d)], QStringLiteral("0123456789")).bottom() + 1 + clearance();
     const int bottom =
-        weekdayFont_
-            ? printedInk(*weekdayFont_, QString::fromLatin1(week::kWeekdayNames[at(d) - 1]),
-                         QPointF(twipsToPixels(440 + 1000 * (d - 1)), twipsToPixels(940)))
-                      .top() -
-                  1
-            : shukuHome(d).bottom();
+        weekdayFont_ ? weekdayInkTop_[at(d)] - 1 - clearance() : shukuHome(d).bottom();
     for (double points = kShukuPoints;; points -= 0.25) {
-        shuku.setFont(faceFont(kPGothic, points));
+        shuku.setFont(headerTextFont(points));
         showHolidayName(&shuku, name, shukuHome(d), shukuRoom(d));
-        if (keepInkBetween(shuku, top, bottom) || points <= kSmallestHeaderPoints) return;
+        // As tall as its line, so that no ink is cut at the label's edges.
+        const int line = QFontMetrics(shuku.font()).height();
+        if (shuku.height() < line)
+            shuku.setGeometry(shuku.x(), shuku.y() - (line - shuku.height()) / 2, shuku.width(),
+                              line);
+        if (keepInkBetween(shuku, top, bottom)) return;
+        if (labelInk(shuku).height() <= smallestHolidayInk()) return;
     }
 }
 
@@ -321,24 +366,16 @@ void WeekHeader::placeRokuyou(int d) {
     label.setText(QString::fromStdString(name));
     label.setToolTip(tip);
     // In the cell's upper left corner, its ink's top level with the day number's; in the
-    // right corner when the number leaves too little room on its left; made smaller only
-    // when neither side has room enough.
+    // right corner when the number leaves too little room on its left.
     const QRect number = labelInk(*numbers_[at(d)]);
     const auto [inLeft, inRight] = cellInside(d);
     const int leftRoom = number.left() - 2 - inLeft;
     const int rightRoom = inRight - (number.right() + 2);
-    for (double points = kRokuyouPoints;; points -= 0.25) {
-        label.setFont(faceFont(kPGothic, points));
-        label.adjustSize();
-        const QRect ink = labelInk(label).translated(-label.x(), -label.y());
-        const bool left =
-            ink.width() <= leftRoom || (ink.width() > rightRoom && leftRoom >= rightRoom);
-        if (ink.width() <= std::max(leftRoom, rightRoom) || points <= kSmallestHeaderPoints) {
-            label.move(left ? inLeft - ink.left() : inRight - ink.right(),
-                       number.top() - ink.top());
-            break;
-        }
-    }
+    label.setFont(headerTextFont(kRokuyouPoints));
+    label.adjustSize();
+    const QRect ink = labelInk(label).translated(-label.x(), -label.y());
+    const bool left = ink.width() <= leftRoom || leftRoom >= rightRoom;
+    label.move(left ? inLeft - ink.left() : inRight - ink.right(), number.top() - ink.top());
     label.show();
 }
 

@@ -88,8 +88,10 @@ class WeekHeader final : public QWidget {
     // The Monday of the week shown; none before the first.
     std::optional<Date> monday_;
     std::vector<storage::HolidayRecord> shownHolidays_;
-    // The weekday names' font as drawFrame drew them; unset before it.
+    // The weekday names' font as drawFrame drew them, and the top of each name's ink
+    // (pixels, 1 = Monday); unset before it.
     std::optional<QFont> weekdayFont_;
+    std::array<int, 8> weekdayInkTop_{};
 
     QLabel* year_ = nullptr;
     QLabel* month_ = nullptr;

@@ -10,6 +10,7 @@
 #include "drawing/qt_canvas.h"
 #include "holidays/qt_national_holiday_setting.h"
 #include "support_qt/week_world.h"
+#include "week/week_header.h"
 
 namespace diary {
 namespace {
@@ -32,11 +33,17 @@ struct DayInk {
     QRect number, holiday, rokuyou, weekday;
 };
 
-// The header cell of day d (1 = Monday) in the form's pixels, inside its lines.
+// The header cell of day d (1 = Monday) in the form's pixels, inside its lines (the frame
+// 3 pixels wide at 100 %, the borders 1, both as wide as the scale makes them).
 QRect cellOf(int d) {
-    const int left = d == 1 ? twipsToPixels(95) + 3 : twipsToPixels(1120 + 1000 * (d - 2)) + 2;
-    const int right = d == 7 ? twipsToPixels(7130) - 3 : twipsToPixels(1120 + 1000 * (d - 1)) - 2;
-    return QRect(QPoint(left, twipsToPixels(580) + 3), QPoint(right, twipsToPixels(1095) - 2));
+    const int frame = twipsToPixels(45);
+    const int line = twipsToPixels(30);
+    const int left =
+        d == 1 ? twipsToPixels(95) + frame : twipsToPixels(1120 + 1000 * (d - 2)) + line;
+    const int right =
+        d == 7 ? twipsToPixels(7130) - frame : twipsToPixels(1120 + 1000 * (d - 1)) - line;
+    return QRect(QPoint(left, twipsToPixels(580) + frame),
+                 QPoint(right, twipsToPixels(1095) - line));
 }
 
 // The ink of each text of day d: a label's is what changes when its text is taken away;
@@ -79,8 +86,31 @@ std::string boxText(const QRect& r) {
            std::to_string(r.right()) + "," + std::to_string(r.bottom());
 }
 
-// Weeks with the longest national holiday names, on every weekday between them.
-TEST(WeeklyHeaderTexts, NoTextCoversAnother) {
+// The height of the ink of what is drawn on `strip` (its numbers).
+int stripInkHeight(const CanvasView& strip) {
+    const QImage image = const_cast<CanvasView&>(strip).grab().toImage();
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // Every number has the same height; the strip's first is enough.
+    int firstBottom = top;
+    while (firstBottom + 1 <= bottom) {
+        bool ink = false;
+        for (int x = 0; x < image.width(); ++x) ink |= qGray(image.pixel(x, firstBottom + 1)) < 128;
+        if (!ink) break;
+        ++firstBottom;
+    }
+    return firstBottom - top + 1;
+}
+
+// Weeks with the longest national holiday names, and 元日 on a Friday, on every weekday
+// between them, at 100 % and 200 %: no text of a day touches another (a pixel stays clear
+// between any two), and each is at least as high as the hour numbers.
+TEST(WeeklyHeaderTexts, NoTextTouchesAnother) {
     WeekWorld w(2019, 4, 30);
     keepNationalHolidaysShown(&w.world.userSettings, true);
     w.start();
@@ -92,34 +122,47 @@ TEST(WeeklyHeaderTexts, NoTextCoversAnother) {
         ymd(2026, 2, 9),    // 建国記念の日
         ymd(1993, 6, 7),    // 結婚の儀
         ymd(2026, 11, 2),   // 文化の日
+        ymd(2026, 12, 28),  // 元日 on Friday
     };
-    int holidays = 0;
-    for (const Date monday : mondays) {
-        w.form->ShowWeek(monday, w.form->holidayList());
-        for (int d = 1; d <= 7; ++d) {
-            const DayInk ink = inkOf(*w.form, d);
-            const std::string where = shortDateText(addDays(monday, d - 1));
-            ASSERT_FALSE(ink.number.isEmpty()) << where;
-            ASSERT_FALSE(ink.rokuyou.isEmpty()) << where;
-            ASSERT_FALSE(ink.weekday.isEmpty()) << where;
-            if (!w.form->header()->holidayName(d)->text().isEmpty()) {
-                ++holidays;
-                ASSERT_FALSE(ink.holiday.isEmpty()) << where;
-            }
-            const std::pair<const char*, QRect> boxes[] = {{"number", ink.number},
-                                                           {"holiday", ink.holiday},
-                                                           {"rokuyou", ink.rokuyou},
-                                                           {"weekday", ink.weekday}};
-            for (std::size_t i = 0; i < std::size(boxes); ++i) {
-                for (std::size_t j = i + 1; j < std::size(boxes); ++j) {
-                    EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
-                        << where << ": " << boxes[i].first << " " << boxText(boxes[i].second)
-                        << " covers " << boxes[j].first << " " << boxText(boxes[j].second);
+    for (const int percent : {100, 200}) {
+        SCOPED_TRACE(percent);
+        w.form->setDisplayScale(percent);
+        WeekHeader& header = *w.form->header();
+        const CanvasView& strip = *w.form->entryArea()->hourStrip(2);
+        const int hourInk = stripInkHeight(strip);
+        int holidays = 0;
+        for (const Date monday : mondays) {
+            w.form->ShowWeek(monday, w.form->holidayList());
+            for (int d = 1; d <= 7; ++d) {
+                const DayInk ink = inkOf(*w.form, d);
+                const std::string where = shortDateText(addDays(monday, d - 1));
+                ASSERT_FALSE(ink.number.isEmpty()) << where;
+                ASSERT_FALSE(ink.rokuyou.isEmpty()) << where;
+                ASSERT_FALSE(ink.weekday.isEmpty()) << where;
+                EXPECT_GE(ink.weekday.height(), hourInk) << where << ": the weekday name";
+                EXPECT_GE(ink.rokuyou.height(), hourInk) << where << ": the 六曜";
+                if (!header.holidayName(d)->text().isEmpty()) {
+                    ++holidays;
+                    ASSERT_FALSE(ink.holiday.isEmpty()) << where;
+                    EXPECT_GE(ink.holiday.height(), hourInk) << where << ": the holiday name";
+                }
+                const std::pair<const char*, QRect> boxes[] = {{"number", ink.number},
+                                                               {"holiday", ink.holiday},
+                                                               {"rokuyou", ink.rokuyou},
+                                                               {"weekday", ink.weekday}};
+                for (std::size_t i = 0; i < std::size(boxes); ++i) {
+                    for (std::size_t j = i + 1; j < std::size(boxes); ++j) {
+                        if (boxes[i].second.isEmpty() || boxes[j].second.isEmpty()) continue;
+                        EXPECT_FALSE(
+                            boxes[i].second.adjusted(-1, -1, 1, 1).intersects(boxes[j].second))
+                            << where << ": " << boxes[i].first << " " << boxText(boxes[i].second)
+                            << " touches " << boxes[j].first << " " << boxText(boxes[j].second);
+                    }
                 }
             }
         }
+        EXPECT_EQ(holidays, 15);
     }
-    EXPECT_EQ(holidays, 14);
 }
 
 TEST(WeeklyHeaderTexts, RokuyouTooltipGivesTheOldCalendarDate) {

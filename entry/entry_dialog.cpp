@@ -171,8 +171,12 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
         repeat = makeRepeatFields(this, day, l.cancel.y + l.cancel.h + 36);
         if (occurrence_) {
             const series::Series* s = series->seriesSet().find(occurrence_->uid);
-            if (const auto choice = s ? series::choiceOfRule(s->rule, s->start) : std::nullopt)
-                repeat->show(*choice);
+            shownChoice_ = s ? series::choiceOfRule(s->rule, s->start) : std::nullopt;
+            if (shownChoice_) {
+                repeat->show(*shownChoice_);
+            } else {
+                repeat->disable();
+            }
             repeat->repeat->setToolTip(
                 QString::fromStdString(series->ruleTextOf(occurrence_->uid)));
         }
@@ -245,10 +249,16 @@ void EntryDialog::command1Click() {
                                  code,
                                  utf8(text->toPlainText())};
         if (occurrence_) {
-            const auto scope = askScope(false);
+            const bool ruleChanged = shownChoice_ && repeat->choice() != *shownChoice_;
+            const auto scope = ruleChanged ? askRuleScope() : askScope(false);
             if (!scope) return;
             wroteSeries_ = true;
-            context_.series->changeOccurrence(*occurrence_, *scope, changedEntryOf(pick_, fields));
+            const storage::ScheduleRecord record = changedEntryOf(pick_, fields);
+            if (ruleChanged) {
+                context_.series->changeRule(*occurrence_, *scope, record, repeat->choice());
+            } else {
+                context_.series->changeOccurrence(*occurrence_, *scope, record);
+            }
         } else if (repeat && repeat->choice().repeat != series::Repeat::None) {
             wroteSeries_ = true;
             context_.series->addEntrySeries(newEntryOf(pick_, fields), repeat->choice());
@@ -285,6 +295,17 @@ std::optional<series::Scope> EntryDialog::askScope(bool deleting) {
     static constexpr series::Scope kScopes[] = {
         series::Scope::ThisOnly, series::Scope::ThisAndFollowing, series::Scope::All};
     if (answer < 0 || answer > 2) return std::nullopt;
+    return kScopes[answer];
+}
+
+std::optional<series::Scope> EntryDialog::askRuleScope() {
+    // A rule is the series' own: it changes from an occurrence on, or for all of them.
+    const int answer =
+        context_.boxes.choose(this, QStringLiteral("繰り返しの予定の繰り返し方を変更します。"),
+                              {QStringLiteral("これ以降すべて"), QStringLiteral("すべて")});
+    static constexpr series::Scope kScopes[] = {series::Scope::ThisAndFollowing,
+                                                series::Scope::All};
+    if (answer < 0 || answer > 1) return std::nullopt;
     return kScopes[answer];
 }
 

@@ -48,7 +48,8 @@ class EntryDialog : public QDialog {
     QPushButton* deleteButton = nullptr;  // "削除"; none for a new span
     QPushButton* cancelButton = nullptr;  // "キャンセル"
     // With the diary's series (AppContext::series): a new entry may repeat; an occurrence
-    // of a series shows its rule, and its change or delete asks which occurrences.
+    // of a series shows its rule, which may be changed, and its change or delete asks
+    // which occurrences.
     std::optional<RepeatFields> repeat;
     // Whether what was written went through the series (its step of the history is the
     // series' own).
@@ -69,11 +70,16 @@ class EntryDialog : public QDialog {
     void command3Click();
     // 「この予定だけ」, 「これ以降すべて」 or 「すべて」 for the occurrence; none for Esc.
     std::optional<series::Scope> askScope(bool deleting);
+    // A changed rule: 「これ以降すべて」 or 「すべて」; none for Esc.
+    std::optional<series::Scope> askRuleScope();
 
     AppContext& context_;
     const PickedEntry pick_;
     FieldGuard* guard_ = nullptr;
     std::optional<SeriesStore::Occurrence> occurrence_;
+    // The rule of the occurrence's series as the repeat rows showed it; none when they
+    // cannot show it.
+    std::optional<series::RuleChoice> shownChoice_;
     bool wroteSeries_ = false;
 };
 

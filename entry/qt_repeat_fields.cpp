@@ -69,6 +69,9 @@ void RepeatFields::show(const series::RuleChoice& c) {
         end->setCurrentIndex(kCount);
         count->setValue(c.end.count);
     }
+}
+
+void RepeatFields::disable() {
     for (QWidget* w : {static_cast<QWidget*>(repeat), static_cast<QWidget*>(end),
                        static_cast<QWidget*>(until), static_cast<QWidget*>(count)})
         w->setEnabled(false);

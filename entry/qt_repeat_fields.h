@@ -23,8 +23,11 @@ struct RepeatFields {
     QSpinBox* count = nullptr;   // "RepeatCount", shown for 「回数」
 
     series::RuleChoice choice() const;
-    // Shows a series' choice, for an occurrence of it; the fields cannot be changed there.
+    // Shows a series' choice, for an occurrence of it, to be changed there.
     void show(const series::RuleChoice& choice);
+    // For a series whose rule the fields cannot show (made by another calendar): they
+    // show 「なし」 and cannot be changed.
+    void disable();
 };
 
 // The two rows at `top` twips of the dialog, for an entry on `day`.

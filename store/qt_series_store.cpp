@@ -1,5 +1,8 @@
 #include "store/qt_series_store.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/diary_error.h"
 #include "platform/clock.h"
 #include "platform/qt_modules.h"
@@ -293,6 +296,84 @@ store::Changes SeriesStore::deleteOccurrence(const Occurrence& o, series::Scope 
     const Series* s = set_.find(o.uid);
     return write(engine().deleteOccurrence(set_, o.uid, o.original, scope),
                  entryStepName(s ? s->entry.text : std::string(), EntryStep::Deleted));
+}
+
+namespace {
+
+template <typename T, typename Keep>
+std::vector<T> kept(const std::vector<T>& items, Keep keep) {
+    std::vector<T> out;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(out), keep);
+    return out;
+}
+
+bool among(const std::vector<Date>& days, Date d) {
+    return std::binary_search(days.begin(), days.end(), d);
+}
+
+}  // namespace
+
+Date SeriesStore::startOfRule(const Series& s, const std::string& rule, Date day) {
+    // The rule's days from the series' start on (libical gives the first that fits);
+    // a rule of every other week may need its second week for the phase of `day`.
+    Series probe = s;
+    probe.rule = series::ruleWithEnd(rule, {}, true);
+    probe.exdates.clear();
+    for (Date from = s.start; from <= day; from = addDays(from, 7)) {
+        probe.start = from;
+        const std::vector<Date> days = engine().occurrenceDays(probe, from, day);
+        if (among(days, day)) return days.front();
+    }
+    return day;
+}
+
+store::Changes SeriesStore::changeRule(const Occurrence& o, series::Scope scope,
+                                       const storage::ScheduleRecord& record,
+                                       const series::RuleChoice& choice) {
+    readyToChange();
+    const Series* found = set_.find(o.uid);
+    if (!found || found->deleting || found->kind != series::Kind::Entry ||
+        scope == series::Scope::ThisOnly)
+        throw DiaryError(err::InvalidArgument, "繰り返しの予定 " + o.uid);
+    const Series old = *found;
+    if (scope == series::Scope::ThisAndFollowing && o.original <= old.start)
+        scope = series::Scope::All;
+    const Date day = fromOleDate(record.date);
+    const std::string step = entryStepName(record.text, EntryStep::Changed);
+    std::optional<UndoHistory::Group> group;
+    if (history_) group.emplace(*history_, QString::fromStdString(step));
+
+    Series next;
+    next.entry = series::entryValuesOf(record);
+    if (choice.repeat != series::Repeat::None) {
+        next.rule = series::ruleText(choice, day, true);
+        next.start = day;
+        if (scope == series::Scope::All) {
+            next.uid = old.uid;
+            next.start = startOfRule(old, next.rule, day);
+            // What was deleted or changed by itself stays so where the new rule still
+            // has the occurrence; the one changed here takes the new values.
+            Series probe = next;
+            const Date last = std::max(horizon(), old.writtenThrough.value_or(day));
+            const std::vector<Date> days = engine().occurrenceDays(probe, next.start, last);
+            next.exdates = kept(old.exdates, [&](Date d) { return among(days, d); });
+            next.exceptions = kept(old.exceptions, [&](const series::Exception& e) {
+                return e.original != o.original && among(days, e.original);
+            });
+        }
+    }
+    store::Changes changes = write(engine().deleteOccurrence(set_, o.uid, o.original, scope), step);
+    store::Changes more;
+    if (choice.repeat == series::Repeat::None) {
+        // A single entry from now on: written as the entry dialog writes one.
+        more = {store_.files().addEntry(mondayOf(day), record)};
+        if (history_) history_->record(QString::fromStdString(step), more);
+    } else {
+        const Date through = std::max(horizon(), next.start);
+        more = write(engine().addSeries(set_, std::move(next), through), step);
+    }
+    changes.insert(changes.end(), more.begin(), more.end());
+    return changes;
 }
 
 }  // namespace diary

@@ -102,6 +102,17 @@ class SeriesStore : public QObject {
     store::Changes changeOccurrence(const Occurrence& occurrence, series::Scope scope,
                                     const storage::ScheduleRecord& record);
     store::Changes deleteOccurrence(const Occurrence& occurrence, series::Scope scope);
+    // A new rule (the dialog's choice for the day of `record`), with the record's values:
+    // - ThisAndFollowing: the series ends the day before the occurrence, and a series of
+    //   the new rule starts on the record's day;
+    // - All: the series (its UID kept) takes the new rule from the first day, on or after
+    //   its start, from which the rule gives the record's day; the occurrences deleted or
+    //   changed by themselves that the new rule still gives stay so;
+    // - with 「なし」 the record becomes a single entry instead of the new series.
+    // One step of the history. ThisOnly is no change of a rule (error 5).
+    store::Changes changeRule(const Occurrence& occurrence, series::Scope scope,
+                              const storage::ScheduleRecord& record,
+                              const series::RuleChoice& choice);
 
     // The series as they stand (empty before the first refresh).
     const series::SeriesSet& seriesSet() const { return set_; }
@@ -121,6 +132,8 @@ class SeriesStore : public QObject {
     void extendInBackground();
     void workEnded(WriteLog& log);
     void cancelWork();
+    // The first day, from the series' start on, from which `rule` gives `day`.
+    Date startOfRule(const series::Series& s, const std::string& rule, Date day);
     void ensureLoaded();
     // Before a change the user makes: the work in the background done, the series loaded.
     void readyToChange();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "entry/entry_world.h"
@@ -112,6 +113,23 @@ TEST(RepeatDialog, WithNoRepeatTheEntryIsASingleOneAndNoSeriesIsKept) {
     EXPECT_TRUE(w.weekOf(mondayAfter(1)).empty());
 }
 
+// Each week from the first has on its Tuesday, 9:00 to 10:00, one entry of the text
+// given for it ("" for none), byte for byte the record a single entry would be.
+template <std::size_t N>
+void expectTuesdays(const RepeatWorld& w, const char* const (&texts)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Date monday = mondayAfter(static_cast<int>(i));
+        const auto records = w.weekOf(monday);
+        if (*texts[i] == '\0') {
+            EXPECT_TRUE(records.empty()) << i;
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u) << i;
+        EXPECT_EQ(records[0].encode(), weekRecord(monday, 2, 9, 0, 10, 0, 0, texts[i]).encode())
+            << i;
+    }
+}
+
 struct ScopeCase {
     const char* name;
     bool remove;
@@ -140,7 +158,9 @@ TEST(RepeatDialog, TheQuestionOnAChangeOrDeleteReachesTheOccurrencesItNames) {
         w.world.boxes.choices = {c.answer};
         ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
             ASSERT_TRUE(f->repeat.has_value());
-            EXPECT_FALSE(f->repeat->repeat->isEnabled());
+            // The series' rule, to be changed there too.
+            EXPECT_TRUE(f->repeat->repeat->isEnabled());
+            EXPECT_EQ(f->repeat->repeat->currentText(), QStringLiteral("毎週 火曜日"));
             if (c.remove) {
                 QTest::mouseClick(f->deleteButton, Qt::LeftButton);
             } else {
@@ -151,17 +171,7 @@ TEST(RepeatDialog, TheQuestionOnAChangeOrDeleteReachesTheOccurrencesItNames) {
         ASSERT_FALSE(w.world.boxes.shown.empty());
         EXPECT_EQ(w.world.boxes.shown.back().title,
                   QStringLiteral("この予定だけ|これ以降すべて|すべて"));
-        for (int i = 0; i < 4; ++i) {
-            const auto records = w.weekOf(mondayAfter(i));
-            if (*c.texts[i] == '\0') {
-                EXPECT_TRUE(records.empty()) << i;
-                continue;
-            }
-            ASSERT_EQ(records.size(), 1u) << i;
-            EXPECT_EQ(records[0].encode(),
-                      weekRecord(mondayAfter(i), 2, 9, 0, 10, 0, 0, c.texts[i]).encode())
-                << i;
-        }
+        expectTuesdays(w, c.texts);
         const series::SeriesSet set = w.stored();
         EXPECT_EQ(set.series.size(), c.seriesLeft);
         if (c.answer == 0 && !set.series.empty()) {
@@ -209,6 +219,104 @@ TEST(RepeatDialog, AMadeOrChangedSeriesIsOneStepOfTheHistory) {
     EXPECT_EQ(filesUnder(w.home()), changed);
     ASSERT_EQ(w.service.seriesSet().series.size(), 1u);
     EXPECT_EQ(w.service.seriesSet().series[0].entry.text, "all");
+}
+
+struct RuleCase {
+    const char* name;
+    int week;         // the occurrence opened: the Tuesday of week 0 .. 3
+    int repeatSteps;  // steps down (up, when negative) from 「毎週 火曜日」
+    int count;        // 「終わり」: after so many times; 0 for 「なし」
+    int answer;       // 0 これ以降すべて, 1 すべて
+    // The text of the occurrence in weeks 0 .. 5 afterwards: "" for none.
+    const char* texts[6];
+    // The series file afterwards: each series' first day (as yyyymmdd) and rule.
+    std::vector<std::pair<const char*, const char*>> series;
+};
+
+TEST(RepeatDialog, TheChangeDialogChangesTheRuleFromAnOccurrenceOnOrForAll) {
+    const RuleCase cases[] = {
+        {"FollowingEveryOtherWeek",
+         2,
+         1,
+         0,
+         0,
+         {"meeting", "meeting", "changed", "", "changed", ""},
+         {{"20031230", "FREQ=WEEKLY;UNTIL=20040112T235959;BYDAY=TU"},
+          {"20040113", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"}}},
+        {"AllEveryOtherWeek",
+         2,
+         1,
+         0,
+         1,
+         {"changed", "", "changed", "", "changed", ""},
+         {{"20031230", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"}}},
+        // Every other week from the second Tuesday: the series starts a week later.
+        {"AllEveryOtherWeekInTheOtherWeeks",
+         1,
+         1,
+         0,
+         1,
+         {"", "changed", "", "changed", "", "changed"},
+         {{"20040106", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"}}},
+        {"FollowingThreeTimes",
+         2,
+         0,
+         3,
+         0,
+         {"meeting", "meeting", "changed", "changed", "changed", ""},
+         {{"20031230", "FREQ=WEEKLY;UNTIL=20040112T235959;BYDAY=TU"},
+          {"20040113", "FREQ=WEEKLY;COUNT=3;BYDAY=TU"}}},
+        {"AllToASingleEntry", 2, -3, 0, 1, {"", "", "changed", "", "", ""}, {}},
+        {"FollowingToASingleEntry",
+         2,
+         -3,
+         0,
+         0,
+         {"meeting", "meeting", "changed", "", "", ""},
+         {{"20031230", "FREQ=WEEKLY;UNTIL=20040112T235959;BYDAY=TU"}}},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatWorld w;
+        w.start();
+        makeWeeklyFromKeys(w, "meeting");
+        const std::string uid = w.stored().series.at(0).uid;
+        const auto before = filesUnder(w.home());
+        w.form->moveDays(7 * c.week);
+        w.world.boxes.choices = {c.answer};
+        ASSERT_TRUE(openStored(w, [&](EntryDialog* f) {
+            f->text->setPlainText(QStringLiteral("changed"));
+            QTest::keyClick(f, Qt::Key_R, Qt::AltModifier);
+            for (int i = 0; i < std::abs(c.repeatSteps); ++i)
+                QTest::keyClick(f->repeat->repeat, c.repeatSteps > 0 ? Qt::Key_Down : Qt::Key_Up);
+            if (c.count > 0) {
+                QTest::keyClick(f, Qt::Key_U, Qt::AltModifier);
+                ASSERT_EQ(QApplication::focusWidget(), f->repeat->end);
+                for (int i = 0; i < 2; ++i) QTest::keyClick(f->repeat->end, Qt::Key_Down);
+                f->repeat->count->setValue(c.count);
+            }
+            QTest::keyClick(f->text, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_FALSE(f->isVisible());
+        }));
+        ASSERT_FALSE(w.world.boxes.shown.empty());
+        EXPECT_EQ(w.world.boxes.shown.back().title, QStringLiteral("これ以降すべて|すべて"));
+        expectTuesdays(w, c.texts);
+        const series::SeriesSet set = w.stored();
+        ASSERT_EQ(set.series.size(), c.series.size());
+        for (std::size_t i = 0; i < set.series.size(); ++i) {
+            EXPECT_EQ(compactDateText(set.series[i].start), c.series[i].first) << i;
+            EXPECT_EQ(set.series[i].rule, c.series[i].second) << i;
+        }
+        // The whole series keeps its UID, so a calendar it is synced with sees it changed.
+        if (c.answer == 1 && !set.series.empty()) {
+            EXPECT_EQ(set.series[0].uid, uid);
+        }
+        EXPECT_EQ(set, w.service.seriesSet());
+        // One step of the history, which takes it all back.
+        ASSERT_EQ(w.history.stack().count(), 2);
+        EXPECT_FALSE(w.history.undo());
+        EXPECT_EQ(filesUnder(w.home()), before);
+    }
 }
 
 TEST(RepeatDialog, EscAtTheQuestionChangesNothingAndKeepsTheDialogOpen) {

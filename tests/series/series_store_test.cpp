@@ -179,6 +179,44 @@ TEST(SeriesStore, AStepTakenBackAndDoneAgainLeavesTheSeriesFileItsOwnersAlone) {
     EXPECT_FALSE(fs::exists(storage::weekFilePath(w.world.home.path(), mondayOf(kStart))));
 }
 
+TEST(SeriesStore, ANewRuleForAllKeepsWhatWasChangedOrDeletedByItselfWhereItStillFalls) {
+    struct Case {
+        const char* name;
+        series::Repeat repeat;
+        std::size_t exdates, exceptions;
+    };
+    // Tuesday 13 January deleted and 27 January changed by themselves; the rule changed
+    // from 20 January: weekly until a day keeps both days, every other week from the
+    // 20th (6, 20 January, 3 February ...) has neither.
+    const Case cases[] = {{"StillWeekly", series::Repeat::Weekly, 1, 1},
+                          {"EveryOtherWeek", series::Repeat::Biweekly, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreWorld w;
+        w.series.addEntrySeries(w.record(kStart, "meeting"), {series::Repeat::Weekly, {}});
+        w.series.deleteOccurrence(w.occurrence(makeDate(2004, 1, 13)), Scope::ThisOnly);
+        const Date changed = makeDate(2004, 1, 27);
+        w.series.changeOccurrence(w.occurrence(changed), Scope::ThisOnly, w.record(changed, "one"));
+        w.series.changeRule(w.occurrence(kThird), Scope::All, w.record(kThird, "all"),
+                            {c.repeat, {series::RepeatEnd::Kind::Until, makeDate(2004, 6, 30), 0}});
+        const series::SeriesSet set = series::loadSeries(w.world.home.path());
+        ASSERT_EQ(set.series.size(), 1u);
+        EXPECT_EQ(set.series[0].exdates.size(), c.exdates);
+        EXPECT_EQ(set.series[0].exceptions.size(), c.exceptions);
+        const auto week = [&](Date day) {
+            return storage::readWeek(storage::weekFilePath(w.world.home.path(), mondayOf(day)),
+                                     storage::IfMissing::ReadEmpty);
+        };
+        // Deleted by itself, or no occurrence of the new rule: no record either way.
+        EXPECT_TRUE(week(makeDate(2004, 1, 13)).empty());
+        const auto late = week(changed);
+        ASSERT_EQ(late.size(), c.exceptions);
+        if (!late.empty()) {
+            EXPECT_EQ(late[0].text.substr(0, 3), "one");
+        }
+    }
+}
+
 // Daily series whose occurrences five years ahead are a write of over two hundred week
 // files, which the window must not wait for.
 struct FarAhead {

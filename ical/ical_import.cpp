@@ -859,12 +859,7 @@ void applyImportedSeries(store::DiaryFiles& files, const ImportPlan& plan, Date 
     series::SeriesSet set = series::loadSeries(files.home());
     for (const series::Series& s : plan.series) {
         if (set.find(s.uid)) continue;
-        set = series::commit(
-            set, series::addSeries(set, s, std::max(through, s.start)),
-            [&](const series::RecordChange& c) { return series::applyToFiles(files, c); },
-            [&](const series::SeriesSet&, const std::string& text) {
-                files.putFile(store::FileKind::Series, {}, text);
-            });
+        set = series::commit(files, set, series::addSeries(set, s, std::max(through, s.start)));
     }
 }
 

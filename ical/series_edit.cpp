@@ -521,4 +521,12 @@ SeriesSet commit(const fs::path& home, const SeriesSet& before, const SeriesWrit
     });
 }
 
+SeriesSet commit(store::DiaryFiles& files, const SeriesSet& before, const SeriesWrite& write) {
+    return commit(
+        before, write, [&files](const RecordChange& c) { return applyToFiles(files, c); },
+        [&files](const SeriesSet&, const std::string& text) {
+            files.putFile(store::FileKind::Series, {}, text);
+        });
+}
+
 }  // namespace diary::series

@@ -56,5 +56,8 @@ SeriesSet commit(const SeriesSet& before, const SeriesWrite& write, const ApplyC
 // The same with the series file written at `home` directly.
 SeriesSet commit(const std::filesystem::path& home, const SeriesSet& before,
                  const SeriesWrite& write, const ApplyChange& apply);
+// The same through the diary's store: the records and the series file (which then tells
+// its listener, as every write of the store does).
+SeriesSet commit(store::DiaryFiles& files, const SeriesSet& before, const SeriesWrite& write);
 
 }  // namespace diary::series

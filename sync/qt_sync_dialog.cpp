@@ -16,9 +16,10 @@
 #include "base/diary_error.h"
 #include "context/qt_app_context.h"
 #include "context/qt_message_boxes.h"
-#include "platform/single_instance.h"
 #include "platform/secret_memory.h"
+#include "platform/single_instance.h"
 #include "store/diary_store.h"
+#include "store/qt_series_store.h"
 #include "sync/qt_caldav_client.h"
 #include "sync/qt_sync_account.h"
 #include "sync/qt_sync_controller.h"
@@ -255,6 +256,8 @@ void SyncSettingsDialog::accept() {
             switchCalendar(context_.store->files(), account.calendar.toString().toStdString(),
                            copyOldEntries->isChecked() ? CalendarSwitch::CopyOldEntries
                                                        : CalendarSwitch::LeaveOldEntries);
+            // The series the old calendar's left with are read again.
+            if (context_.series) context_.series->reload();
         }
         saveAccount(context_.home, account);
     } catch (const DiaryError& e) {

@@ -288,17 +288,6 @@ class Run {
         return std::nullopt;
     }
 
-    // Writes a change of the series through the diary's store, the series file too.
-    series::SeriesSet commitSeries(const series::SeriesSet& before,
-                                   const series::SeriesWrite& write) {
-        return series::commit(
-            before, write,
-            [this](const series::RecordChange& c) { return series::applyToFiles(files_, c); },
-            [this](const series::SeriesSet&, const std::string& text) {
-                files_.putFile(store::FileKind::Series, {}, text);
-            });
-    }
-
     void seriesChanged() {
         if (options_.seriesChanged) options_.seriesChanged();
     }
@@ -308,7 +297,7 @@ class Run {
     // never as an entry of its own.
     void readSeries() {
         const series::SeriesSet before = series::loadSeries(home_);
-        seriesNow_ = commitSeries(before, series::reconcile(before, home_));
+        seriesNow_ = series::commit(files_, before, series::reconcile(before, home_));
         if (seriesNow_ != before) seriesChanged();
     }
 
@@ -456,7 +445,7 @@ class Run {
                     ? series::redefineSeries(set, *op.def)
                     : series::addSeries(set, *op.def,
                                         std::max(series::horizonOf(options_.today), op.def->start));
-            set = commitSeries(set, write);
+            set = series::commit(files_, set, write);
             ++report_.written;
         }
         if (set != before) seriesChanged();
@@ -1099,9 +1088,17 @@ void switchCalendar(store::DiaryFiles& files, const std::string& calendarUrl, Ca
             }
         }
         removeRecords(files, old);
+        // The old calendar's series leave the diary with their records.
+        series::SeriesSet set = series::loadSeries(home);
+        for (const SyncedEvent& e : state.events) {
+            const series::Series* s = isSeriesEvent(e) ? set.find(e.uid) : nullptr;
+            if (!s || s->deleting) continue;
+            set = series::commit(
+                files, set, series::deleteOccurrence(set, e.uid, s->start, series::Scope::All));
+        }
     }
-    // Every record left in the diary is new to the calendar: the first sync with it pairs
-    // those it already holds and sends the others.
+    // Every record and series left in the diary is new to the calendar: the first sync with
+    // it pairs those it already holds and sends the others.
     SyncState next;
     next.calendarUrl = calendarUrl;
     saveState(home, next);

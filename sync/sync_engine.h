@@ -116,7 +116,8 @@ SyncReport synchronize(const std::filesystem::path& home, CalendarServer& server
 // synced with when it is synced with another one from now on.
 enum class CalendarSwitch {
     CopyOldEntries,   // they are sent to the new calendar like every other record
-    LeaveOldEntries,  // they are removed from the diary (the old calendar keeps them)
+    LeaveOldEntries,  // they are removed from the diary, its series too (the old calendar
+                      // keeps them)
 };
 // Makes `calendarUrl` the diary's calendar; nothing when it is the calendar already or the
 // diary was never synced. The old entries leave through the diary's store. File failures

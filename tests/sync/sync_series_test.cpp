@@ -10,6 +10,7 @@
 #include "series/repeat_rule.h"
 #include "storage/week_file.h"
 #include "sync/sync_engine_fixture.h"
+#include "sync/sync_state.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
 
@@ -230,6 +231,73 @@ TEST_F(SyncSeriesTest, ChangesOfOneSeriesOnBothSidesAreMergedByPart) {
         syncNow();
         EXPECT_TRUE(server_.puts.empty());
     }
+}
+
+// A diary synced with another calendar from now on: its series go with the old calendar's
+// other entries, or are sent to the new one like them.
+TEST_F(SyncSeriesTest, ACalendarSwitchTakesTheSeriesAlongWithTheOtherEntries) {
+    for (const auto how :
+         {sync::CalendarSwitch::LeaveOldEntries, sync::CalendarSwitch::CopyOldEntries}) {
+        SCOPED_TRACE(how == sync::CalendarSwitch::LeaveOldEntries ? "leave" : "copy");
+        for (const auto& entry : std::filesystem::directory_iterator(home_.path()))
+            std::filesystem::remove_all(entry.path());
+        server_ = MemoryCalendar();
+        addWeekly(4);
+        syncNow();
+        store::DiaryFiles files(home_.path());
+        sync::switchCalendar(files, "https://example.test/other/", how);
+        MemoryCalendar other;
+        sync::SyncOptions options{"https://example.test/other/",
+                                  today_,
+                                  1778500000,
+                                  [this] { return "uid-" + std::to_string(++uids_); },
+                                  {}};
+        sync::synchronize(home_.path(), other, options);
+        if (how == sync::CalendarSwitch::LeaveOldEntries) {
+            EXPECT_TRUE(diarySeries().series.empty());
+            EXPECT_TRUE(diaryView().empty());
+            EXPECT_TRUE(other.resources.empty());
+        } else {
+            EXPECT_EQ(diaryView().size(), 4u);
+            ASSERT_EQ(other.resources.size(), 1u);
+            EXPECT_TRUE(has(other.resources.begin()->second.ics, "RRULE:FREQ=WEEKLY;COUNT=4"));
+        }
+    }
+}
+
+// A calendar's series that an earlier sync took as records of its occurrences becomes a
+// series of the diary when the phone next changes it.
+TEST_F(SyncSeriesTest, ASeriesSyncedAsRecordsBecomesADiarySeriesAtItsNextChange) {
+    const std::string ics = phoneEvent("old", "20260512T070000", "20260512T073000", "体操",
+                                       "RRULE:FREQ=DAILY;COUNT=3\r\n");
+    server_.add("/cal/old.ics", ics);
+    // The state an earlier sync left: the event stands for the records of its occurrences.
+    sync::SyncState state;
+    state.calendarUrl = "https://example.test/cal/";
+    sync::SyncedEvent e;
+    e.href = "/cal/old.ics";
+    e.etag = server_.resources.at(e.href).etag;
+    e.uid = "old";
+    e.ics = ics;
+    e.items = sync::itemsOfEvent(ics, ical::defaultExpansionRange(kToday));
+    ASSERT_EQ(e.items.size(), 3u);
+    std::vector<storage::ScheduleRecord> records;
+    for (const LocalItem& item : e.items)
+        records.push_back(storage::ScheduleRecord::decode(item.bytes));
+    addEntries(home_.path(), kMonday, records);
+    state.events.push_back(e);
+    sync::saveState(home_.path(), state);
+    syncNow();
+    EXPECT_TRUE(diarySeries().series.empty());  // nothing changed: as it was
+
+    std::string changed = ics;
+    changed.replace(changed.find("COUNT=3"), 7, "COUNT=2");
+    server_.change("/cal/old.ics", changed);
+    syncNow();
+    ASSERT_TRUE(diarySeries().find("old"));
+    EXPECT_EQ(entriesOf(kMonday), (std::vector<std::pair<Date, std::string>>{
+                                      {ymd(2026, 5, 12), "体操"}, {ymd(2026, 5, 13), "体操"}}));
+    expectAgree();
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ constexpr std::string_view kAlarmBegin = "BEGIN:VALARM";
 
 }  // namespace
 
-std::string alarmsText(const SyncState& state) {
+std::string alarmsText(const SyncState& state, ical::DateRange expansion) {
     std::vector<Alarm> out;
     for (const SyncedEvent& e : state.events) {
         // Most events carry no alarm: those are not parsed again.
@@ -356,7 +356,17 @@ std::string alarmsText(const SyncState& state) {
         if (found == e.ics.end()) continue;
         Component root(icalparser_parse_string(e.ics.c_str()));
         if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) continue;
-        for (const LocalItem& item : e.items) {
+        // A diary series stands for its occurrences: those of the span, as the diary's
+        // records of them are written by the same rules.
+        std::vector<LocalItem> occurrences;
+        if (e.items.size() == 1 && e.items.front().kind == LocalItem::Kind::Series) {
+            try {
+                occurrences = itemsOfEvent(e.ics, expansion);
+            } catch (const BadCalendar&) {
+                continue;
+            }
+        }
+        for (const LocalItem& item : occurrences.empty() ? e.items : occurrences) {
             if (item.kind != LocalItem::Kind::Entry) continue;
             icalcomponent* event = componentOf(root.get(), item.recurrenceId);
             if (event == nullptr) continue;

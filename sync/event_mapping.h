@@ -27,7 +27,8 @@ std::vector<LocalItem> itemsOfEvent(std::string_view ics, ical::DateRange expans
 // The alarms file's text (sync/sync_paths.h) for the state's events: one line per VALARM
 // of an entry's event that rings before its start, a time before the start (RELATED=START
 // or none) or a fixed moment. Events that do not parse are left out.
-std::string alarmsText(const SyncState& state);
+// The occurrences of an event that is a diary series are those of `expansion`.
+std::string alarmsText(const SyncState& state, ical::DateRange expansion);
 
 // The UID of the event's first component; empty when it has none.
 std::string uidOfEvent(std::string_view ics);

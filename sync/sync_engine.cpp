@@ -221,7 +221,7 @@ class Run {
         // events whenever they changed, also when the sync stopped after saving some.
         const auto saveAlarms = [&] {
             if (state_.events != before || !storage::filePresent(alarmsFilePath(home_)))
-                writeSyncFile(alarmsFilePath(home_), alarmsText(state_));
+                writeSyncFile(alarmsFilePath(home_), alarmsText(state_, expansion_));
         };
         if (state_.calendarUrl != options_.calendarUrl) {
             state_ = {};

@@ -8,8 +8,11 @@
 #include "ical/series_edit.h"
 #include "ical/series_file.h"
 #include "series/repeat_rule.h"
+#include "storage/record_file.h"
 #include "storage/week_file.h"
+#include "sync/alarms_file.h"
 #include "sync/sync_engine_fixture.h"
+#include "sync/sync_paths.h"
 #include "sync/sync_state.h"
 #include "text/cp932.h"
 #include "week/week_geometry.h"
@@ -157,6 +160,17 @@ TEST_F(SyncSeriesTest, APhoneSeriesBecomesADiarySeriesAndADiaryChangeGoesBack) {
                                                          {ymd(2026, 5, 15), "ゴミの日"}}));
     // Written up to the horizon, as the diary's own series are.
     EXPECT_EQ(s->writtenThrough, series::horizonOf(kToday));
+    // The reminders ring ten minutes before each occurrence the diary holds.
+    const auto alarms = sync::decodeAlarms(readFileBytes(sync::alarmsFilePath(home_.path())));
+    ASSERT_EQ(alarms.size(), 10u);
+    for (const sync::Alarm& alarm : alarms) {
+        EXPECT_EQ(alarm.minutes, 10);
+        const auto week =
+            storage::readRecords(storage::weekFilePath(home_.path(), mondayOf(alarm.day)),
+                                 storage::ScheduleRecord::kSize, storage::IfMissing::ReadEmpty);
+        EXPECT_NE(std::find(week.begin(), week.end(), alarm.record), week.end())
+            << compactDateText(alarm.day);
+    }
     // Not sent back, and not one event per occurrence.
     syncNow();
     EXPECT_TRUE(server_.puts.empty());

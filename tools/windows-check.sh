@@ -153,10 +153,14 @@ cmake --build "$BUILD/core" -j "$JOBS" >"$BUILD/build.log" 2>&1 || {
 status=0
 # A test that fails is run once more: now and then Wine fails to start a program under
 # the parallel load (the test "fails" in a hundredth of a second with no output at all),
-# while a real failure fails twice.
+# while a real failure fails twice. The same failure can hit a test program's listing of
+# its tests, which ctest runs first, and then the whole run is made once more.
 start=$SECONDS
-if ctest --test-dir "$BUILD/core" --output-on-failure -j "$JOBS" --repeat until-pass:2 \
-    >"$BUILD/ctest.log" 2>&1; then
+windows_ctest() {
+    ctest --test-dir "$BUILD/core" --output-on-failure -j "$JOBS" --repeat until-pass:2 \
+        >"$BUILD/ctest.log" 2>&1
+}
+if windows_ctest || { grep -q 'Error running test executable' "$BUILD/ctest.log" && windows_ctest; }; then
     echo "Windows (Wine): $(grep -E 'tests passed' "$BUILD/ctest.log") ($((SECONDS - start)) s)"
 else
     grep -vE '^ +Start |^ *[0-9]+/[0-9]+ Test .* Passed' "$BUILD/ctest.log" >&2

@@ -88,16 +88,18 @@ void execEntryDialogAsStep(AppContext& context, const PickedEntry& pick, EntryDi
     // What the dialog writes to the picked week; what others write meanwhile (a sync) is
     // not the user's.
     store::Changes changes;
+    QMetaObject::Connection heard;
     if (context.history && context.store) {
-        QObject::connect(context.store, &DiaryStore::written, &dialog,
-                         [&](const store::Changes& written) {
-                             for (const store::Change& c : written) {
-                                 if (c.file == store::FileKind::Week && c.date == pick.monday)
-                                     changes.push_back(c);
-                             }
-                         });
+        heard = QObject::connect(
+            context.store, &DiaryStore::written, &dialog, [&](const store::Changes& written) {
+                for (const store::Change& c : written) {
+                    if (c.file == store::FileKind::Week && c.date == pick.monday)
+                        changes.push_back(c);
+                }
+            });
     }
     dialog.exec();
+    QObject::disconnect(heard);
     // A repeating entry's change is a step of the series, with all the files it wrote.
     if (changes.empty() || dialog.wroteSeries()) return;
     context.history->record(QString::fromStdString(stepNameOf(changes)), changes);

@@ -130,4 +130,24 @@ import -window "$month" "$OUT/monthly.png"
 xdotool windowfocus --sync "$month"; xdotool key ctrl+c; sleep 1.5
 help=$(xdotool search --onlyvisible --name '使い方' | head -n1)
 import -window "$help" "$OUT/help.png"
+xdotool windowfocus --sync "$help"; xdotool key Escape; sleep 0.5
+xdotool windowfocus --sync "$month"; xdotool key alt+F4; sleep 1
+
+# A repeating entry: two clicks in Thursday's column at 8:00 and 9:00, the text, Alt+R and
+# three steps down to 「毎週 木曜日」; entered, then its occurrence opened with a right click
+# and changed, which asks for which occurrences.
+xdotool windowfocus --sync "$weekly"
+xdotool mousemove --window "$weekly" 245 109 click 1; sleep 0.3
+xdotool mousemove --window "$weekly" 245 129 click 1; sleep 1
+entry=$(xdotool search --onlyvisible --name '今日の予定' | head -n1)
+xdotool windowfocus --sync "$entry"; xdotool type --delay 100 'ゴミ出し'; sleep 0.3
+xdotool key alt+r Down Down Down; sleep 0.5
+import -window "$entry" "$OUT/repeat.png"
+xdotool key ctrl+Return; sleep 1
+xdotool mousemove --window "$weekly" 240 122 click 3; sleep 1
+entry=$(xdotool search --onlyvisible --name '今日の予定' | head -n1)
+xdotool windowfocus --sync "$entry"; xdotool key ctrl+Return; sleep 1
+question=$(xdotool search --onlyvisible --name 'ルカノート' | grep -v "^$weekly$" | tail -n1)
+import -window "$question" "$OUT/repeat-scope.png"
+xdotool key Escape; sleep 0.3
 echo "made: $(ls "$OUT")"

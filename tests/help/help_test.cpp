@@ -381,8 +381,9 @@ TEST(Manual, StandsBesideTheProgramInJapanese) {
     const std::string html = testing::readFileBytes(manual);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
     for (const char* topic :
-         {"予定の入力", "予定の変更と削除", "週の移動", "月間メモ", "祝日", "印刷",
-          "データの保存場所", "国民の祝日", "検索", "iCalendar", "ブラウザで開く"})
+         {"予定の入力", "予定の変更と削除", "繰り返しの予定", "毎年この日に", "週の移動",
+          "月間メモ", "祝日", "印刷", "データの保存場所", "国民の祝日", "検索", "iCalendar",
+          "ブラウザで開く"})
         EXPECT_NE(html.find(topic), std::string::npos) << topic;
 
     // Every picture it shows stands beside it, and every link inside it has its target.

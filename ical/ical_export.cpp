@@ -250,21 +250,13 @@ class Exporter {
         const auto records = storage::readMemos(storage::memoFilePath(home_, m.year, m.month));
         // A yearly memo goes out with its series; of the others the month window shows the
         // last record of a day.
-        std::vector<std::string> yearly;
-        for (const series::Series& s : series_.series) {
-            if (s.kind != series::Kind::Memo) continue;
-            for (const series::Written& w : s.written) {
-                if (yearOf(w.day) == m.year && monthOf(w.day) == m.month) yearly.push_back(w.bytes);
-            }
-        }
+        const std::vector<std::string> owners =
+            series::seriesOfMonthRecords(series_, m.year, m.month, records);
         std::map<int, std::string> byDay;
-        for (const auto& r : records) {
-            const auto own = std::find(yearly.begin(), yearly.end(), r.encode());
-            if (own != yearly.end()) {
-                yearly.erase(own);  // two equal records: one is the series', one the day's
-                continue;
-            }
-            if (r.day >= 1 && r.day <= daysInMonth(m.year, m.month)) byDay[r.day] = r.text;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const auto& r = records[i];
+            if (owners[i].empty() && r.day >= 1 && r.day <= daysInMonth(m.year, m.month))
+                byDay[r.day] = r.text;
         }
         for (const auto& [dayNumber, text] : byDay) {
             const Date day = makeDate(m.year, m.month, dayNumber);

@@ -120,6 +120,30 @@ std::vector<std::string> seriesOfWeekRecords(const SeriesSet& set, Date monday,
     return owners;
 }
 
+std::vector<std::string> seriesOfMonthRecords(const SeriesSet& set, int year, int month,
+                                              const std::vector<storage::MemoRecord>& records) {
+    std::vector<std::string> bytes;
+    bytes.reserve(records.size());
+    for (const auto& r : records) bytes.push_back(r.encode());
+    std::vector<std::string> owners(records.size());
+    for (const Series& s : set.series) {
+        if (s.kind != Kind::Memo) continue;
+        for (const Written& w : s.written) {
+            if (yearOf(w.day) != year || monthOf(w.day) != month ||
+                w.pending == Written::Pending::Delete)
+                continue;
+            // A yearly memo that reads as the day's own: each record is taken once.
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (owners[i].empty() && bytes[i] == w.bytes) {
+                    owners[i] = s.uid;
+                    break;
+                }
+            }
+        }
+    }
+    return owners;
+}
+
 namespace {
 
 std::vector<std::string> recordsOfFile(const fs::path& file, std::size_t size) {

@@ -133,6 +133,10 @@ std::size_t findRecord(const std::vector<std::string>& records, const std::strin
 // for a record no series wrote).
 std::vector<std::string> seriesOfWeekRecords(const SeriesSet& set, Date monday,
                                              const std::vector<storage::ScheduleRecord>& records);
+// The same for the records of the memo file of a month: the uid of the yearly memo's series
+// of each record ("" for the day's own memo).
+std::vector<std::string> seriesOfMonthRecords(const SeriesSet& set, int year, int month,
+                                              const std::vector<storage::MemoRecord>& records);
 
 }  // namespace diary::series
 

@@ -234,23 +234,10 @@ store::Changes SeriesStore::addYearlyMemo(Date day, const std::string& text) {
 
 std::vector<bool> SeriesStore::yearlyMemosOf(
     int year, int month, const std::vector<storage::MemoRecord>& records) const {
-    std::vector<bool> yearly(records.size(), false);
-    std::vector<std::string> bytes;
-    for (const auto& r : records) bytes.push_back(r.encode());
-    for (const Series& s : set_.series) {
-        if (s.kind != series::Kind::Memo) continue;
-        for (const series::Written& w : s.written) {
-            if (yearOf(w.day) != year || monthOf(w.day) != month ||
-                w.pending == series::Written::Pending::Delete)
-                continue;
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                if (!yearly[i] && bytes[i] == w.bytes) {
-                    yearly[i] = true;
-                    break;
-                }
-            }
-        }
-    }
+    std::vector<bool> yearly;
+    yearly.reserve(records.size());
+    for (const std::string& uid : series::seriesOfMonthRecords(set_, year, month, records))
+        yearly.push_back(!uid.empty());
     return yearly;
 }
 

@@ -87,11 +87,18 @@ std::vector<LocalItem> diaryItems(const fs::path& home) {
         }
     }
     for (const ical::StoredMonth& m : stored.memoMonths) {
-        // The month window shows the last record of a day.
+        // The month window shows the last record of a day; a yearly memo is its series'.
+        const std::vector<storage::MemoRecord> records =
+            storage::readMemos(storage::memoFilePath(home, m.year, m.month));
+        const std::vector<std::string> owners =
+            repeating.series.empty()
+                ? std::vector<std::string>(records.size())
+                : series::seriesOfMonthRecords(repeating, m.year, m.month, records);
         std::map<int, std::string> byDay;
-        for (const storage::MemoRecord& r :
-             storage::readMemos(storage::memoFilePath(home, m.year, m.month))) {
-            if (r.day >= 1 && r.day <= daysInMonth(m.year, m.month)) byDay[r.day] = r.text;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const storage::MemoRecord& r = records[i];
+            if (owners[i].empty() && r.day >= 1 && r.day <= daysInMonth(m.year, m.month))
+                byDay[r.day] = r.text;
         }
         for (const auto& [day, text] : byDay) {
             std::string trimmed = cp932::trimRight(text);

@@ -8,6 +8,7 @@
 #include "ical/series_edit.h"
 #include "ical/series_file.h"
 #include "series/repeat_rule.h"
+#include "storage/memo_file.h"
 #include "storage/record_file.h"
 #include "storage/week_file.h"
 #include "sync/alarms_file.h"
@@ -245,6 +246,44 @@ TEST_F(SyncSeriesTest, ChangesOfOneSeriesOnBothSidesAreMergedByPart) {
         syncNow();
         EXPECT_TRUE(server_.puts.empty());
     }
+}
+
+// A yearly memo (「毎年この日に」) is an all-day event with its rule on the calendar; the
+// phone's change of its text reaches every year's memo, and the diary's change goes back.
+TEST_F(SyncSeriesTest, AYearlyMemoIsAnAllDaySeriesBothWays) {
+    series::Series s;
+    s.uid = "birthday@rukanote";
+    s.kind = series::Kind::Memo;
+    s.start = ymd(2025, 6, 1);
+    s.rule = series::ruleText({series::Repeat::Yearly, {}}, s.start, false);
+    s.memoText = "誕生日";
+    commit(series::addSeries(diarySeries(), s, series::horizonOf(today_)));
+    syncNow();
+    std::string ics = onlyResource();
+    EXPECT_TRUE(has(ics, "DTSTART;VALUE=DATE:20250601")) << ics;
+    EXPECT_TRUE(has(ics, "RRULE:FREQ=YEARLY;")) << ics;
+    EXPECT_TRUE(has(ics, "BYMONTHDAY=1")) << ics;
+
+    phoneEdits("SUMMARY:誕生日", "SUMMARY:母の誕生日");
+    syncNow();
+    const auto memoOf = [&](int year) {
+        const auto memos = storage::readMemos(storage::memoFilePath(home_.path(), year, 6));
+        return memos.size() == 1 ? cp932::trimRight(memos[0].text) : std::to_string(memos.size());
+    };
+    EXPECT_EQ(memoOf(2025), "母の誕生日");
+    EXPECT_EQ(memoOf(2026), "母の誕生日");
+
+    commit(series::changeOccurrence(diarySeries(), s.uid, ymd(2026, 6, 1), series::Scope::ThisOnly,
+                                    {}, "母の誕生日（還暦）"));
+    syncNow();
+    ics = onlyResource();
+    EXPECT_TRUE(has(ics, "RECURRENCE-ID;VALUE=DATE:20260601")) << ics;
+    EXPECT_TRUE(has(ics, "SUMMARY:母の誕生日（還暦）")) << ics;
+    EXPECT_EQ(memoOf(2026), "母の誕生日（還暦）");
+    EXPECT_EQ(memoOf(2025), "母の誕生日");
+    server_.puts.clear();
+    syncNow();
+    EXPECT_TRUE(server_.puts.empty());
 }
 
 // A diary synced with another calendar from now on: its series go with the old calendar's

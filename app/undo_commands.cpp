@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 
 #include "app/commands.h"
 #include "context/qt_app_context.h"
@@ -26,10 +25,12 @@ QString caption(const char* item, const QString& step) {
     return step.isEmpty() ? base : base + QStringLiteral("：") + step;
 }
 
-// The step's name as a tip, without the access key: 「元に戻す：予定「歯医者」の削除」.
+// The step's name as a tip, without the access key 「(&U)」: 「元に戻す：予定「歯医者」の削除」.
+// Cut by hand: a regular expression would load its library at every start.
 QString tip(const char* item, const QString& step) {
     QString base = QString::fromUtf8(item);
-    base.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    const qsizetype key = base.indexOf(QStringLiteral("(&"));
+    if (key >= 0 && key + 3 < base.size() && base[key + 3] == u')') base.remove(key, 4);
     return step.isEmpty() ? base : base + QStringLiteral("：") + step;
 }
 

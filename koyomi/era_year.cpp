@@ -8,7 +8,13 @@
 #include <unicode/uversion.h>
 #include <unistd.h>
 
+#ifdef RUKANOTE_ICU_DATA_LIBRARY
+#include <link.h>
+#include <sys/stat.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -165,6 +171,39 @@ std::string icuDataVersion() {
     return version;
 }
 
+#ifdef RUKANOTE_ICU_DATA_LIBRARY
+// Where the system's ICU keeps its data in a library of its own (libicudata, loaded with
+// the program), that library as a file: its name holds ICU's version, and any new build of
+// it (new data, a new era) has another size or time. Found among the loaded libraries
+// without asking ICU, which maps and reads megabytes of its code and data to answer, at
+// every start. Empty where no such library is loaded or ICU_DATA names other data.
+std::string icuDataLibrary() {
+    if (std::getenv("ICU_DATA")) return {};
+    std::string path;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/libicudata.so") == std::string_view::npos) return 0;
+            *static_cast<std::string*>(found) = name;
+            return 1;
+        },
+        &path);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return "data " + path + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+#endif
+
+// What the cache is written for: the loaded data library where there is one, else the
+// versions ICU gives.
+std::string icuDataIdentity() {
+#ifdef RUKANOTE_ICU_DATA_LIBRARY
+    if (std::string library = icuDataLibrary(); !library.empty()) return library;
+#endif
+    return icuDataVersion();
+}
+
 // The cache's text: the data version on the first line, then an era a line, oldest first:
 // its first day (yyyy-mm-dd), the Gregorian year of its first year, its name and its
 // initial, separated by tabs, in UTF-8.
@@ -238,7 +277,7 @@ std::shared_ptr<const std::vector<Era>> loaded;  // guarded by cacheMutex
 // The eras since the reform, oldest first: from the cache when it was written for this
 // ICU's data, else from ICU (and then kept in the cache).
 std::vector<Era> loadEras(const std::filesystem::path& file) {
-    const std::string version = file.empty() ? std::string() : icuDataVersion();
+    const std::string version = file.empty() ? std::string() : icuDataIdentity();
     if (!version.empty()) {
         std::vector<Era> cached = erasFromCache(file, version);
         if (!cached.empty()) return cached;

@@ -25,7 +25,9 @@ std::optional<int> gregorianYearOfEra(std::string_view text);
 // A file that keeps the eras ICU knows (their first days and names), written the first
 // time they are taken from ICU and read at later starts instead of asking ICU's calendar
 // again, which costs the program megabytes of ICU's code and data. The file names ICU's
-// data version: an ICU with other data (a new era) is asked afresh. Without a file, or
+// data: the library that holds the system ICU's data by its file (name, size, time), found
+// without asking ICU, else ICU's data version. An ICU with other data (a new era) is
+// asked afresh. Without a file, or
 // with one that cannot be read, ICU answers; setting a file reads it at the next question.
 void setEraCacheFile(std::filesystem::path file);
 

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "support/dates_errors.h"
 #include "support/fakes.h"
+
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
 
 namespace diary {
 namespace {
@@ -112,6 +118,24 @@ TEST_F(EraCache, MadeFromIcuAtFirstUse_AndAnsweringLaterStarts) {
     EXPECT_EQ(gregorianYearOfEra("X3"), 2032);
     EXPECT_EQ(gregorianYearOfEra("令和13"), std::nullopt) << "令和 ended in 2030 there";
 }
+
+#ifdef __linux__
+// Debian's ICU keeps its data in a library of its own, loaded with the program: the cache
+// names that file with its size and time, so that a new build of it (new data, a new era)
+// is other data, and a start need not ask ICU for its versions.
+TEST_F(EraCache, NamesTheDataLibraryThatIsLoadedBySizeAndTime) {
+    std::istringstream line(versionLine());
+    std::string magic, data, path, time;
+    std::uintmax_t size = 0;
+    ASSERT_TRUE(line >> magic >> data >> path >> size >> time) << line.str();
+    EXPECT_EQ(data, "data");
+    EXPECT_NE(path.find("/libicudata.so"), std::string::npos) << path;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(size, static_cast<std::uintmax_t>(st.st_size));
+    EXPECT_EQ(time, std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec));
+}
+#endif
 
 TEST_F(EraCache, WrittenForOtherDataOrDamaged_IcuAnswersAndTheCacheIsMadeAgain) {
     const std::string version = versionLine();

@@ -35,6 +35,7 @@ TEST_F(UndoStepsTest, AMemoIsAStepTheMonthWindowTakesBack) {
     ASSERT_NE(readFileBytes(memoFile()), first);
     QAction* undo = action(month, "undoAction");
     EXPECT_EQ(undo->text(), QStringLiteral("元に戻す(&U)：2月10日のメモの変更"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("元に戻す：2月10日のメモの変更"));
 
     undo->trigger();
     EXPECT_EQ(readFileBytes(memoFile()), first);

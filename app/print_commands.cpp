@@ -20,6 +20,7 @@
 #include "printing/qt_pdf_export.h"
 #include "printing/qt_print_choices.h"
 #include "printing/qt_printer.h"
+#include "printing/qt_week_print.h"
 #include "week/qt_koyomi_setting.h"
 #include "week/week_window.h"
 #include "widgets/qt_file_chooser.h"
@@ -119,10 +120,23 @@ void addItems(QWidget& window, QMenu* fileMenu, QAction* before, AppContext& con
 
 void addPrintCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    if (printerMissing(commands.context())) {
+    const bool missing = printerMissing(commands.context());
+    QObject::connect(weekly.printAction, &QAction::triggered, &weekly,
+                     [&weekly] { printWeek(weekly, PrintLayout::Enlarged); });
+    QObject::connect(weekly.compactPrintAction, &QAction::triggered, &weekly,
+                     [&weekly] { printWeek(weekly, PrintLayout::Compact); });
+    // The toolbar's button is made anew with the controls at another display scale.
+    const auto wireButton = [&weekly, missing] {
+        ToolButtonImage* button = weekly.toolButton(1);
+        if (missing) button->hide();
+        QObject::connect(button, &ToolButtonImage::clicked, &weekly,
+                         [&weekly] { printWeek(weekly, PrintLayout::Compact); });
+    };
+    wireButton();
+    QObject::connect(&weekly, &WeekWindow::controlsRebuilt, &weekly, wireButton);
+    if (missing) {
         weekly.printAction->setVisible(false);
         weekly.compactPrintAction->setVisible(false);
-        weekly.toolButton(1)->hide();
     }
     addItems(weekly, weekly.fileMenu, weekly.quitAction, commands.context(), [&weekly] {
         return std::pair{weekly.shownMonday(), addDays(weekly.shownMonday(), 6)};

@@ -117,9 +117,6 @@ void WeekWindow::buildMenus() {
     helpAction = action(helpMenu, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
 
     connect(quitAction, &QAction::triggered, this, [this] { close(); });
-    connect(printAction, &QAction::triggered, this, [this] { printWeek(PrintLayout::Enlarged); });
-    connect(compactPrintAction, &QAction::triggered, this,
-            [this] { printWeek(PrintLayout::Compact); });
     connect(previousMonthAction, &QAction::triggered, this, [this] { moveDays(-28); });
     connect(previousWeekAction, &QAction::triggered, this, [this] { moveDays(-7); });
     connect(nextMonthAction, &QAction::triggered, this, [this] { moveDays(28); });
@@ -174,8 +171,6 @@ void WeekWindow::buildControls(const WeekHeader::Choices& choices) {
             QRect(QPoint(twipsToPixels(156 + 312 * (i - 1)), twipsToPixels(36)), buttonPx));
         toolButtons_[static_cast<std::size_t>(i)] = b;
     }
-    connect(toolButtons_[1], &ToolButtonImage::clicked, this,
-            [this] { printWeek(PrintLayout::Compact); });
     connect(toolButtons_[3], &ToolButtonImage::clicked, this, [this] { moveDays(-28); });
     connect(toolButtons_[4], &ToolButtonImage::clicked, this, [this] { moveDays(-7); });
     connect(toolButtons_[5], &ToolButtonImage::clicked, this, [this] { moveDays(7); });

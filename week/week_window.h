@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/dates.h"
-#include "printing/print_layout.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "week/picked_entry.h"
@@ -92,9 +91,6 @@ class WeekWindow : public QMainWindow {
     // kDisplayScalePercents), showing the week, the hint and the clock it showed, at its
     // designed size at that scale. Sets the program's scale.
     void setDisplayScale(int percent);
-
-    // Prints the shown week on the default printer after asking.
-    void printWeek(PrintLayout layout);
 
     // The parts of the window. The header, the entry area and the controls are made anew
     // at another display scale (controlsRebuilt): a pointer to them lasts until then.

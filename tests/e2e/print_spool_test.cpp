@@ -27,6 +27,7 @@
 #include "printing/printable_pages.h"
 #include "printing/qt_print_choices.h"
 #include "printing/qt_printer.h"
+#include "printing/qt_week_print.h"
 #include "storage/week_file.h"
 #include "support/fakes.h"
 #include "support_qt/pdf_tools.h"
@@ -178,7 +179,7 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     for (const testing::PrintedPage& l : testing::kPrintedPages) {
         world.boxes.shown.clear();
         const auto before = pdfsIn(out);
-        form.printWeek(l.layout);
+        printWeek(form, l.layout);
         ASSERT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
         const QString pdf = waitForNewPdf(out, before, 90000);
         ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << out.toStdString() << " after printing";
@@ -191,7 +192,7 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     world.boxes.shown.clear();
     world.boxes.answers = {MsgAnswer::Cancel};
     const auto before = pdfsIn(out);
-    form.printWeek(PrintLayout::Enlarged);
+    printWeek(form, PrintLayout::Enlarged);
     EXPECT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_TRUE(pendingJobs().isEmpty());
     EXPECT_TRUE(waitForNewPdf(out, before, 3000).isEmpty());
@@ -202,7 +203,7 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
     const Date unreadable{std::chrono::year{2007}, std::chrono::May, std::chrono::day{7}};
     form.ShowWeek(unreadable, {});
     std::filesystem::create_directories(form.currentWeekFile());
-    form.printWeek(PrintLayout::Compact);
+    printWeek(form, PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号")));
     EXPECT_TRUE(pendingJobs().isEmpty());
@@ -222,7 +223,7 @@ TEST(PrintSpool, BothLayoutsReachTheSpoolerAndCancelSendsNothing) {
         world.boxes.shown.clear();
         world.boxes.answers.clear();
         const auto beforeRefusal = pdfsIn(out);
-        form.printWeek(PrintLayout::Compact);
+        printWeek(form, PrintLayout::Compact);
         ASSERT_EQ(world.boxes.shown.size(), 2u);
         const QString report = world.boxes.shown[1].text;
         EXPECT_TRUE(
@@ -260,7 +261,7 @@ TEST(PrintSpool, AHandOverThatNeverEndsIsGivenUpAtTheLimit) {
     world.context.printer = &printer;
     WeekWindow form(world.context);
     form.startUp();
-    form.printWeek(PrintLayout::Compact);
+    printWeek(form, PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(world.boxes.shown[1].text,
               QStringLiteral("エラー番号482\nプリンタ「PDF」が応答しません。\n"));

@@ -15,6 +15,7 @@
 #include "memo/memo_world.h"
 #include "memo/month_window.h"
 #include "printing/qt_printer.h"
+#include "printing/qt_week_print.h"
 #include "storage/holiday_file.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/text_colors.h"
@@ -255,7 +256,7 @@ TEST(NationalHolidaysInPrint, ThePrintedWeekStaysBlackWithoutNames) {
     w.world.context.printer = &pdf;
     w.start();
     ASSERT_EQ(w.form->header()->holidayName(1)->text(), QStringLiteral("敬老の日"));
-    w.form->printWeek(PrintLayout::Compact);
+    printWeek(*w.form, PrintLayout::Compact);
     ASSERT_TRUE(std::filesystem::exists(pdfPath.toStdString()));
     const QSet<QString> words = testing::pdfWords(pdfPath);
     EXPECT_TRUE(words.contains(QStringLiteral("21")) && words.contains(QStringLiteral("MON")));

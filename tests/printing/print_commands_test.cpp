@@ -102,6 +102,10 @@ TEST(PrintCommands, ThoseThatNeedTheModuleAreShownOnlyWithIt) {
             EXPECT_EQ(item(form, name)->isVisible(), c.shown) << name;
         }
         EXPECT_EQ(form.toolButton(1)->isVisibleTo(&form), c.shown) << "the toolbar's printer";
+        // The toolbar is made anew at another display scale, and its printer with it.
+        form.setDisplayScale(150);
+        EXPECT_EQ(form.toolButton(1)->isVisibleTo(&form), c.shown) << "the printer at 150 %";
+        form.setDisplayScale(100);
         Commands::of(form)->showMonthWindow();
         MonthWindow* month = Commands::of(form)->monthWindow();
         ASSERT_NE(month, nullptr);

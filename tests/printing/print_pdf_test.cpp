@@ -8,18 +8,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/commands.h"
 #include "base/diary_error.h"
 #include "context/qt_error_report.h"
 #include "drawing/qt_canvas.h"
+#include "drawing/tool_button_image.h"
 #include "gotodate/go_to_date_dialog.h"
 #include "printing/print_layout.h"
 #include "printing/qt_printer.h"
+#include "printing/qt_week_print.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
+#include "support_qt/dark_box.h"
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
@@ -190,7 +195,7 @@ class PrintCommandTest : public ::testing::Test {
 TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
     if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
     addEntries();
-    form->printWeek(PrintLayout::Enlarged);
+    printWeek(*form, PrintLayout::Enlarged);
     ASSERT_FALSE(world.boxes.shown.empty());
     EXPECT_EQ(world.boxes.shown[0].text, QStringLiteral("印刷を実行します"));
     EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("印刷"));
@@ -217,10 +222,58 @@ TEST_F(PrintCommandTest, AsksFirstAndPrintsTheShownWeekInBlack) {
     EXPECT_EQ(coloured, 0);
 }
 
+// The height of the printed ink on the page, in raster pixels at 50 dpi.
+int inkHeight(const QString& pdf) {
+    return testing::darkBox(testing::pdfRaster(pdf, 50)).height();
+}
+
+// The window's own print commands print the shown week: the menu bar's 「印刷(&P)」 in the
+// enlarged layout (twice as tall), 簡易印刷 and the toolbar's printer in the compact one, the
+// toolbar's printer also once the controls were made anew at another display scale.
+TEST_F(PrintCommandTest, TheMenuItemsAndTheToolbarButtonPrintTheirLayouts) {
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext/pdftoppm not installed";
+    const int compact = [&] {
+        printWeek(*form, PrintLayout::Compact);
+        return inkHeight(pdfPath);
+    }();
+    const int begunBefore = counting.begun;
+    struct Case {
+        const char* how;
+        std::function<void()> press;
+        bool enlarged;
+    } cases[] = {
+        {"印刷(&P)", [&] { form->printAction->trigger(); }, true},
+        {"簡易印刷(&K)", [&] { form->compactPrintAction->trigger(); }, false},
+        {"the toolbar's printer", [&] { QTest::mouseClick(form->toolButton(1), Qt::LeftButton); },
+         false},
+        {"the toolbar's printer at 150 %",
+         [&] {
+             form->setDisplayScale(150);
+             QTest::mouseClick(form->toolButton(1), Qt::LeftButton);
+             form->setDisplayScale(100);
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove(pdfPath.toStdString());
+        c.press();
+        ASSERT_EQ(counting.begun, begunBefore + ++n) << "nothing printed";
+        ASSERT_TRUE(printed());
+        const int height = inkHeight(pdfPath);
+        if (c.enlarged) {
+            EXPECT_GT(height, compact * 3 / 2);
+        } else {
+            EXPECT_EQ(height, compact);
+        }
+    }
+}
+
 TEST_F(PrintCommandTest, CancelPrintsNothing) {
     addEntries();
     world.boxes.answers = {MsgAnswer::Cancel};
-    form->printWeek(PrintLayout::Compact);
+    printWeek(*form, PrintLayout::Compact);
     EXPECT_EQ(world.boxes.shown.size(), 1u);
     EXPECT_EQ(counting.begun, 0);
     EXPECT_FALSE(printed());
@@ -228,7 +281,7 @@ TEST_F(PrintCommandTest, CancelPrintsNothing) {
 
 TEST_F(PrintCommandTest, NoPrinterIsReportedInTheWeeklyWindow) {
     world.context.printer = nullptr;
-    form->printWeek(PrintLayout::Compact);
+    printWeek(*form, PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(world.boxes.shown[1].text,
               QStringLiteral("エラー番号482\nプリンタがインストールされていません。\n"));
@@ -238,7 +291,7 @@ TEST_F(PrintCommandTest, NoPrinterIsReportedInTheWeeklyWindow) {
 
 TEST_F(PrintCommandTest, APrinterThatRefusesTheDocumentIsReportedWithItsMessage) {
     counting.refuseAtEnd = "プリンタ「PDF」に送れませんでした。用紙がありません";
-    form->printWeek(PrintLayout::Compact);
+    printWeek(*form, PrintLayout::Compact);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(
         world.boxes.shown[1].text,
@@ -267,7 +320,7 @@ TEST_F(PrintCommandTest, AWeekWithoutItsFileOrYearFolderPrintsEmptyAndMakesNothi
         ASSERT_FALSE(std::filesystem::exists(file));
         world.boxes.shown.clear();
         QFile::remove(pdfPath);
-        form->printWeek(PrintLayout::Enlarged);
+        printWeek(*form, PrintLayout::Enlarged);
         EXPECT_EQ(world.boxes.shown.size(), 1u) << world.boxes.shown.back().text.toStdString();
         EXPECT_TRUE(printed());
         EXPECT_FALSE(std::filesystem::exists(file));
@@ -284,7 +337,7 @@ TEST_F(PrintCommandTest, AWeekWithoutItsFileOrYearFolderPrintsEmptyAndMakesNothi
 TEST_F(PrintCommandTest, AWeekFileThatCannotBeReadFailsAndSendsNoPartialPage) {
     // A folder where the week file should be: the page has begun when the read fails.
     std::filesystem::create_directories(form->currentWeekFile());
-    form->printWeek(PrintLayout::Enlarged);
+    printWeek(*form, PrintLayout::Enlarged);
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_TRUE(world.boxes.shown[1].text.startsWith(QStringLiteral("エラー番号")))
         << world.boxes.shown[1].text.toStdString();
@@ -299,9 +352,9 @@ TEST_F(PrintCommandTest, TwoCommandsInARowGiveTwoPagesEachInItsLayout) {
                                                   kRasterDpi)
             .verticalLineAt(120, 1200);
     };
-    form->printWeek(PrintLayout::Enlarged);
+    printWeek(*form, PrintLayout::Enlarged);
     const auto enlarged = frameWidth();
-    form->printWeek(PrintLayout::Compact);
+    printWeek(*form, PrintLayout::Compact);
     const auto compact = frameWidth();
     EXPECT_EQ(counting.begun, 2);
     expectLineWidth(enlarged, true, "enlarged frame");
@@ -326,7 +379,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
 
     for (PrintLayout layout : {PrintLayout::Compact, PrintLayout::Enlarged}) {
         world.boxes.shown.clear();
-        form->printWeek(layout);
+        printWeek(*form, layout);
         EXPECT_EQ(world.boxes.shown.size(), 1u);
         const QSet<QString> found = testing::pdfWords(pdfPath);
         for (const char* w : {"8", "9", "10", "11", "12", "13", "14", "3", "2004", "March"})

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "printing/qt_printer.h"
+#include "printing/qt_week_print.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/qt_fakes.h"
 #include "week/week_window.h"
@@ -78,7 +79,7 @@ TEST(PrintSpoolerWait, AServerThatNeverAnswersIsReportedWhileTheClockKeepsGoing)
     // The time moves on while the print waits; the clock shows it.
     QTimer::singleShot(50, [&] { world.clock.current.minute = 34; });
 
-    form.printWeek(PrintLayout::Compact);
+    printWeek(form, PrintLayout::Compact);
 
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_EQ(world.boxes.shown[1].text,

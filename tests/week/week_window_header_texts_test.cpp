@@ -9,6 +9,7 @@
 
 #include "drawing/qt_canvas.h"
 #include "holidays/qt_national_holiday_setting.h"
+#include "support_qt/dark_box.h"
 #include "support_qt/week_world.h"
 #include "week/week_header.h"
 
@@ -86,25 +87,12 @@ std::string boxText(const QRect& r) {
            std::to_string(r.right()) + "," + std::to_string(r.bottom());
 }
 
-// The height of the ink of what is drawn on `strip` (its numbers).
-int stripInkHeight(const CanvasView& strip) {
-    const QImage image = const_cast<CanvasView&>(strip).grab().toImage();
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    // Every number has the same height; the strip's first is enough.
-    int firstBottom = top;
-    while (firstBottom + 1 <= bottom) {
-        bool ink = false;
-        for (int x = 0; x < image.width(); ++x) ink |= qGray(image.pixel(x, firstBottom + 1)) < 128;
-        if (!ink) break;
-        ++firstBottom;
-    }
-    return firstBottom - top + 1;
+// The height of the ink of the first hour number of `strip` (every number has the same):
+// its dark pixels above the middle between the first two numbers (at 800 and 1100).
+int stripInkHeight(CanvasView& strip) {
+    const Canvas& c = strip.canvas();
+    const int middle = strip.toWidget(c.scaleLeft(), c.scaleTop() + 400).y();
+    return testing::darkBox(strip.grab(QRect(0, 0, strip.width(), middle)).toImage()).height();
 }
 
 // Weeks with the longest national holiday names, and 元日 on a Friday, on every weekday
@@ -128,7 +116,7 @@ TEST(WeeklyHeaderTexts, NoTextTouchesAnother) {
         SCOPED_TRACE(percent);
         w.form->setDisplayScale(percent);
         WeekHeader& header = *w.form->header();
-        const CanvasView& strip = *w.form->entryArea()->hourStrip(2);
+        CanvasView& strip = *w.form->entryArea()->hourStrip(2);
         const int hourInk = stripInkHeight(strip);
         int holidays = 0;
         for (const Date monday : mondays) {

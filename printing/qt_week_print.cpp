@@ -1,4 +1,5 @@
-// Printing the shown week (toolbar button: compact layout; menu bar: enlarged layout).
+#include "printing/qt_week_print.h"
+
 #include <QLabel>
 
 #include "base/diary_error.h"
@@ -13,20 +14,20 @@
 
 namespace diary {
 
-void WeekWindow::printWeek(PrintLayout layout) {
-    AppContext& ctx = context();
-    if (ctx.boxes.show(this, QStringLiteral("印刷を実行します"), QStringLiteral("印刷"),
+void printWeek(WeekWindow& window, PrintLayout layout) {
+    AppContext& ctx = window.context();
+    if (ctx.boxes.show(&window, QStringLiteral("印刷を実行します"), QStringLiteral("印刷"),
                        MsgIcon::None, MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
-    reportErrors(this, ctx.boxes, [&] {
+    reportErrors(&window, ctx.boxes, [&] {
         if (!ctx.printer) throw DiaryError(err::PrinterError, noPrinterDescription().toStdString());
         // The day numbers, the month and the year of the shown week, as its captions show
         // them; empty before a week is shown.
         week::PrintCaptions captions;
-        if (const std::optional<Date> month = shownMonth()) {
+        if (const std::optional<Date> month = window.shownMonth()) {
             for (int d = 1; d <= 7; ++d)
                 captions.dayNumbers[static_cast<std::size_t>(d - 1)] =
-                    std::to_string(dayOf(shownDate(d)));
+                    std::to_string(dayOf(window.shownDate(d)));
             captions.month = std::to_string(monthOf(*month));
             captions.year = std::to_string(yearOf(*month));
         }
@@ -41,7 +42,7 @@ void WeekWindow::printWeek(PrintLayout layout) {
         // A week without a file (or a year without a folder, as when a week of next year is
         // printed to plan ahead) prints as the empty week; printing makes no file.
         const std::vector<storage::ScheduleRecord> records =
-            storage::readWeek(currentWeekFile(), storage::IfMissing::ReadEmpty);
+            storage::readWeek(window.currentWeekFile(), storage::IfMissing::ReadEmpty);
         paintOps(job->page(), week::printEntryOps(layout, records));
         job->end();
     });

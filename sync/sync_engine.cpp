@@ -905,8 +905,11 @@ class Run {
         }
         if (kept.items.empty() && !series) {
             if (kept.etag.empty() && kept.uploadPending) return;  // never reached the server
-            // Kept as pending until the server confirms, so a failed delete is sent again.
+            // Kept as pending until the server confirms, so a failed delete is sent again,
+            // and with the records it stood for: when they come back before it is sent (the
+            // delete undone), the event stays.
             kept.uploadPending = true;
+            kept.items = was;
             uploads_.push_back({next_.size(), true, std::move(was)});
             next_.push_back(std::move(kept));
             return;

@@ -191,6 +191,53 @@ TEST_F(SyncEngineTest, DeletesOnEitherSidePropagateAndAChangeOutlivesADelete) {
     expectAgree();
 }
 
+// An entry deleted in the diary and brought back (the delete undone) is the same event on
+// the server, with its address, its UID and all the diary does not show: sent again when
+// the delete had reached the server, left where it is when the delete failed on the way.
+TEST_F(SyncEngineTest, AnEntryDeletedAndBroughtBackIsTheSameEvent) {
+    for (const bool deleteReached : {true, false}) {
+        SCOPED_TRACE(deleteReached ? "the delete reached the server" : "the delete failed");
+        TempHome home;
+        MemoryCalendar server;
+        int uids = 0;
+        sync::SyncOptions options{"https://example.test/cal/",
+                                  kToday,
+                                  1778500000,
+                                  [&] { return "uid-" + std::to_string(++uids); },
+                                  {}};
+        server.add("/cal/p.ics", phoneEvent("p", "20260512T090000", "20260512T100000", "歯医者",
+                                            "LOCATION:駅前\r\nX-PHONE-ONLY:kept\r\n"));
+        sync::synchronize(home.path(), server, options);
+        const std::filesystem::path file = storage::weekFilePath(home.path(), kMonday);
+        const std::string record = readFileBytes(file);
+        ASSERT_EQ(record.size(), storage::ScheduleRecord::kSize);
+
+        storage::deleteWeekRecord(file, 1);
+        server.failAfter = deleteReached ? -1 : 1;  // the listing goes, the delete fails
+        try {
+            sync::synchronize(home.path(), server, options);
+        } catch (const sync::SyncError&) {
+        }
+        server.failAfter = -1;
+        ASSERT_EQ(server.resources.count("/cal/p.ics"), deleteReached ? 0u : 1u);
+
+        storage::appendRecord(file, record);
+        sync::synchronize(home.path(), server, options);
+        ASSERT_EQ(server.resources.size(), 1u);
+        ASSERT_EQ(server.resources.count("/cal/p.ics"), 1u);
+        const std::string& ics = server.resources.at("/cal/p.ics").ics;
+        for (const char* kept :
+             {"UID:p\r\n", "LOCATION:駅前", "X-PHONE-ONLY:kept", "SUMMARY:歯医者"})
+            EXPECT_NE(ics.find(kept), std::string::npos) << kept << "\n" << ics;
+        EXPECT_EQ(uids, 0) << "no new event";
+        EXPECT_EQ(readFileBytes(file), record);
+        // Deleted again, it goes from the server.
+        storage::deleteWeekRecord(file, 1);
+        sync::synchronize(home.path(), server, options);
+        EXPECT_TRUE(server.resources.empty());
+    }
+}
+
 TEST_F(SyncEngineTest, ARejectedTokenFallsBackToTheFullListing) {
     syncNow();
     server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T100000", "一"));

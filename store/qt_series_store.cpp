@@ -300,18 +300,24 @@ bool among(const std::vector<Date>& days, Date d) {
 
 }  // namespace
 
-Date SeriesStore::startOfRule(const Series& s, const std::string& rule, Date day) {
-    // The rule's days from the series' start on (libical gives the first that fits);
-    // a rule of every other week may need its second week for the phase of `day`.
+Date SeriesStore::startOfRule(const Series& s, const std::string& rule, Date first, Date day) {
     Series probe = s;
     probe.rule = series::ruleWithEnd(rule, {}, true);
     probe.exdates.clear();
-    for (Date from = s.start; from <= day; from = addDays(from, 7)) {
+    const auto daysFrom = [&](Date from, Date to) {
         probe.start = from;
-        const std::vector<Date> days = engine().occurrenceDays(probe, from, day);
+        return engine().occurrenceDays(probe, from, to);
+    };
+    // The rule's days from `first` on (libical gives the first that fits); a rule of
+    // every other week may need its second week for the phase of `day`.
+    for (Date from = first; from <= day; from = addDays(from, 7)) {
+        const std::vector<Date> days = daysFrom(from, day);
         if (among(days, day)) return days.front();
     }
-    return day;
+    // A rule that never gives `day` (平日 from a Saturday) starts on its first day after
+    // `first`, so that its start is one of its occurrences.
+    const std::vector<Date> days = daysFrom(first, addDays(first, 14));
+    return days.empty() ? day : days.front();
 }
 
 store::Changes SeriesStore::changeRule(const Occurrence& o, series::Scope scope,
@@ -334,10 +340,10 @@ store::Changes SeriesStore::changeRule(const Occurrence& o, series::Scope scope,
     next.entry = series::entryValuesOf(record);
     if (choice.repeat != series::Repeat::None) {
         next.rule = series::ruleText(choice, day, true);
-        next.start = day;
+        next.start = startOfRule(old, next.rule, day, day);
         if (scope == series::Scope::All) {
             next.uid = old.uid;
-            next.start = startOfRule(old, next.rule, day);
+            next.start = startOfRule(old, next.rule, old.start, day);
             // What was deleted or changed by itself stays so where the new rule still
             // has the occurrence; the one changed here takes the new values.
             Series probe = next;

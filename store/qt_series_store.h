@@ -104,7 +104,8 @@ class SeriesStore : public QObject {
     store::Changes deleteOccurrence(const Occurrence& occurrence, series::Scope scope);
     // A new rule (the dialog's choice for the day of `record`), with the record's values:
     // - ThisAndFollowing: the series ends the day before the occurrence, and a series of
-    //   the new rule starts on the record's day;
+    //   the new rule starts on the record's day (a rule that does not give that day, as
+    //   平日 from a Saturday, on its first day after it);
     // - All: the series (its UID kept) takes the new rule from the first day, on or after
     //   its start, from which the rule gives the record's day; the occurrences deleted or
     //   changed by themselves that the new rule still gives stay so;
@@ -132,8 +133,9 @@ class SeriesStore : public QObject {
     void extendInBackground();
     void workEnded(WriteLog& log);
     void cancelWork();
-    // The first day, from the series' start on, from which `rule` gives `day`.
-    Date startOfRule(const series::Series& s, const std::string& rule, Date day);
+    // The first day, from `first` on, from which `rule` (for an entry of `s`) gives `day`;
+    // for a rule that never gives it, its first day after `first`.
+    Date startOfRule(const series::Series& s, const std::string& rule, Date first, Date day);
     void ensureLoaded();
     // Before a change the user makes: the work in the background done, the series loaded.
     void readyToChange();

@@ -217,6 +217,30 @@ TEST(SeriesStore, ANewRuleForAllKeepsWhatWasChangedOrDeletedByItselfWhereItStill
     }
 }
 
+TEST(SeriesStore, ANewRuleThatSkipsTheOccurrencesDayStartsOnItsOwnFirstDay) {
+    // Saturdays from 10 January 2004, changed from 24 January to weekdays (平日).
+    struct Case {
+        const char* name;
+        Scope scope;
+        const char* start;  // of the series of the new rule
+    };
+    const Case cases[] = {{"Following", Scope::ThisAndFollowing, "20040126"},
+                          {"All", Scope::All, "20040112"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreWorld w;
+        const Date first = makeDate(2004, 1, 10);
+        const Date third = makeDate(2004, 1, 24);
+        w.series.addEntrySeries(w.record(first, "weekend"), {series::Repeat::Weekly, {}});
+        w.series.changeRule(w.occurrence(third), c.scope, w.record(third, "weekdays"),
+                            {series::Repeat::Weekdays, {}});
+        const series::SeriesSet set = series::loadSeries(w.world.home.path());
+        ASSERT_FALSE(set.series.empty());
+        EXPECT_EQ(compactDateText(set.series.back().start), c.start);
+        EXPECT_EQ(set.series.back().rule, "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
+    }
+}
+
 // Daily series whose occurrences five years ahead are a write of over two hundred week
 // files, which the window must not wait for.
 struct FarAhead {

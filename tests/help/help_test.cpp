@@ -357,13 +357,14 @@ TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
         std::ofstream(script) << "#!/bin/sh\ntouch '" << ran.string() << "'\n" << c.end << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         QTest::mouseClick(help->openInBrowser, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(ran), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ran); }, 10000));
         if (!*c.message) {
             QTest::qWait(300);  // the opener's end has arrived
             EXPECT_TRUE(world.boxes.shown.empty()) << world.boxes.shown[0].text.toStdString();
             continue;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(world.boxes.shown.size(), 1u, 10000);
+        QTest::qWaitFor([&] { return world.boxes.shown.size() == 1u; }, 10000);
+        ASSERT_EQ(world.boxes.shown.size(), 1u);
         const QString text = world.boxes.shown[0].text;
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.detail))) << text.toStdString();
@@ -380,10 +381,9 @@ TEST(Manual, StandsBesideTheProgramInJapanese) {
     ASSERT_TRUE(std::filesystem::exists(manual)) << manual;
     const std::string html = testing::readFileBytes(manual);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-    for (const char* topic :
-         {"予定の入力", "予定の変更と削除", "繰り返しの予定", "毎年この日に", "週の移動",
-          "月間メモ", "祝日", "印刷", "データの保存場所", "国民の祝日", "検索", "iCalendar",
-          "ブラウザで開く"})
+    for (const char* topic : {"予定の入力", "予定の変更と削除", "繰り返しの予定", "毎年この日に",
+                              "週の移動", "月間メモ", "祝日", "印刷", "データの保存場所",
+                              "国民の祝日", "検索", "iCalendar", "ブラウザで開く"})
         EXPECT_NE(html.find(topic), std::string::npos) << topic;
 
     // Every picture it shows stands beside it, and every link inside it has its target.

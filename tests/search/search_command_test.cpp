@@ -106,7 +106,7 @@ TEST_F(SearchCommandTest, AnEntryPickedInTheWeeklyWindowShowsItsWeekMarked) {
     EXPECT_FALSE(
         onArea.contains(w.weekWindow->entryArea()->toWidget(3330 + 25, week::yOfTime(12, 0))));
     // ... for a moment only, and the entry's drawing is still there after it.
-    QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mark->isVisible(); }, 5000));
     EXPECT_EQ(w.weekWindow->entryArea()->colorAt(3330 + 25, week::yOfTime(14, 45)),
               QColor(255, 192, 192));
 }

@@ -59,7 +59,8 @@ TEST(StatusClock, ShowsMonthDayHourMinuteFromTheStartAndAtEachTick) {
     f.show();
     EXPECT_TRUE(f.clockTimer()->isActive());
     w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 0, 0, 0};
-    QTRY_COMPARE_WITH_TIMEOUT(f.clockLabel()->text(), QStringLiteral("1月1日0時0分"), 3000);
+    QTest::qWaitFor([&] { return f.clockLabel()->text() == QStringLiteral("1月1日0時0分"); }, 3000);
+    EXPECT_EQ(f.clockLabel()->text(), QStringLiteral("1月1日0時0分"));
 }
 
 TEST(StatusClock, StopsWhileTheWindowIsHidden_AndShowsTheTimeAtOnceWhenShownAgain) {

@@ -320,9 +320,11 @@ class Run {
         return e;
     }
 
+    // A delete keeps the series it stood for with the event once it is gone, as a delete of
+    // records keeps them.
     void send(SyncedEvent e, bool remove = false) {
         e.uploadPending = true;
-        uploads_.push_back({next_.size(), remove});
+        uploads_.push_back({next_.size(), remove, remove ? e.items : std::vector<LocalItem>{}});
         next_.push_back(std::move(e));
     }
 
@@ -417,13 +419,29 @@ class Run {
     }
 
     // The diary's series that no event stands for yet go to the server, each as one event.
+    // One the diary deleted and has again (an undo of the delete) is sent again at its
+    // address with the server's last copy, so that all the diary does not show of it comes
+    // back with it.
     void sendNewSeries() {
         std::set<std::string> known;
         for (const SyncedEvent& e : next_) known.insert(e.uid);
         for (const SeriesOp& op : seriesOps_) known.insert(op.uid);
         for (const series::Series& s : seriesNow_.series) {
             if (s.deleting || known.count(s.uid)) continue;
-            send(newSeriesEvent(comparable(s)));
+            const series::Series mine = comparable(s);
+            const auto gone = std::find_if(
+                state_.removed.rbegin(), state_.removed.rend(),
+                [&](const SyncedEvent& e) { return e.uid == s.uid && isSeriesEvent(e); });
+            if (gone == state_.removed.rend()) {
+                send(newSeriesEvent(mine));
+                continue;
+            }
+            SyncedEvent again = std::move(*gone);
+            state_.removed.erase(std::next(gone).base());
+            again.ics = changedSeriesText(again.ics, seriesOfSnapshot(again.items.front().bytes),
+                                          mine, options_.nowUtc);
+            again.items = {seriesItem(mine)};
+            send(std::move(again));
         }
     }
 

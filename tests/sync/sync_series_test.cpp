@@ -286,6 +286,25 @@ TEST_F(SyncSeriesTest, AYearlyMemoIsAnAllDaySeriesBothWays) {
     EXPECT_TRUE(server_.puts.empty());
 }
 
+// A series the diary deleted, and has again (an undo of the delete), goes back to the
+// calendar as the same event, with all the diary does not show of it.
+TEST_F(SyncSeriesTest, ASeriesDeletedAndBroughtBackIsTheSameEventAgain) {
+    server_.add("/cal/p.ics", phoneEvent("p", "20260512T083000", "20260512T090000", "ゴミの日",
+                                         "RRULE:FREQ=WEEKLY;COUNT=4\r\nLOCATION:集積所\r\n"));
+    syncNow();
+    const series::Series kept = *diarySeries().find("p");
+    commit(series::deleteOccurrence(diarySeries(), "p", kept.start, series::Scope::All));
+    syncNow();
+    EXPECT_TRUE(server_.resources.empty());
+    commit(series::addSeries(diarySeries(), kept, series::horizonOf(today_)));
+    syncNow();
+    ASSERT_EQ(server_.resources.count("/cal/p.ics"), 1u);
+    const std::string ics = onlyResource();
+    EXPECT_TRUE(has(ics, "LOCATION:集積所")) << ics;
+    EXPECT_TRUE(has(ics, "RRULE:FREQ=WEEKLY;COUNT=4")) << ics;
+    expectAgree();
+}
+
 // A diary synced with another calendar from now on: its series go with the old calendar's
 // other entries, or are sent to the new one like them.
 TEST_F(SyncSeriesTest, ACalendarSwitchTakesTheSeriesAlongWithTheOtherEntries) {

@@ -13,7 +13,7 @@ records), for the current week:
   - the month window opens, and the iCalendar module loads (its export dialog opens);
   - a second start brings the running window back from minimised, from the tray (the close
     box) and after --background, and a second start with an .ics file opens the running
-    program's import of it;
+    program's import of it, whose OK writes the file's event into the diary;
   - a sync round against a Radicale on 127.0.0.1 started here, from the program's command
     line: the account set up (the password on standard input), the diary's entries and a
     new one reach the server, an event made by another client (python3-caldav, the sync
@@ -126,32 +126,47 @@ class Desktop:
         subprocess.run(['xdotool', *map(str, args)], env=self.env, check=True,
                        stdout=subprocess.DEVNULL)
 
-    def find(self, caption, klass, timeout=20.0, prefix=False):
-        """A viewable window whose _NET_WM_NAME is `caption` (or starts with it, with
-        `prefix`) and whose WM_CLASS holds `klass` (case-insensitive); None when none comes
-        in `timeout` seconds."""
+    def shown(self, caption, klass, prefix=False):
+        """The viewable windows whose _NET_WM_NAME is `caption` (or starts with it, with
+        `prefix`) and whose WM_CLASS holds `klass` (case-insensitive)."""
         net_wm_name = self.x.intern_atom('_NET_WM_NAME')
         utf8 = self.x.intern_atom('UTF8_STRING')
+        found = []
+        stack = [self.x.screen().root]
+        while stack:
+            w = stack.pop()
+            try:
+                stack.extend(w.query_tree().children)
+                name = w.get_full_property(net_wm_name, utf8)
+                text = None if name is None else name.value.decode('utf-8', 'replace')
+                if text is None or not (text.startswith(caption) if prefix else text == caption):
+                    continue
+                classes = w.get_wm_class() or ()
+                if any(klass.lower() in c.lower() for c in classes) and \
+                        w.get_attributes().map_state == X.IsViewable:
+                    found.append(w)
+            except Exception:  # a window that went while it was looked at
+                continue
+        return found
+
+    def find(self, caption, klass, timeout=20.0, prefix=False):
+        """The first such window; None when none comes in `timeout` seconds."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            stack = [self.x.screen().root]
-            while stack:
-                w = stack.pop()
-                try:
-                    stack.extend(w.query_tree().children)
-                    name = w.get_full_property(net_wm_name, utf8)
-                    text = None if name is None else name.value.decode('utf-8', 'replace')
-                    if text is None or not (text.startswith(caption) if prefix else
-                                            text == caption):
-                        continue
-                    classes = w.get_wm_class() or ()
-                    if any(klass.lower() in c.lower() for c in classes) and \
-                            w.get_attributes().map_state == X.IsViewable:
-                        return w
-                except Exception:  # a window that went while it was looked at
-                    continue
+            found = self.shown(caption, klass, prefix)
+            if found:
+                return found[0]
             time.sleep(0.2)
         return None
+
+    def wait_count(self, caption, klass, count, timeout=15.0):
+        """Whether the number of such windows came to `count` within `timeout` seconds."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if len(self.shown(caption, klass)) == count:
+                return True
+            time.sleep(0.2)
+        return False
 
     def grab(self, window):
         g = window.get_geometry()
@@ -349,10 +364,13 @@ def windows_path(path):
     return 'Z:' + path.replace('/', '\\')
 
 
-# The calendar a second start hands over: one event, as a phone exports it.
+# The calendar a second start hands over: one event, as a phone exports it (in local time,
+# whatever the machine's zone), and the record its import makes (Tuesday 1 December 2026).
 PHONE_EVENT = ('BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\n'
-               'UID:phone-1@example.com\r\nDTSTART:20261201T010000Z\r\nDTEND:20261201T020000Z\r\n'
+               'UID:phone-1@example.com\r\nDTSTART:20261201T100000\r\nDTEND:20261201T110000\r\n'
                'SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n')
+PHONE_EVENT_WEEK = datetime.date(2026, 11, 30)
+PHONE_EVENT_RECORD = (1, (10, 0), (11, 0), 0.0, 'Dentist')
 
 
 def new_entry(desktop, weekly, klass, dy):
@@ -806,8 +824,27 @@ def main():
                   "a second start with an .ics file opens the running program's import of it",
                   'the second start did not end' if not ended else 'no window named iCalendarを読み込む came')
             if summary is not None:
+                # Its OK, the default button, imports the event: the dialog was the import
+                # of the file handed over, not a file chooser of the same caption.
                 desktop.xdotool('windowactivate', '--sync', summary.id)
-                desktop.xdotool('key', 'Escape')
+                desktop.xdotool('key', 'Return')
+                week = os.path.join(homes['windows'], 'Data', '2026',
+                                    PHONE_EVENT_WEEK.strftime('%Y%m%d') + '.dat')
+                wanted = week_record(PHONE_EVENT_WEEK, PHONE_EVENT_RECORD)
+                records = []
+                deadline = time.time() + 15
+                while time.time() < deadline and wanted not in records:
+                    time.sleep(0.3)
+                    if os.path.exists(week):
+                        data = open(week, 'rb').read()
+                        records = [data[i:i + 58] for i in range(0, len(data), 58)]
+                check(wanted in records, "its OK writes the file's event into the diary",
+                      f'the week of {PHONE_EVENT_WEEK} has {[r.hex() for r in records]}')
+                # The message of what was read (captioned ルカノート, as the weekly window is),
+                # closed with its OK.
+                if desktop.wait_count('ルカノート', 'rukanote.exe', 2):
+                    desktop.xdotool('key', 'Return')
+                    desktop.wait_count('ルカノート', 'rukanote.exe', 1)
                 hidden_summary = time.time() + 10
                 while time.time() < hidden_summary and \
                         desktop.find('iCalendarを読み込む', 'rukanote.exe', timeout=0.2) is not None:

@@ -32,15 +32,20 @@ inline std::string phoneEvent(const std::string& uid, const std::string& start,
            "\r\nSUMMARY:" + summary + "\r\n" + extra + "END:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// The options of a test's syncs with the test calendar: new UIDs "uid-1", "uid-2"... as
+// `uids` counts them.
+inline sync::SyncOptions testOptions(int& uids, Date today = kToday) {
+    return {"https://example.test/cal/",
+            today,
+            1778500000,
+            [&uids] { return "uid-" + std::to_string(++uids); },
+            {}};
+}
+
 class SyncEngineTest : public ::testing::Test {
   protected:
     sync::SyncReport syncNow() {
-        sync::SyncOptions options{"https://example.test/cal/",
-                                  today_,
-                                  1778500000,
-                                  [this] { return "uid-" + std::to_string(++uids_); },
-                                  {}};
-        return sync::synchronize(home_.path(), server_, options);
+        return sync::synchronize(home_.path(), server_, testOptions(uids_, today_));
     }
 
     // What the server's events stand for, in the diary's terms, sorted.

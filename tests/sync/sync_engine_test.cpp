@@ -200,11 +200,7 @@ TEST_F(SyncEngineTest, AnEntryDeletedAndBroughtBackIsTheSameEvent) {
         TempHome home;
         MemoryCalendar server;
         int uids = 0;
-        sync::SyncOptions options{"https://example.test/cal/",
-                                  kToday,
-                                  1778500000,
-                                  [&] { return "uid-" + std::to_string(++uids); },
-                                  {}};
+        const sync::SyncOptions options = testOptions(uids);
         server.add("/cal/p.ics", phoneEvent("p", "20260512T090000", "20260512T100000", "歯医者",
                                             "LOCATION:駅前\r\nX-PHONE-ONLY:kept\r\n"));
         sync::synchronize(home.path(), server, options);
@@ -259,11 +255,7 @@ TEST_F(SyncEngineTest, AFailureAtAnyRequestLosesNothingAndDoublesNothing) {
         TempHome home;
         MemoryCalendar server;
         int uids = 0;
-        sync::SyncOptions options{"https://example.test/cal/",
-                                  kToday,
-                                  1778500000,
-                                  [&] { return "uid-" + std::to_string(++uids); },
-                                  {}};
+        const sync::SyncOptions options = testOptions(uids);
         addEntries(home.path(), kMonday,
                    {entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "一"),
                     entryOf(kMonday, 2, 9, 0, 10, 0, 4.0f, "二")});

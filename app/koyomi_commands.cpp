@@ -17,18 +17,13 @@ namespace {
 struct Item {
     const char* caption;
     const char* name;
-    bool (WeekWindow::*weeklyShown)() const;
-    void (WeekWindow::*setWeekly)(bool);
-    bool (MonthWindow::*monthShown)() const;
-    void (MonthWindow::*setMonth)(bool);
+    DisplayChoice choice;
     void (*keep)(QSettings*, bool);
 };
 
 const Item kItems[] = {
-    {"六曜を表示(&R)", "mnuFileRokuyou", &WeekWindow::rokuyoShown, &WeekWindow::setRokuyoShown,
-     &MonthWindow::rokuyoShown, &MonthWindow::setRokuyoShown, keepRokuyoShown},
-    {"和暦を表示(&W)", "mnuFileWareki", &WeekWindow::eraYearShown, &WeekWindow::setEraYearShown,
-     &MonthWindow::eraYearShown, &MonthWindow::setEraYearShown, keepEraYearShown},
+    {"六曜を表示(&R)", "mnuFileRokuyou", DisplayChoice::Rokuyo, keepRokuyoShown},
+    {"和暦を表示(&W)", "mnuFileWareki", DisplayChoice::EraYear, keepEraYearShown},
 };
 
 QAction* itemOf(const QWidget& window, const Item& item) {
@@ -39,10 +34,10 @@ void setShown(Commands& commands, const Item& item, bool shown) {
     item.keep(commands.context().userSettings, shown);
     WeekWindow& weekly = commands.weekly();
     if (QAction* action = itemOf(weekly, item)) action->setChecked(shown);
-    (weekly.*item.setWeekly)(shown);
+    weekly.setChoiceShown(item.choice, shown);
     if (MonthWindow* month = commands.monthWindow()) {
         if (QAction* action = itemOf(*month, item)) action->setChecked(shown);
-        (month->*item.setMonth)(shown);
+        month->setChoiceShown(item.choice, shown);
     }
 }
 
@@ -61,7 +56,7 @@ void addItems(Commands& commands, QWidget& owner, QMenu* menu, QAction* before,
 }
 
 bool weeklyShown(const Commands& commands, const Item& item) {
-    return (commands.weekly().*item.weeklyShown)();
+    return commands.weekly().choiceShown(item.choice);
 }
 
 }  // namespace
@@ -76,7 +71,7 @@ void addKoyomiCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choices.
     for (const Item& item : kItems) {
         const bool shown = weeklyShown(commands, item);
-        if ((month.*item.monthShown)() != shown) (month.*item.setMonth)(shown);
+        if (month.choiceShown(item.choice) != shown) month.setChoiceShown(item.choice, shown);
     }
     addItems(commands, month, month.viewMenu, nullptr, weeklyShown);
 }

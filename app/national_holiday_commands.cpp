@@ -33,10 +33,10 @@ void setShown(Commands& commands, bool shown) {
     keepNationalHolidaysShown(commands.context().userSettings, shown);
     WeekWindow& weekly = commands.weekly();
     if (QAction* item = itemOf(weekly)) item->setChecked(shown);
-    weekly.setNationalHolidaysShown(shown);
+    weekly.setChoiceShown(DisplayChoice::NationalHolidays, shown);
     if (MonthWindow* month = commands.monthWindow()) {
         if (QAction* item = itemOf(*month)) item->setChecked(shown);
-        month->setNationalHolidaysShown(shown);
+        month->setChoiceShown(DisplayChoice::NationalHolidays, shown);
     }
 }
 
@@ -45,15 +45,17 @@ void setShown(Commands& commands, bool shown) {
 void addNationalHolidayCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     // First in the view menu.
-    QAction* item = addItem(&weekly, weekly.viewMenu, nullptr, weekly.nationalHolidaysShown());
+    QAction* item = addItem(&weekly, weekly.viewMenu, nullptr,
+                            weekly.choiceShown(DisplayChoice::NationalHolidays));
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });
 }
 
 void addNationalHolidayCommands(Commands& commands, MonthWindow& month) {
     // A month window made after a change follows the weekly window's choice.
-    const bool shown = commands.weekly().nationalHolidaysShown();
-    if (month.nationalHolidaysShown() != shown) month.setNationalHolidaysShown(shown);
+    constexpr DisplayChoice kChoice = DisplayChoice::NationalHolidays;
+    const bool shown = commands.weekly().choiceShown(kChoice);
+    if (month.choiceShown(kChoice) != shown) month.setChoiceShown(kChoice, shown);
     QAction* item = addItem(&month, month.viewMenu, nullptr, shown);
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });

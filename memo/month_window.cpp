@@ -423,15 +423,6 @@ std::vector<int> MonthWindow::holidayDays(const std::vector<storage::HolidayReco
     return days;
 }
 
-void MonthWindow::setNationalHolidaysShown(bool shown) {
-    nationalShown_ = shown;
-    reportErrors(this, context().boxes, [&] {
-        const Date first = firstOfMonth();
-        for (int d = 1; d <= memo::kDayRows; ++d) setNumberRed(d, false);
-        markHolidayDays(first, storage::readHolidays(context().home));
-    });
-}
-
 void MonthWindow::drawSmallCalendar(CanvasView* picture, QLabel* label, Date first,
                                     const std::vector<storage::HolidayRecord>& holidays) {
     const int y = yearOf(first);
@@ -521,14 +512,34 @@ void MonthWindow::nameDayRows() {
     }
 }
 
-void MonthWindow::setRokuyoShown(bool shown) {
-    rokuyoShown_ = shown;
-    reportErrors(this, context().boxes, [this] { showKoyomi(); });
+bool MonthWindow::choiceShown(DisplayChoice choice) const {
+    switch (choice) {
+        case DisplayChoice::NationalHolidays:
+            return nationalShown_;
+        case DisplayChoice::Rokuyo:
+            return rokuyoShown_;
+        case DisplayChoice::EraYear:
+            return eraYearShown_;
+    }
+    return false;
 }
 
-void MonthWindow::setEraYearShown(bool shown) {
-    eraYearShown_ = shown;
-    reportErrors(this, context().boxes, [this] { showKoyomi(); });
+void MonthWindow::setChoiceShown(DisplayChoice choice, bool shown) {
+    reportErrors(this, context().boxes, [&] {
+        switch (choice) {
+            case DisplayChoice::NationalHolidays:
+                nationalShown_ = shown;
+                for (int d = 1; d <= memo::kDayRows; ++d) setNumberRed(d, false);
+                markHolidayDays(firstOfMonth(), storage::readHolidays(context().home));
+                return;
+            case DisplayChoice::Rokuyo:
+                rokuyoShown_ = shown;
+                return showKoyomi();
+            case DisplayChoice::EraYear:
+                eraYearShown_ = shown;
+                return showKoyomi();
+        }
+    });
 }
 
 void MonthWindow::backToWeek() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "context/display_choices.h"
 #include "storage/holiday_file.h"
 #include "storage/memo_file.h"
 
@@ -28,7 +29,7 @@ class ToolButtonImage;
 // The month memo window "月間メモ": 31 day rows of a month (the day number and a one-line
 // memo), Sundays and holidays in red, and small calendars of the months before and after.
 // It takes turns with the weekly window: hidden, it keeps its month, marks and memo lines.
-class MonthWindow : public QMainWindow {
+class MonthWindow : public QMainWindow, public DisplayChoiceWindow {
     Q_OBJECT
   public:
     // Shows the week that starts on a Monday in the weekly window, with a holiday list
@@ -118,20 +119,12 @@ class MonthWindow : public QMainWindow {
     // one shown, as the window and its small calendars mark it; empty for none.
     QString holidayName(int monthsAfter, int day) const;
 
-    // Whether the national holidays are marked beside the user's own list; at first the
-    // user's stored choice (the context's user settings).
-    bool nationalHolidaysShown() const { return nationalShown_; }
-    // Shows or hides them and marks the shown month and both small calendars again at
-    // once, under the common error report. The choice is kept by the caller.
-    void setNationalHolidaysShown(bool shown);
-
-    // Whether each day's 六曜 (at the end of its memo line where the memo leaves room; with
-    // the old-calendar date in the day number's tooltip) and the era year are shown; at
-    // first shown. The setters show or hide them at once; the choice is kept by the caller.
-    bool rokuyoShown() const { return rokuyoShown_; }
-    void setRokuyoShown(bool shown);
-    bool eraYearShown() const { return eraYearShown_; }
-    void setEraYearShown(bool shown);
+    // The 六曜 stand at the end of a day's memo line where the memo leaves room, their
+    // old-calendar date in the day number's tooltip; the national holidays mark the shown
+    // month and both small calendars. At first the national holidays follow the user's stored
+    // choice and the others are shown.
+    bool choiceShown(DisplayChoice choice) const override;
+    void setChoiceShown(DisplayChoice choice, bool shown) override;
 
   signals:
     // The window was closed: it is unloaded and the next switch loads the month afresh.

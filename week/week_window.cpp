@@ -364,28 +364,30 @@ void WeekWindow::showKoyomi() {
     reportErrors(this, context_.boxes, [this] { header_->showKoyomi(); });
 }
 
-bool WeekWindow::nationalHolidaysShown() const {
-    return header_->choices().nationalHolidays;
+bool WeekWindow::choiceShown(DisplayChoice choice) const {
+    const WeekHeader::Choices& shown = header_->choices();
+    switch (choice) {
+        case DisplayChoice::NationalHolidays:
+            return shown.nationalHolidays;
+        case DisplayChoice::Rokuyo:
+            return shown.rokuyo;
+        case DisplayChoice::EraYear:
+            return shown.eraYear;
+    }
+    return false;
 }
 
-bool WeekWindow::rokuyoShown() const {
-    return header_->choices().rokuyo;
-}
-
-bool WeekWindow::eraYearShown() const {
-    return header_->choices().eraYear;
-}
-
-void WeekWindow::setRokuyoShown(bool shown) {
-    reportErrors(this, context_.boxes, [this, shown] { header_->setRokuyoShown(shown); });
-}
-
-void WeekWindow::setEraYearShown(bool shown) {
-    reportErrors(this, context_.boxes, [this, shown] { header_->setEraYearShown(shown); });
-}
-
-void WeekWindow::setNationalHolidaysShown(bool shown) {
-    reportErrors(this, context_.boxes, [this, shown] { header_->setNationalHolidaysShown(shown); });
+void WeekWindow::setChoiceShown(DisplayChoice choice, bool shown) {
+    reportErrors(this, context_.boxes, [&] {
+        switch (choice) {
+            case DisplayChoice::NationalHolidays:
+                return header_->setNationalHolidaysShown(shown);
+            case DisplayChoice::Rokuyo:
+                return header_->setRokuyoShown(shown);
+            case DisplayChoice::EraYear:
+                return header_->setEraYearShown(shown);
+        }
+    });
 }
 
 void WeekWindow::markHolidaysOfFile() {

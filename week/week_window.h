@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "context/display_choices.h"
 #include "storage/holiday_file.h"
 #include "storage/week_file.h"
 #include "week/picked_entry.h"
@@ -29,7 +30,7 @@ class WeekEntryArea;
 // (WeekHeader) and its entry area (WeekEntryArea) with the menus, the toolbar and the status
 // bar; it shows a week in both, moves from week to week, keeps the window's place and size
 // in the settings, prints the week and builds itself again at another display scale.
-class WeekWindow : public QMainWindow {
+class WeekWindow : public QMainWindow, public DisplayChoiceWindow {
     Q_OBJECT
   public:
     explicit WeekWindow(AppContext& context, QWidget* parent = nullptr);
@@ -65,19 +66,8 @@ class WeekWindow : public QMainWindow {
     // matching the list read at start-up, and the editor's own writes show only there.
     void markHolidaysOfFile();
 
-    // Whether the national holidays are marked beside the user's own list; at first the
-    // user's stored choice (AppContext's user settings).
-    bool nationalHolidaysShown() const;
-    // Shows or hides them and marks the shown week again at once, under the common error
-    // report. The choice is kept by the caller.
-    void setNationalHolidaysShown(bool shown);
-    // Whether each day's 六曜 (with its old-calendar date as the tooltip) and the era year
-    // beside the year are shown; at first the user's stored choices. The setters show or
-    // hide them at once; the choice is kept by the caller.
-    bool rokuyoShown() const;
-    void setRokuyoShown(bool shown);
-    bool eraYearShown() const;
-    void setEraYearShown(bool shown);
+    bool choiceShown(DisplayChoice choice) const override;
+    void setChoiceShown(DisplayChoice choice, bool shown) override;
 
     // Points at one entry of the shown week for a moment (WeekEntryArea::highlightEntry).
     void highlightEntry(std::int16_t x, std::int16_t y1, std::int16_t y2);

@@ -31,7 +31,7 @@ TEST(MonthAccessibility, TheDayGridIsATableOfTheDaysNamedByTheirRows) {
     storage::appendHoliday(w.home(), {toOleDate(ymd(2000, 5, 22)), "記念日"});
     storage::appendHoliday(w.home(), {toOleDate(ymd(2000, 6, 3)), "市民の日"});
     MonthWindow& month = w.openMonth();
-    month.setNationalHolidaysShown(true);
+    month.setChoiceShown(DisplayChoice::NationalHolidays, true);
     month.show();
     const QJsonObject tree = bus.tree();
     const QJsonObject grid = findNode(tree, "table", QStringLiteral("2012年5月"));

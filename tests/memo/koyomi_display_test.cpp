@@ -60,9 +60,9 @@ TEST(MonthKoyomi, RokuyouEndsTheRowsTheMemoLeavesRoomIn) {
     EXPECT_LE(memoEnd + twipsToPixels(90), nameStart);
     EXPECT_GT(memoEnd, nameStart - twipsToPixels(400)) << "the memo keeps the rest of its line";
     EXPECT_EQ(month.Label1[22]->toolTip(), QStringLiteral("旧暦 4月2日 大安"));
-    month.setRokuyoShown(false);
+    month.setChoiceShown(DisplayChoice::Rokuyo, false);
     EXPECT_EQ(fullLine->contentsRect().width(), fullLine->width()) << "no 六曜: the whole line";
-    month.setRokuyoShown(true);
+    month.setChoiceShown(DisplayChoice::Rokuyo, true);
     // The month's last day exists; the rows past it have none.
     EXPECT_FALSE(month.Rokuyou[31]->isHidden());
     month.nextMonth();  // June: 30 days
@@ -116,8 +116,8 @@ TEST(KoyomiMenuItems, ShowAndHideInBothWindowsAndAreKept) {
 
     // A weekly window made later starts with the kept choices.
     WeekWindow again(w.world.context);
-    EXPECT_FALSE(again.rokuyoShown());
-    EXPECT_FALSE(again.eraYearShown());
+    EXPECT_FALSE(again.choiceShown(DisplayChoice::Rokuyo));
+    EXPECT_FALSE(again.choiceShown(DisplayChoice::EraYear));
 
     item(*w.weekWindow, "mnuFileRokuyou")->trigger();  // on again
     EXPECT_TRUE(item(month, "mnuFileRokuyou")->isChecked());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/fifty_series.h"
 #include "ical/series_edit.h"
 #include "ical/series_file.h"
 #include "series/repeat_rule.h"
@@ -44,21 +45,11 @@ std::size_t apply(const fs::path& home, const RecordChange& c) {
 SeriesSet makeDiary(const fs::path& home, Date through) {
     SeriesSet set;
     for (int i = 0; i < 50; ++i) {
-        Repeat repeat = Repeat::Weekly;
-        if (i < 10)
-            repeat = Repeat::Daily;
-        else if (i < 20)
-            repeat = Repeat::Weekdays;
-        else if (i >= 40 && i < 45)
-            repeat = Repeat::MonthlyDay;
-        else if (i >= 45)
-            repeat = Repeat::Yearly;
+        const bench::OneOfFifty one = bench::oneOfFifty(i);
         Series s;
-        s.start = addDays(kStart, i % 7);
-        s.rule = ruleText({repeat, {}}, s.start, true);
-        s.entry = {static_cast<std::int16_t>(1350 + 60 * (i % 60)),
-                   static_cast<std::int16_t>(1500 + 60 * (i % 60)), 0,
-                   "繰り返し" + std::to_string(i)};
+        s.start = one.start;
+        s.rule = ruleText({one.repeat, {}}, s.start, true);
+        s.entry = one.entry;
         const SeriesSet before = set;
         set = commit(home, before, addSeries(before, s, through),
                      [&](const RecordChange& c) { return apply(home, c); });

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "generated_diary.h"
+#include "ical/series_edit.h"
 #include "storage/week_file.h"
 #include "sync/memory_calendar.h"
 #include "sync/sync_engine.h"
@@ -84,6 +86,65 @@ void BM_IncrementalSyncWithOneChange(benchmark::State& state) {
     state.counters["bytesWritten"] = written;
 }
 BENCHMARK(BM_IncrementalSyncWithOneChange)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A diary of 50 weekly series (their occurrences written a year ahead, 2,650 records): the
+// first sync sends 50 events, not their occurrences; a sync after it with nothing changed
+// reads the series, takes in outside changes of their records (none) and sends nothing.
+class FiftySeries {
+  public:
+    FiftySeries()
+        : home_(std::filesystem::temp_directory_path() /
+                ("rukanote-bench-series-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(home_);
+        store::DiaryFiles files(home_);
+        series::SeriesSet set;
+        for (int i = 0; i < 50; ++i) {
+            series::Series s;
+            s.uid = "series-" + std::to_string(i) + "@bench";
+            s.start = addDays(makeDate(2026, 5, 11), i % 7);
+            s.rule = "FREQ=WEEKLY";
+            s.entry = {static_cast<std::int16_t>(1350 + 60 * (i % 20)),
+                       static_cast<std::int16_t>(1650 + 60 * (i % 20)), 0,
+                       "繰り返し " + std::to_string(i)};
+            set = series::commit(files, set, series::addSeries(set, s, makeDate(2027, 5, 16)));
+        }
+    }
+    ~FiftySeries() {
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+    FiftySeries(const FiftySeries&) = delete;
+    FiftySeries& operator=(const FiftySeries&) = delete;
+    const std::filesystem::path& home() const { return home_; }
+
+  private:
+    std::filesystem::path home_;
+};
+
+void BM_FirstSyncOfFiftySeries(benchmark::State& state) {
+    FiftySeries diary;
+    std::size_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(sync::syncFolder(diary.home()));
+        testing::MemoryCalendar server;
+        state.ResumeTiming();
+        events = sync::synchronize(diary.home(), server, options()).uploaded;
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_FirstSyncOfFiftySeries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SyncOfFiftySeriesWithNothingChanged(benchmark::State& state) {
+    FiftySeries diary;
+    testing::MemoryCalendar server;
+    const sync::SyncOptions o = options();
+    sync::synchronize(diary.home(), server, o);
+    std::size_t writes = 0;
+    for (auto _ : state) writes = sync::synchronize(diary.home(), server, o).requests;
+    state.counters["writes"] = static_cast<double>(writes);
+}
+BENCHMARK(BM_SyncOfFiftySeriesWithNothingChanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace diary::bench

@@ -290,8 +290,9 @@ Change DiaryFiles::revert(const Change& change) {
     inverse.tailBefore = tail;
     // Each case with the storage rule's own write where that gives the exact bytes wanted,
     // else the whole file anew, renamed over.
-    if (wanted.empty() && change.madeFile) {
-        // The file the change made holds nothing else: it goes again.
+    if (wanted.empty() && change.madeFile && change.file != FileKind::Holidays) {
+        // The file the change made holds nothing else: it goes again. The holiday file
+        // stays, as it does from the first start on.
         std::error_code ec;
         if (!fs::remove(file, ec) && ec) throw fileError(ec, file);
     } else if (change.made() && tail.empty() && change.tailBefore.empty()) {

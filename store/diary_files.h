@@ -20,7 +20,8 @@
 //   exactly what that change left (same count, same digest): a made record is removed,
 //   a changed one gets its former bytes back, a removed one is put back at its place, and
 //   the file's tail before the change comes back; a file the change made is removed
-//   again when nothing else is left in it. The file is then byte for byte what it was.
+//   again when nothing else is left in it (but the holiday file, which is never removed:
+//   it is left empty). The file is then byte for byte what it was.
 //   Otherwise it throws ChangedMeanwhile, naming what differs, and writes nothing.
 //   Reverting a batch goes from its last Change to its first. The inverse is itself a
 //   write with its own Change (and listener call); reverting that one does the change

@@ -185,6 +185,8 @@ TEST_F(UndoStepOnDisk, AStoreWriteTakenBackAndDoneAgainGivesTheExactBytes) {
          }},
         {"holiday removed", rawRecord(1), [&] { return store::Changes{files.removeHoliday(1)}; }},
     };
+    // As the first start leaves it.
+    writeFileBytes(holidays, "");
     for (const auto& c : cases) {
         std::filesystem::remove(week);
         if (c.weekBefore) writeFileBytes(week, *c.weekBefore);
@@ -206,6 +208,14 @@ TEST_F(UndoStepOnDisk, AStoreWriteTakenBackAndDoneAgainGivesTheExactBytes) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(storage::weekTempPath(week)));
+
+    // The holiday file is never removed: made by an add, it stays empty when that is undone.
+    std::filesystem::remove(holidays);
+    store::Changes added{files.addHoliday({toOleDate(kMonday), "休み"})};
+    ASSERT_FALSE(takeBack(disk, added));
+    EXPECT_EQ(contentOf(holidays), "");
+    ASSERT_FALSE(takeBack(disk, added));
+    EXPECT_EQ(storage::readHolidays(home.path()).size(), 1u);
 }
 
 TEST(UndoStep, ContentBeforeRefusesAChangeTheContentCannotHaveComeFrom) {

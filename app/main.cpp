@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     diary::installQtTranslations(app);
     // The eras of the era years, kept between starts, so that a start asks ICU's calendar
     // nothing (it costs megabytes of ICU's code and data to ask).
-    diary::setEraCacheFile(
+    diary::koyomi::setEraCacheFile(
         std::filesystem::path(
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdU16String()) /
         "era-years");

@@ -13,7 +13,7 @@ void rokuyoOfAYear(benchmark::State& state) {
     const diary::Date first{year{2026}, January, day{1}};
     for (auto _ : state) {
         for (int i = 0; i < 365; ++i)
-            benchmark::DoNotOptimize(diary::rokuyoName(diary::addDays(first, i)));
+            benchmark::DoNotOptimize(diary::koyomi::rokuyoName(diary::addDays(first, i)));
     }
 }
 BENCHMARK(rokuyoOfAYear)->Unit(benchmark::kMicrosecond);
@@ -23,7 +23,7 @@ BENCHMARK(rokuyoOfAYear)->Unit(benchmark::kMicrosecond);
 void firstDayOfEveryYear(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 1873; y <= 2100; ++y)
-            benchmark::DoNotOptimize(diary::lunisolarDate(diary::Date{year{y}, July, day{1}}));
+            benchmark::DoNotOptimize(diary::koyomi::lunisolarDate(diary::Date{year{y}, July, day{1}}));
     }
 }
 BENCHMARK(firstDayOfEveryYear)->Unit(benchmark::kMicrosecond)->Iterations(1);

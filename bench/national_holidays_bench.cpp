@@ -10,7 +10,7 @@ namespace {
 void BM_NationalHolidaysOfYear(benchmark::State& state) {
     const int year = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto list = diary::nationalHolidays(year);
+        auto list = diary::holidays::nationalHolidays(year);
         benchmark::DoNotOptimize(list.data());
         benchmark::ClobberMemory();
     }

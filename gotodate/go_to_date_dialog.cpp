@@ -102,7 +102,7 @@ void GoToDateDialog::go() {
     const bool ran = reportErrors(this, context_.boxes, [&] {
         int y = 0, m = 0, d = 0;
         try {
-            const std::optional<int> era = gregorianYearOfEra(Text1->text().toStdString());
+            const std::optional<int> era = koyomi::gregorianYearOfEra(Text1->text().toStdString());
             y = era ? *era : boxNumber(Text1);
             m = boxNumber(Text2);
             d = boxNumber(Text3);

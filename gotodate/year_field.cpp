@@ -7,7 +7,7 @@
 namespace diary::gotodate {
 
 holidays::DateFieldResult checkYearField(std::string_view text) {
-    if (text.empty() || gregorianYearOfEra(text)) return {true, std::string(text)};
+    if (text.empty() || koyomi::gregorianYearOfEra(text)) return {true, std::string(text)};
     int whole = 0;
     try {
         whole = toInt16(text);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace diary {
+namespace diary::holidays {
 namespace {
 
 using namespace std::chrono;
@@ -293,4 +293,4 @@ std::vector<int> nationalHolidayDaysOf(int y, int m) {
     return days;
 }
 
-}  // namespace diary
+}  // namespace diary::holidays

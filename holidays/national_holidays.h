@@ -8,7 +8,7 @@
 
 // Japan's national holidays as the law on national holidays (in force from 20 July 1948)
 // and its amendments and special laws give them, computed for any year.
-namespace diary {
+namespace diary::holidays {
 
 struct NationalHoliday {
     Date date;
@@ -39,4 +39,4 @@ inline constexpr int kLastHolidayYear = 9999;
 std::optional<Date> vernalEquinoxDay(int year);
 std::optional<Date> autumnalEquinoxDay(int year);
 
-}  // namespace diary
+}  // namespace diary::holidays

@@ -50,9 +50,9 @@ void markPage(QCalendarWidget& calendar, const std::set<std::string>& userKeys, 
         if (userKeys.count(monthDayKey(d).toStdString())) calendar.setDateTextFormat(d, red);
     }
     if (!nationalShown) return;
-    for (const NationalHoliday& h :
-         nationalHolidaysBetween(makeDate(first.year(), first.month(), first.day()),
-                                 makeDate(last.year(), last.month(), last.day()))) {
+    for (const holidays::NationalHoliday& h :
+         holidays::nationalHolidaysBetween(makeDate(first.year(), first.month(), first.day()),
+                                           makeDate(last.year(), last.month(), last.day()))) {
         calendar.setDateTextFormat(QDate(yearOf(h.date), monthOf(h.date), dayOf(h.date)), red);
     }
 }

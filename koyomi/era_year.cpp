@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-namespace diary {
+namespace diary::koyomi {
 namespace {
 
 constexpr char kLocale[] = "ja_JP@calendar=japanese";
@@ -376,4 +376,4 @@ std::optional<int> gregorianYearOfEra(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace diary
+}  // namespace diary::koyomi

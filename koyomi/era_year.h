@@ -9,7 +9,7 @@
 
 // The Japanese era year (和暦) of a day, from ICU's Japanese calendar, which knows the eras
 // and the days they began on.
-namespace diary {
+namespace diary::koyomi {
 
 // 「令和8年」, 「令和元年」 for an era's first year, 「平成31年」 on 2019-04-30, 「昭和64年」 on
 // 1989-01-07 (UTF-8). Empty before 1873, when the Gregorian calendar came into use and
@@ -31,4 +31,4 @@ std::optional<int> gregorianYearOfEra(std::string_view text);
 // with one that cannot be read, ICU answers; setting a file reads it at the next question.
 void setEraCacheFile(std::filesystem::path file);
 
-}  // namespace diary
+}  // namespace diary::koyomi

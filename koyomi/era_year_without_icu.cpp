@@ -3,7 +3,7 @@
 // none are shown and the year box takes none.
 #include "koyomi/era_year.h"
 
-namespace diary {
+namespace diary::koyomi {
 
 std::string eraYearText(Date) {
     return {};
@@ -15,4 +15,4 @@ std::optional<int> gregorianYearOfEra(std::string_view) {
 
 void setEraCacheFile(std::filesystem::path) {}
 
-}  // namespace diary
+}  // namespace diary::koyomi

@@ -8,7 +8,7 @@
 
 #include "koyomi/astronomy.h"
 
-namespace diary {
+namespace diary::koyomi {
 namespace {
 
 using koyomi::jdeOfJstMidnight;
@@ -148,4 +148,4 @@ std::string lunisolarDateText(Date day) {
            std::to_string(date->day) + "日";
 }
 
-}  // namespace diary
+}  // namespace diary::koyomi

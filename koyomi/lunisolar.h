@@ -7,7 +7,7 @@
 
 // The old lunisolar calendar (旧暦) as Japan reckons it since the calendar reform of 1873,
 // and the 六曜 that almanacs derive from it.
-namespace diary {
+namespace diary::koyomi {
 
 // A day of the old calendar: `month` 1..12, `leapMonth` for a leap month (閏月), which
 // follows the ordinary month of the same number; `day` 1..30. `year` is the Gregorian
@@ -50,4 +50,4 @@ std::string rokuyoName(Date day);
 // empty where lunisolarDate has no answer.
 std::string lunisolarDateText(Date day);
 
-}  // namespace diary
+}  // namespace diary::koyomi

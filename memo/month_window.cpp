@@ -392,7 +392,8 @@ std::array<QString, 32> MonthWindow::holidayNamesOf(
     Date first, const std::vector<storage::HolidayRecord>& holidays) const {
     std::array<QString, 32> names{};
     if (nationalShown_) {
-        for (const NationalHoliday& h : nationalHolidaysBetween(first, addMonths(first, 1)))
+        for (const holidays::NationalHoliday& h :
+             holidays::nationalHolidaysBetween(first, addMonths(first, 1)))
             if (monthOf(h.date) == monthOf(first))
                 names[static_cast<std::size_t>(dayOf(h.date))] = QString::fromStdString(h.name);
     }
@@ -418,7 +419,7 @@ std::vector<int> MonthWindow::holidayDays(const std::vector<storage::HolidayReco
                                           int year, int month) const {
     std::vector<int> days = memo::holidayDaysOf(holidays, year, month);
     if (nationalShown_) {
-        for (int d : nationalHolidayDaysOf(year, month)) days.push_back(d);
+        for (int d : holidays::nationalHolidayDaysOf(year, month)) days.push_back(d);
     }
     return days;
 }
@@ -464,11 +465,11 @@ void MonthWindow::showKoyomi() {
         const auto at = static_cast<std::size_t>(d);
         QLabel& label = *Rokuyou[at];
         const std::optional<Date> day = dayDate(d);
-        const std::string name = day && rokuyoShown_ ? rokuyoName(*day) : std::string();
+        const std::string name = day && rokuyoShown_ ? koyomi::rokuyoName(*day) : std::string();
         QString tip;
         if (!name.empty()) {
-            tip = QString::fromStdString(lunisolarDateText(*day) + " " + name);
-            if (lunisolarDateUncertain(*day))
+            tip = QString::fromStdString(koyomi::lunisolarDateText(*day) + " " + name);
+            if (koyomi::lunisolarDateUncertain(*day))
                 tip += QStringLiteral("\n（この月の名は暦によって異なります：旧暦2033年問題）");
         }
         Label1[at]->setToolTip(tip);
@@ -482,7 +483,7 @@ void MonthWindow::showKoyomi() {
         line.setContentsMargins(0, 0, name.empty() ? 0 : room, 0);
         label.setVisible(!name.empty());
     }
-    const std::string era = eraYearShown_ ? eraYearText(firstOfMonth()) : std::string();
+    const std::string era = eraYearShown_ ? koyomi::eraYearText(firstOfMonth()) : std::string();
     Wareki->setText(QString::fromStdString(era));
     if (!era.empty()) {
         const QFontMetrics month(Label4->font());

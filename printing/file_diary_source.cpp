@@ -47,7 +47,7 @@ DayMarks FileDiarySource::marks(Date day) const {
         auto it = national_.find(yearOf(day));
         if (it == national_.end()) {
             std::map<int, std::string> names;
-            for (const NationalHoliday& h : nationalHolidays(yearOf(day)))
+            for (const holidays::NationalHoliday& h : holidays::nationalHolidays(yearOf(day)))
                 names[dayKey(h.date)] = h.name;
             it = national_.emplace(yearOf(day), std::move(names)).first;
         }
@@ -64,12 +64,12 @@ DayMarks FileDiarySource::marks(Date day) const {
         marks.holiday = true;
         marks.name = name;
     }
-    if (shown_.rokuyo) marks.rokuyo = rokuyoName(day);
+    if (shown_.rokuyo) marks.rokuyo = koyomi::rokuyoName(day);
     return marks;
 }
 
 std::string FileDiarySource::eraYear(Date day) const {
-    return shown_.eraYear ? eraYearText(day) : std::string();
+    return shown_.eraYear ? koyomi::eraYearText(day) : std::string();
 }
 
 }  // namespace diary::printing

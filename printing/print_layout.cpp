@@ -1,7 +1,17 @@
 #include "printing/print_layout.h"
 
-namespace diary::week {
+namespace diary::printing {
 namespace {
+
+using week::boxOp;
+using week::DrawList;
+using week::EntryStyle;
+using week::kWeekdayNames;
+using week::lineOp;
+using week::numberOp;
+using week::printedHour;
+using week::textOp;
+using week::weekEntryOps;
 
 // Where a layout puts its fixed elements, in twips. The column pitch is the distance
 // between two day columns; first* are the places of column 1 (Monday).
@@ -113,4 +123,4 @@ DrawList printPageOps(PrintLayout layout, const PrintCaptions& captions,
     return ops;
 }
 
-}  // namespace diary::week
+}  // namespace diary::printing

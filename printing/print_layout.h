@@ -19,7 +19,7 @@ enum class PrintLayout { Compact, Enlarged };
 // without a printer. Coordinates are twips from the top-left corner of the printable area, x to the
 // right and y downwards; a text is placed by the top-left corner of its first character.
 // Everything is black, and boxes are outlines only.
-namespace diary::week {
+namespace diary::printing {
 
 // The captions of the weekly window that the page shows, as they stand (UTF-8).
 struct PrintCaptions {
@@ -32,19 +32,19 @@ struct PrintCaptions {
 // separators (3 printer pixels wide in the enlarged layout, 1 in the compact one), the
 // weekday names at 8 point, the hour numbers at 5 point row by row (r = 0..12, each row
 // column by column), the day numbers at 10 point, then the month and the year at 12 point.
-DrawList printFrameOps(PrintLayout layout, const PrintCaptions& captions);
+week::DrawList printFrameOps(PrintLayout layout, const PrintCaptions& captions);
 
 // Each record in file order: its box, then the first five characters of its text (trailing
 // blanks included) at 7 point beside the box. The enlarged layout multiplies x by 1.4 and
 // y by 2, so its text stands 70 twips above the middle of the doubled box.
-DrawList printEntryOps(PrintLayout layout, const std::vector<storage::ScheduleRecord>& records);
+week::DrawList printEntryOps(PrintLayout layout, const std::vector<storage::ScheduleRecord>& records);
 
 // How a layout prints entries: black outlines at the stored places, scaled 1.4 across and 2
 // down in the enlarged layout.
-EntryStyle printedEntryStyle(PrintLayout layout);
+week::EntryStyle printedEntryStyle(PrintLayout layout);
 
 // The whole page: printFrameOps followed by printEntryOps.
-DrawList printPageOps(PrintLayout layout, const PrintCaptions& captions,
+week::DrawList printPageOps(PrintLayout layout, const PrintCaptions& captions,
                       const std::vector<storage::ScheduleRecord>& records);
 
-}  // namespace diary::week
+}  // namespace diary::printing

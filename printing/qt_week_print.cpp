@@ -23,7 +23,7 @@ void printWeek(WeekWindow& window, PrintLayout layout) {
         if (!ctx.printer) throw DiaryError(err::PrinterError, noPrinterDescription().toStdString());
         // The day numbers, the month and the year of the shown week, as its captions show
         // them; empty before a week is shown.
-        week::PrintCaptions captions;
+        printing::PrintCaptions captions;
         if (const std::optional<Date> month = window.shownMonth()) {
             for (int d = 1; d <= 7; ++d)
                 captions.dayNumbers[static_cast<std::size_t>(d - 1)] =
@@ -38,12 +38,12 @@ void printWeek(WeekWindow& window, PrintLayout layout) {
         // A failure from here on drops the job (its destructor aborts it): no partial page
         // reaches the printer.
         std::unique_ptr<PrintJob> job = ctx.printer->begin(title);
-        paintOps(job->page(), week::printFrameOps(layout, captions));
+        paintOps(job->page(), printing::printFrameOps(layout, captions));
         // A week without a file (or a year without a folder, as when a week of next year is
         // printed to plan ahead) prints as the empty week; printing makes no file.
         const std::vector<storage::ScheduleRecord> records =
             storage::readWeek(window.currentWeekFile(), storage::IfMissing::ReadEmpty);
-        paintOps(job->page(), week::printEntryOps(layout, records));
+        paintOps(job->page(), printing::printEntryOps(layout, records));
         job->end();
     });
 }

@@ -283,7 +283,8 @@ void WeekHeader::markShownHolidays() {
     std::array<QString, 8> names;
     std::array<bool, 8> marked{};
     if (choices_.nationalHolidays) {
-        for (const NationalHoliday& h : nationalHolidaysBetween(days[1], days[7])) {
+        for (const holidays::NationalHoliday& h :
+             holidays::nationalHolidaysBetween(days[1], days[7])) {
             const auto i = static_cast<std::size_t>(
                 (std::chrono::sys_days{h.date} - std::chrono::sys_days{days[1]}).count() + 1);
             names[i] = QString::fromStdString(h.name);
@@ -335,7 +336,7 @@ void WeekHeader::showKoyomi() {
     if (!monday_) return;
     for (int d = 1; d <= 7; ++d) placeRokuyou(d);
     // The era year of the year and month beside it, which are the Thursday's.
-    const std::string era = choices_.eraYear ? eraYearText(day(4)) : std::string();
+    const std::string era = choices_.eraYear ? koyomi::eraYearText(day(4)) : std::string();
     if (era.empty()) {
         eraYear_->hide();
         return;
@@ -353,15 +354,15 @@ void WeekHeader::showKoyomi() {
 void WeekHeader::placeRokuyou(int d) {
     QLabel& label = *rokuyo_[at(d)];
     const Date date = day(d);
-    const std::string name = choices_.rokuyo ? rokuyoName(date) : std::string();
+    const std::string name = choices_.rokuyo ? koyomi::rokuyoName(date) : std::string();
     if (name.empty()) {
         label.hide();
         label.clear();
         label.setToolTip({});
         return;
     }
-    QString tip = QString::fromStdString(lunisolarDateText(date) + " " + name);
-    if (lunisolarDateUncertain(date))
+    QString tip = QString::fromStdString(koyomi::lunisolarDateText(date) + " " + name);
+    if (koyomi::lunisolarDateUncertain(date))
         tip += QStringLiteral("\n（この月の名は暦によって異なります：旧暦2033年問題）");
     label.setText(QString::fromStdString(name));
     label.setToolTip(tip);

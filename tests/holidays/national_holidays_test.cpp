@@ -16,7 +16,8 @@ using testing::ymd;
 
 // The name of the national holiday on the day, "" when it is none.
 std::string nameOn(Date date) {
-    for (const NationalHoliday& h : nationalHolidays(static_cast<int>(date.year()))) {
+    for (const holidays::NationalHoliday& h :
+         holidays::nationalHolidays(static_cast<int>(date.year()))) {
         if (h.date == date) return h.name;
     }
     return "";
@@ -147,8 +148,8 @@ const EquinoxCase kEquinoxes[] = {
 
 TEST(NationalHolidays, EquinoxDaysOfAnnouncedYears) {
     for (const EquinoxCase& c : kEquinoxes) {
-        EXPECT_EQ(vernalEquinoxDay(c.year), ymd(c.year, 3, c.marchDay)) << c.year;
-        EXPECT_EQ(autumnalEquinoxDay(c.year), ymd(c.year, 9, c.septemberDay)) << c.year;
+        EXPECT_EQ(holidays::vernalEquinoxDay(c.year), ymd(c.year, 3, c.marchDay)) << c.year;
+        EXPECT_EQ(holidays::autumnalEquinoxDay(c.year), ymd(c.year, 9, c.septemberDay)) << c.year;
         if (c.year > 1948) {
             EXPECT_EQ(nameOn(ymd(c.year, 3, c.marchDay)), "春分の日") << c.year;
         }
@@ -158,8 +159,8 @@ TEST(NationalHolidays, EquinoxDaysOfAnnouncedYears) {
 
 TEST(NationalHolidays, EquinoxesFarAheadStayNearTheirDays) {
     for (int y = 2100; y <= 9999; ++y) {
-        const Date march = vernalEquinoxDay(y).value();
-        const Date september = autumnalEquinoxDay(y).value();
+        const Date march = holidays::vernalEquinoxDay(y).value();
+        const Date september = holidays::autumnalEquinoxDay(y).value();
         ASSERT_EQ(march.month(), std::chrono::March) << y;
         ASSERT_EQ(september.month(), std::chrono::September) << y;
         ASSERT_TRUE(unsigned(march.day()) >= 17 && unsigned(march.day()) <= 22) << y;
@@ -172,17 +173,17 @@ TEST(NationalHolidays, EquinoxesFarAheadStayNearTheirDays) {
 TEST(NationalHolidays, EquinoxDaysHaveTheYearsOfTheHolidaysOnly) {
     for (int y : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 2000,
                   -1'300'000, -1, 0, 1947, 10000, 1'300'000, std::numeric_limits<int>::max()}) {
-        EXPECT_EQ(vernalEquinoxDay(y), std::nullopt) << y;
-        EXPECT_EQ(autumnalEquinoxDay(y), std::nullopt) << y;
-        EXPECT_TRUE(nationalHolidays(y).empty()) << y;
+        EXPECT_EQ(holidays::vernalEquinoxDay(y), std::nullopt) << y;
+        EXPECT_EQ(holidays::autumnalEquinoxDay(y), std::nullopt) << y;
+        EXPECT_TRUE(holidays::nationalHolidays(y).empty()) << y;
     }
-    EXPECT_EQ(vernalEquinoxDay(1948), ymd(1948, 3, 21));
-    EXPECT_EQ(autumnalEquinoxDay(9999)->month(), std::chrono::September);
+    EXPECT_EQ(holidays::vernalEquinoxDay(1948), ymd(1948, 3, 21));
+    EXPECT_EQ(holidays::autumnalEquinoxDay(9999)->month(), std::chrono::September);
 }
 
 std::vector<std::string> listed(int year) {
     std::vector<std::string> out;
-    for (const NationalHoliday& h : nationalHolidays(year)) {
+    for (const holidays::NationalHoliday& h : holidays::nationalHolidays(year)) {
         out.push_back(shortDateText(h.date) + " " + h.name);
     }
     return out;
@@ -229,15 +230,15 @@ TEST(NationalHolidays, WholeYearOf2026) {
 }
 
 TEST(NationalHolidays, NoneBefore1948_1948StartsOn20July) {
-    EXPECT_TRUE(nationalHolidays(1947).empty());
-    EXPECT_TRUE(nationalHolidays(100).empty());
+    EXPECT_TRUE(holidays::nationalHolidays(1947).empty());
+    EXPECT_TRUE(holidays::nationalHolidays(100).empty());
     EXPECT_EQ(listed(1948), (std::vector<std::string>{"1948/09/23 秋分の日", "1948/11/03 文化の日",
                                                       "1948/11/23 勤労感謝の日"}));
 }
 
 TEST(NationalHolidays, EveryYearSortedOnceADayWithinTheYear) {
     for (int y = 1948; y <= 9999; ++y) {
-        const std::vector<NationalHoliday> list = nationalHolidays(y);
+        const std::vector<holidays::NationalHoliday> list = holidays::nationalHolidays(y);
         ASSERT_FALSE(list.empty()) << y;
         for (std::size_t i = 0; i < list.size(); ++i) {
             ASSERT_EQ(static_cast<int>(list[i].date.year()), y);
@@ -256,8 +257,8 @@ TEST(NationalHolidays, EveryYearSortedOnceADayWithinTheYear) {
 TEST(NationalHolidays, EverySundayHolidayHasItsSubstituteFrom2007) {
     using namespace std::chrono;
     for (int y = 2007; y <= 2150; ++y) {
-        const std::vector<NationalHoliday> list = nationalHolidays(y);
-        for (const NationalHoliday& h : list) {
+        const std::vector<holidays::NationalHoliday> list = holidays::nationalHolidays(y);
+        for (const holidays::NationalHoliday& h : list) {
             if (weekday{sys_days{h.date}} != Sunday || h.name == "休日") continue;
             sys_days next = sys_days{h.date} + days{1};
             while (nameOn(Date{next}) != "" && nameOn(Date{next}) != "休日") next += days{1};

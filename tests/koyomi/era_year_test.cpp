@@ -36,7 +36,7 @@ TEST(EraYear, TextAtTheEraBoundaries) {
         {ymd(1912, 7, 29), "明治45年"},  {ymd(1873, 1, 1), "明治6年"},
         {ymd(1872, 12, 31), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(eraYearText(c.day), c.text) << shortDateText(c.day);
+    for (const Case& c : cases) EXPECT_EQ(koyomi::eraYearText(c.day), c.text) << shortDateText(c.day);
 }
 
 TEST(EraYear, GregorianYearOfTypedEraYears) {
@@ -72,7 +72,7 @@ TEST(EraYear, GregorianYearOfTypedEraYears) {
         {"R-1", std::nullopt},
         {"R99999", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(gregorianYearOfEra(c.typed), c.year) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(koyomi::gregorianYearOfEra(c.typed), c.year) << c.typed;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ class EraCache : public ::testing::Test {
   protected:
     testing::TempHome dir;
     const std::filesystem::path file = dir.path() / "cache" / "era-years";
-    void TearDown() override { setEraCacheFile({}); }
+    void TearDown() override { koyomi::setEraCacheFile({}); }
 
     std::string contents() const {
         std::ifstream in(file, std::ios::binary);
@@ -92,8 +92,8 @@ class EraCache : public ::testing::Test {
     }
     // The first line of the cache that ICU's answers made: it names ICU's data version.
     std::string versionLine() {
-        setEraCacheFile(file);
-        eraYearText(ymd(2026, 12, 20));
+        koyomi::setEraCacheFile(file);
+        koyomi::eraYearText(ymd(2026, 12, 20));
         const std::string text = contents();
         return text.substr(0, text.find('\n') + 1);
     }
@@ -103,20 +103,20 @@ class EraCache : public ::testing::Test {
 constexpr char kTestEra[] = "2030-01-01\t2030\t試験\tX\n";
 
 TEST_F(EraCache, MadeFromIcuAtFirstUse_AndAnsweringLaterStarts) {
-    setEraCacheFile(file);
-    EXPECT_EQ(eraYearText(ymd(2019, 5, 1)), "令和元年");
+    koyomi::setEraCacheFile(file);
+    EXPECT_EQ(koyomi::eraYearText(ymd(2019, 5, 1)), "令和元年");
     const std::string made = contents();
     EXPECT_EQ(made.rfind("rukanote-eras ", 0), 0u) << made;
     EXPECT_NE(made.find("1989-01-08\t1989\t平成\tH\n"), std::string::npos) << made;
     EXPECT_NE(made.find("2019-05-01\t2019\t令和\tR\n"), std::string::npos) << made;
 
     write(made + kTestEra);
-    setEraCacheFile(file);
-    EXPECT_EQ(eraYearText(ymd(2030, 6, 1)), "試験元年") << "the cache was not read";
-    EXPECT_EQ(eraYearText(ymd(2029, 12, 31)), "令和11年");
-    EXPECT_EQ(eraYearText(ymd(1873, 1, 1)), "明治6年");
-    EXPECT_EQ(gregorianYearOfEra("X3"), 2032);
-    EXPECT_EQ(gregorianYearOfEra("令和13"), std::nullopt) << "令和 ended in 2030 there";
+    koyomi::setEraCacheFile(file);
+    EXPECT_EQ(koyomi::eraYearText(ymd(2030, 6, 1)), "試験元年") << "the cache was not read";
+    EXPECT_EQ(koyomi::eraYearText(ymd(2029, 12, 31)), "令和11年");
+    EXPECT_EQ(koyomi::eraYearText(ymd(1873, 1, 1)), "明治6年");
+    EXPECT_EQ(koyomi::gregorianYearOfEra("X3"), 2032);
+    EXPECT_EQ(koyomi::gregorianYearOfEra("令和13"), std::nullopt) << "令和 ended in 2030 there";
 }
 
 #ifdef __linux__
@@ -158,8 +158,8 @@ TEST_F(EraCache, WrittenForOtherDataOrDamaged_IcuAnswersAndTheCacheIsMadeAgain) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write(c.text);
-        setEraCacheFile(file);
-        EXPECT_EQ(eraYearText(ymd(2030, 6, 1)), "令和12年");
+        koyomi::setEraCacheFile(file);
+        EXPECT_EQ(koyomi::eraYearText(ymd(2030, 6, 1)), "令和12年");
         EXPECT_EQ(contents().substr(0, version.size()), version) << "made again from ICU";
         EXPECT_EQ(contents().find("試験"), std::string::npos);
     }

@@ -9,7 +9,7 @@
 
 namespace diary {
 
-void PrintTo(const LunisolarDate& d, std::ostream* out) {
+void PrintTo(const koyomi::LunisolarDate& d, std::ostream* out) {
     *out << d.year << "/" << (d.leapMonth ? "閏" : "") << d.month << "/" << d.day;
 }
 
@@ -35,17 +35,17 @@ TEST(Lunisolar, NewYearDays) {
         ymd(2020, 1, 25), ymd(2034, 2, 19),
     };
     for (const Date d : newYears) {
-        const std::optional<LunisolarDate> got = lunisolarDate(d);
+        const std::optional<koyomi::LunisolarDate> got = koyomi::lunisolarDate(d);
         ASSERT_TRUE(got) << text(d);
-        EXPECT_EQ(*got, (LunisolarDate{static_cast<int>(d.year()), 1, false, 1})) << text(d);
+        EXPECT_EQ(*got, (koyomi::LunisolarDate{static_cast<int>(d.year()), 1, false, 1})) << text(d);
         // The day before ends the 12th month of the year before.
-        const std::optional<LunisolarDate> eve = lunisolarDate(addDays(d, -1));
+        const std::optional<koyomi::LunisolarDate> eve = koyomi::lunisolarDate(addDays(d, -1));
         ASSERT_TRUE(eve) << text(d);
         EXPECT_EQ(eve->year, static_cast<int>(d.year()) - 1) << text(d);
         EXPECT_EQ(eve->month, 12) << text(d);
         EXPECT_GE(eve->day, 29) << text(d);
         // Every 1st month begins on 先勝.
-        EXPECT_EQ(rokuyoName(d), "先勝") << text(d);
+        EXPECT_EQ(koyomi::rokuyoName(d), "先勝") << text(d);
     }
 }
 
@@ -65,21 +65,21 @@ TEST(Lunisolar, LeapMonths) {
     };
     for (const Case& c : cases) {
         const int y = static_cast<int>(c.ordinaryFirst.year());
-        EXPECT_EQ(lunisolarDate(c.ordinaryFirst), (LunisolarDate{y, c.month, false, 1}))
+        EXPECT_EQ(koyomi::lunisolarDate(c.ordinaryFirst), (koyomi::LunisolarDate{y, c.month, false, 1}))
             << text(c.ordinaryFirst);
-        EXPECT_EQ(lunisolarDate(c.leapFirst), (LunisolarDate{y, c.month, true, 1}))
+        EXPECT_EQ(koyomi::lunisolarDate(c.leapFirst), (koyomi::LunisolarDate{y, c.month, true, 1}))
             << text(c.leapFirst);
-        const std::optional<LunisolarDate> before = lunisolarDate(addDays(c.leapFirst, -1));
+        const std::optional<koyomi::LunisolarDate> before = koyomi::lunisolarDate(addDays(c.leapFirst, -1));
         ASSERT_TRUE(before);
         EXPECT_FALSE(before->leapMonth) << text(c.leapFirst);
         EXPECT_EQ(before->month, c.month) << text(c.leapFirst);
         // The month after the leap one takes the next number.
-        const std::optional<LunisolarDate> after = lunisolarDate(addDays(c.leapFirst, 30));
+        const std::optional<koyomi::LunisolarDate> after = koyomi::lunisolarDate(addDays(c.leapFirst, 30));
         ASSERT_TRUE(after);
         EXPECT_EQ(after->month, c.month % 12 + 1) << text(c.leapFirst);
         EXPECT_FALSE(after->leapMonth) << text(c.leapFirst);
     }
-    EXPECT_EQ(lunisolarDate(ymd(2012, 4, 22)), (LunisolarDate{2012, 3, true, 2}));
+    EXPECT_EQ(koyomi::lunisolarDate(ymd(2012, 4, 22)), (koyomi::LunisolarDate{2012, 3, true, 2}));
 }
 
 // 2033-2034 with a leap 11th month: 7/26 7月, 8/25 8月, 9/23 9月, 10/23 10月, 11/22 11月,
@@ -88,7 +88,7 @@ TEST(Lunisolar, LeapMonths) {
 TEST(Lunisolar, The2033Stretch) {
     struct Case {
         Date first;
-        LunisolarDate date;
+        koyomi::LunisolarDate date;
     };
     const Case cases[] = {
         {ymd(2033, 7, 26), {2033, 7, false, 1}},   {ymd(2033, 8, 25), {2033, 8, false, 1}},
@@ -97,33 +97,33 @@ TEST(Lunisolar, The2033Stretch) {
         {ymd(2034, 1, 20), {2033, 12, false, 1}},  {ymd(2034, 2, 19), {2034, 1, false, 1}},
         {ymd(2034, 3, 20), {2034, 2, false, 1}},
     };
-    for (const Case& c : cases) EXPECT_EQ(lunisolarDate(c.first), c.date) << text(c.first);
+    for (const Case& c : cases) EXPECT_EQ(koyomi::lunisolarDate(c.first), c.date) << text(c.first);
 
-    EXPECT_FALSE(lunisolarDateUncertain(ymd(2033, 8, 24)));
-    EXPECT_TRUE(lunisolarDateUncertain(ymd(2033, 8, 25)));
-    EXPECT_TRUE(lunisolarDateUncertain(ymd(2033, 12, 22)));
-    EXPECT_TRUE(lunisolarDateUncertain(ymd(2034, 3, 19)));
-    EXPECT_FALSE(lunisolarDateUncertain(ymd(2034, 3, 20)));
-    EXPECT_EQ(lunisolarDateText(ymd(2033, 12, 23)), "旧暦 閏11月2日");
+    EXPECT_FALSE(koyomi::lunisolarDateUncertain(ymd(2033, 8, 24)));
+    EXPECT_TRUE(koyomi::lunisolarDateUncertain(ymd(2033, 8, 25)));
+    EXPECT_TRUE(koyomi::lunisolarDateUncertain(ymd(2033, 12, 22)));
+    EXPECT_TRUE(koyomi::lunisolarDateUncertain(ymd(2034, 3, 19)));
+    EXPECT_FALSE(koyomi::lunisolarDateUncertain(ymd(2034, 3, 20)));
+    EXPECT_EQ(koyomi::lunisolarDateText(ymd(2033, 12, 23)), "旧暦 閏11月2日");
 }
 
 TEST(Lunisolar, RangeIs1873To2100) {
-    EXPECT_FALSE(lunisolarDate(ymd(1872, 12, 31)));
-    EXPECT_TRUE(lunisolarDate(ymd(1873, 1, 1)));
-    EXPECT_TRUE(lunisolarDate(ymd(2100, 12, 31)));
-    EXPECT_FALSE(lunisolarDate(ymd(2101, 1, 1)));
-    EXPECT_EQ(rokuyoName(ymd(1872, 12, 31)), "");
-    EXPECT_EQ(lunisolarDateText(ymd(2101, 1, 1)), "");
-    EXPECT_NE(rokuyoName(ymd(2100, 12, 31)), "");
+    EXPECT_FALSE(koyomi::lunisolarDate(ymd(1872, 12, 31)));
+    EXPECT_TRUE(koyomi::lunisolarDate(ymd(1873, 1, 1)));
+    EXPECT_TRUE(koyomi::lunisolarDate(ymd(2100, 12, 31)));
+    EXPECT_FALSE(koyomi::lunisolarDate(ymd(2101, 1, 1)));
+    EXPECT_EQ(koyomi::rokuyoName(ymd(1872, 12, 31)), "");
+    EXPECT_EQ(koyomi::lunisolarDateText(ymd(2101, 1, 1)), "");
+    EXPECT_NE(koyomi::rokuyoName(ymd(2100, 12, 31)), "");
 }
 
 // Every day of the range lies in a month of 29 or 30 days whose days run on by one, and
 // the months run 1..12 with at most one leap month a year.
 TEST(Lunisolar, EveryDayOfTheRangeRunsOnByOne) {
-    std::optional<LunisolarDate> previous = lunisolarDate(kFirstLunisolarDay);
+    std::optional<koyomi::LunisolarDate> previous = koyomi::lunisolarDate(koyomi::kFirstLunisolarDay);
     ASSERT_TRUE(previous);
-    for (Date d = addDays(kFirstLunisolarDay, 1); d <= kLastLunisolarDay; d = addDays(d, 1)) {
-        const std::optional<LunisolarDate> now = lunisolarDate(d);
+    for (Date d = addDays(koyomi::kFirstLunisolarDay, 1); d <= koyomi::kLastLunisolarDay; d = addDays(d, 1)) {
+        const std::optional<koyomi::LunisolarDate> now = koyomi::lunisolarDate(d);
         ASSERT_TRUE(now) << text(d);
         if (now->day != 1) {
             ASSERT_EQ(now->day, previous->day + 1) << text(d);
@@ -159,7 +159,7 @@ TEST(Rokuyo, NamesOfKnownDays) {
         {ymd(2017, 6, 24), "大安"},   // 閏5月1日
         {ymd(2033, 12, 22), "大安"},  // 閏11月1日
     };
-    for (const Case& c : cases) EXPECT_EQ(rokuyoName(c.day), c.name) << text(c.day);
+    for (const Case& c : cases) EXPECT_EQ(koyomi::rokuyoName(c.day), c.name) << text(c.day);
 }
 
 }  // namespace

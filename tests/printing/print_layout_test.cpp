@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace diary::week {
+namespace diary::printing {
 namespace {
 
+using week::DrawOp;
+using week::kWeekdayNames;
 using Kind = DrawOp::Kind;
 
 PrintCaptions sampleCaptions() {
@@ -197,4 +199,4 @@ TEST(PrintPage, AWeekWithoutEntriesPrintsOnlyTheFixedElements) {
 }
 
 }  // namespace
-}  // namespace diary::week
+}  // namespace diary::printing

@@ -41,7 +41,7 @@ using testing::TestWorld;
 
 constexpr int kRasterDpi = 600;  // one raster pixel per printer pixel
 
-const week::PrintCaptions kCaptions{{"29", "30", "31", "1", "2", "3", "4"}, "1", "2004"};
+const printing::PrintCaptions kCaptions{{"29", "30", "31", "1", "2", "3", "4"}, "1", "2004"};
 
 class PrintPdfTest : public ::testing::TestWithParam<testing::PrintedPage> {
   protected:
@@ -59,7 +59,7 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
     {
         auto job = printer.begin(QStringLiteral("test"));
         paintOps(job->page(),
-                 week::printPageOps(c.layout, kCaptions,
+                 printing::printPageOps(c.layout, kCaptions,
                                     {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
                                      printEntry(5330, 3000, 3300, 4, "ab")}));
         job->end();
@@ -90,7 +90,7 @@ TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
     const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
     PdfFilePrinter printer(pdf);
     auto job = printer.begin(QStringLiteral("test"));
-    paintOps(job->page(), week::printPageOps(c.layout, kCaptions,
+    paintOps(job->page(), printing::printPageOps(c.layout, kCaptions,
                                              {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
                                               printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
     job->end();
@@ -113,12 +113,12 @@ TEST(PdfFilePrinter, AnAbortedDocumentLeavesNoFile) {
     PdfFilePrinter printer(pdf);
     {
         auto job = printer.begin(QStringLiteral("test"));
-        paintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+        paintOps(job->page(), printing::printFrameOps(PrintLayout::Compact, kCaptions));
         job->abort();
     }
     {
         auto job = printer.begin(QStringLiteral("test"));
-        paintOps(job->page(), week::printFrameOps(PrintLayout::Compact, kCaptions));
+        paintOps(job->page(), printing::printFrameOps(PrintLayout::Compact, kCaptions));
     }  // dropped without end(): aborted as well
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

@@ -305,6 +305,56 @@ TEST_F(SyncSeriesTest, ASeriesDeletedAndBroughtBackIsTheSameEventAgain) {
     expectAgree();
 }
 
+// A connection that drops, or an answer that is lost, at any request of a sync with series
+// work on both sides: the next sync ends with each series once on each side, nothing lost.
+TEST_F(SyncSeriesTest, AFailureAtAnyRequestLosesNoSeriesAndDoublesNone) {
+    for (const bool lost : {false, true}) {
+        for (int at = 0; at < 8; ++at) {
+            SCOPED_TRACE((lost ? "answer lost at " : "failure at ") + std::to_string(at));
+            for (const auto& entry : std::filesystem::directory_iterator(home_.path()))
+                std::filesystem::remove_all(entry.path());
+            server_ = MemoryCalendar();
+            const std::string mine = addWeekly(4);
+            server_.add("/cal/b.ics", phoneEvent("b", "20260512T083000", "20260512T090000", "ゴミ",
+                                                 "RRULE:FREQ=WEEKLY;COUNT=3\r\n"));
+            syncNow();
+            // Both sides change theirs and make a new one.
+            series::EntryValues renamed = diarySeries().find(mine)->entry;
+            renamed.text = "定例";
+            commit(series::changeOccurrence(diarySeries(), mine, kMonday, series::Scope::All,
+                                            renamed, {}));
+            series::Series fresh = *diarySeries().find(mine);
+            fresh.uid = "fresh@rukanote";
+            fresh.entry.text = "新しい";
+            commit(series::addSeries(diarySeries(), fresh, series::horizonOf(today_)));
+            std::string b = server_.resources.at("/cal/b.ics").ics;
+            b.insert(b.find("END:VEVENT"), "EXDATE:20260519T083000\r\n");
+            server_.change("/cal/b.ics", b);
+            server_.add("/cal/d.ics", phoneEvent("d", "20260514T120000", "20260514T130000", "昼",
+                                                 "RRULE:FREQ=DAILY;COUNT=2\r\n"));
+            (lost ? server_.loseAnswerAfter : server_.failAfter) = at;
+            try {
+                syncNow();
+            } catch (const sync::SyncError&) {
+            }
+            server_.failAfter = -1;
+            server_.loseAnswerAfter = -1;
+            syncNow();
+            EXPECT_EQ(server_.resources.size(), 4u);
+            std::vector<std::string> uids;
+            for (const series::Series& s : diarySeries().series) uids.push_back(s.uid);
+            std::sort(uids.begin(), uids.end());
+            EXPECT_EQ(uids, (std::vector<std::string>{"b", "d", "fresh@rukanote", mine}));
+            EXPECT_TRUE(has(server_.resources.at("/cal/" + mine + ".ics").ics, "SUMMARY:定例"));
+            EXPECT_TRUE(diarySeries().find("b")->excluded(ymd(2026, 5, 19)));
+            expectAgree();
+            server_.puts.clear();
+            syncNow();
+            EXPECT_TRUE(server_.puts.empty());
+        }
+    }
+}
+
 // A diary synced with another calendar from now on: its series go with the old calendar's
 // other entries, or are sent to the new one like them.
 TEST_F(SyncSeriesTest, ACalendarSwitchTakesTheSeriesAlongWithTheOtherEntries) {

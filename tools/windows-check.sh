@@ -132,8 +132,16 @@ chmod 755 "$RUNNER"
 # With the Windows libraries cached, the core takes their ICU, libical and SQLite, and the
 # tests of the era years, the iCalendar exchange, the series and the sync engine (against
 # its calendar in memory) run under Wine too; without them, those parts and their tests are
-# left out.
+# left out. Where the program's check below would build them (a cold cache on a machine
+# of 8 cores or more, or with RUKANOTE_WINDOWS_GUI=1) they are built first, so that a first
+# run on a new machine runs those tests too.
 CACHED_LIBRARIES=$("$ROOT/tools/windows-qt.sh" --cached 2>/dev/null) || CACHED_LIBRARIES=
+if [ -z "$CACHED_LIBRARIES" ] &&
+    { [ "$(nproc 2>/dev/null || echo 2)" -ge 8 ] || [ "${RUKANOTE_WINDOWS_GUI:-0}" = 1 ]; }; then
+    "$ROOT/tools/windows-qt.sh" >"$BUILD/windows-libraries.log" 2>&1 ||
+        echo "note: the Windows libraries could not be built (the log: $BUILD/windows-libraries.log)"
+    CACHED_LIBRARIES=$("$ROOT/tools/windows-qt.sh" --cached 2>/dev/null) || CACHED_LIBRARIES=
+fi
 cached() { sed -n "s/^$1=//p" <<<"$CACHED_LIBRARIES"; }
 library_options=(-DRUKANOTE_WINDOWS_ICU="$(cached ICU)")
 if [ -n "$(cached LIBICAL)" ] && [ -n "$(cached SQLITE)" ]; then

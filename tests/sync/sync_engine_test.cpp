@@ -234,6 +234,20 @@ TEST_F(SyncEngineTest, AnEntryDeletedAndBroughtBackIsTheSameEvent) {
     }
 }
 
+// What the state keeps of deleted events is bounded: the last kRemovedKept.
+TEST_F(SyncEngineTest, KeepsTheLastDeletedEventsOnly) {
+    std::vector<storage::ScheduleRecord> many;
+    for (std::size_t i = 0; i <= sync::kRemovedKept; ++i)
+        many.push_back(entryOf(kMonday, 1, 9, 0, 10, 0, 0.0f, "予定" + std::to_string(i)));
+    addEntries(home_.path(), kMonday, many);
+    syncNow();
+    ASSERT_EQ(server_.resources.size(), many.size());
+    writeFileBytes(week(), "");
+    syncNow();
+    EXPECT_TRUE(server_.resources.empty());
+    EXPECT_EQ(sync::loadState(home_.path()).removed.size(), sync::kRemovedKept);
+}
+
 TEST_F(SyncEngineTest, ARejectedTokenFallsBackToTheFullListing) {
     syncNow();
     server_.add("/cal/a.ics", phoneEvent("a", "20260512T090000", "20260512T100000", "一"));

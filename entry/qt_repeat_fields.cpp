@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
 #include <QSpinBox>
+#include <algorithm>
+#include <cmath>
 
 #include "entry/form_entry_layout.h"
 #include "widgets/qt_dialog_place.h"
@@ -77,36 +80,70 @@ void RepeatFields::disable() {
         w->setEnabled(false);
 }
 
+namespace {
+
+// The rows' fields start right of the wider of their labels, in twips the same at every
+// display scale, so that the rows keep their proportions from scale to scale while no label
+// runs into its field: the labels' text is measured at each scale the windows offer, since
+// a font does not widen exactly in step with its size.
+int fieldsLeft(const QLabel& a, const QLabel& b) {
+    constexpr int kLabelLeft = 84, kGap = 90;
+    int left = 900;  // where the fields stand when their labels are narrow enough
+    for (const QLabel* l : {&a, &b}) {
+        QString shown = l->text();
+        shown.remove(QLatin1Char('&'));
+        QFont font = l->font();
+        const double atOne = font.pointSizeF() / displayScale();
+        for (const int percent : kDisplayScalePercents) {
+            const double scale = percent / 100.0;
+            font.setPointSizeF(atOne * scale);
+            const double twips =
+                QFontMetricsF(font).horizontalAdvance(shown) * kTwipsPerPixel / scale;
+            left = std::max(left, kLabelLeft + static_cast<int>(std::ceil(twips)) + kGap);
+        }
+    }
+    return left;
+}
+
+}  // namespace
+
 RepeatFields makeRepeatFields(QWidget* parent, Date day, int top) {
     RepeatFields f;
+    const int second = top + 360;
+    f.repeatLabel = label(parent, QStringLiteral("RepeatLabel"), "繰り返し(&R)", 84, top + 36);
+    f.endLabel = label(parent, QStringLiteral("RepeatEndLabel"), "終わり(&U)", 84, second + 36);
+    const int left = fieldsLeft(*f.repeatLabel, *f.endLabel);
+    f.right = left + 1700;
+
     f.repeat = new QComboBox(parent);
     f.repeat->setObjectName(QStringLiteral("Repeat"));
     for (const series::Repeat r : series::kRepeatChoices)
         f.repeat->addItem(QString::fromStdString(series::repeatText(r, day)));
-    f.repeat->setGeometry(twipsRect(900, top, 1700, 300));
-    f.repeatLabel = label(parent, QStringLiteral("RepeatLabel"), "繰り返し(&R)", 84, top + 36);
+    f.repeat->setGeometry(twipsRect(left, top, 1700, 300));
     f.repeatLabel->setBuddy(f.repeat);
 
-    const int second = top + 360;
     f.end = new QComboBox(parent);
     f.end->setObjectName(QStringLiteral("RepeatEnd"));
     f.end->addItems({QStringLiteral("なし"), QStringLiteral("日付"), QStringLiteral("回数")});
-    f.end->setGeometry(twipsRect(900, second, 700, 300));
-    f.endLabel = label(parent, QStringLiteral("RepeatEndLabel"), "終わり(&U)", 84, second + 36);
+    f.end->setGeometry(twipsRect(left, second, 700, 300));
     f.endLabel->setBuddy(f.end);
+    // With its buddy a label shows its access key underlined instead of the '&', which its
+    // size, taken before, still counted.
+    f.repeatLabel->adjustSize();
+    f.endLabel->adjustSize();
     f.until = new QDateEdit(qDateOf(addMonths(day, 3)), parent);
     f.until->setObjectName(QStringLiteral("RepeatUntil"));
     f.until->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     f.until->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     f.until->setCalendarPopup(true);
     f.until->setMinimumDate(qDateOf(day));
-    f.until->setGeometry(twipsRect(1650, second, 950, 300));
+    f.until->setGeometry(twipsRect(left + 750, second, 950, 300));
     f.count = new QSpinBox(parent);
     f.count->setObjectName(QStringLiteral("RepeatCount"));
     f.count->setRange(1, 999);
     f.count->setValue(10);
     f.count->setSuffix(QStringLiteral(" 回"));
-    f.count->setGeometry(twipsRect(1650, second, 950, 300));
+    f.count->setGeometry(twipsRect(left + 750, second, 950, 300));
 
     showEndField(f);
     enableEnd(f);

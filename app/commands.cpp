@@ -80,13 +80,13 @@ Commands& wireCommands(WeekWindow& weekly) {
 
 void Commands::wireWeekly() {
     WeekWindow& w = weekly_;
-    connect(w.dataCopyAction, &QAction::triggered, this, &Commands::openDataCopy);
-    connect(w.holidaysAction, &QAction::triggered, this, &Commands::openHolidayEditor);
-    connect(w.monthMemoAction, &QAction::triggered, this, &Commands::showMonthWindow);
+    connect(w.dataCopyAction(), &QAction::triggered, this, &Commands::openDataCopy);
+    connect(w.holidaysAction(), &QAction::triggered, this, &Commands::openHolidayEditor);
+    connect(w.monthMemoAction(), &QAction::triggered, this, &Commands::showMonthWindow);
     wireWeeklyControls();
     connect(&w, &WeekWindow::controlsRebuilt, this, &Commands::wireWeeklyControls);
-    connect(w.goToDateAction, &QAction::triggered, this, &Commands::openGoToDate);
-    connect(w.helpAction, &QAction::triggered, this, [this] { openHelp(&weekly_); });
+    connect(w.goToDateAction(), &QAction::triggered, this, &Commands::openGoToDate);
+    connect(w.helpAction(), &QAction::triggered, this, [this] { openHelp(&weekly_); });
     connect(&w, &WeekWindow::shuttingDown, this, &Commands::closeMonthWindow);
 
     // The entry dialogs stand beside the picked column or the hit entry, at the corner

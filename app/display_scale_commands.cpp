@@ -186,7 +186,7 @@ void addScaleMenu(Commands& commands, QWidget& window, QMenu* viewMenu) {
 
 void addDisplayScaleCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
-    addScaleMenu(commands, weekly, weekly.viewMenu);
+    addScaleMenu(commands, weekly, weekly.viewMenu());
     ScreenFit& fit = ScreenFit::of(commands);
     fit.watch(weekly);
     // The scale the program starts with (the user's last choice) may be too large for

@@ -18,9 +18,9 @@ void addIcalCommands(Commands& commands) {
     AppContext& context = commands.context();
     if (context.calendars == nullptr || !context.calendars->available()) return;
     auto item = [&](const char* name, const char* caption) {
-        auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu);
+        auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu());
         a->setObjectName(QLatin1String(name));
-        weekly.fileMenu->insertAction(weekly.quitAction, a);
+        weekly.fileMenu()->insertAction(weekly.quitAction(), a);
         return a;
     };
     QAction* exportItem = item("mnuFileKakidasi", "iCalendar形式で書き出す(&E)...");

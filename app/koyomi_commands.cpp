@@ -64,7 +64,7 @@ bool weeklyShown(const Commands& commands, const Item& item) {
 void addKoyomiCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     // In the view menu, after 「国民の祝日を表示」.
-    addItems(commands, weekly, weekly.viewMenu, nullptr, weeklyShown);
+    addItems(commands, weekly, weekly.viewMenu(), nullptr, weeklyShown);
 }
 
 void addKoyomiCommands(Commands& commands, MonthWindow& month) {

@@ -45,7 +45,7 @@ void setShown(Commands& commands, bool shown) {
 void addNationalHolidayCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     // First in the view menu.
-    QAction* item = addItem(&weekly, weekly.viewMenu, nullptr,
+    QAction* item = addItem(&weekly, weekly.viewMenu(), nullptr,
                             weekly.choiceShown(DisplayChoice::NationalHolidays));
     QObject::connect(item, &QAction::triggered, &commands,
                      [&commands](bool checked) { setShown(commands, checked); });

@@ -121,9 +121,9 @@ void addItems(QWidget& window, QMenu* fileMenu, QAction* before, AppContext& con
 void addPrintCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     const bool missing = printerMissing(commands.context());
-    QObject::connect(weekly.printAction, &QAction::triggered, &weekly,
+    QObject::connect(weekly.printAction(), &QAction::triggered, &weekly,
                      [&weekly] { printWeek(weekly, PrintLayout::Enlarged); });
-    QObject::connect(weekly.compactPrintAction, &QAction::triggered, &weekly,
+    QObject::connect(weekly.compactPrintAction(), &QAction::triggered, &weekly,
                      [&weekly] { printWeek(weekly, PrintLayout::Compact); });
     // The toolbar's button is made anew with the controls at another display scale.
     const auto wireButton = [&weekly, missing] {
@@ -135,10 +135,10 @@ void addPrintCommands(Commands& commands) {
     wireButton();
     QObject::connect(&weekly, &WeekWindow::controlsRebuilt, &weekly, wireButton);
     if (missing) {
-        weekly.printAction->setVisible(false);
-        weekly.compactPrintAction->setVisible(false);
+        weekly.printAction()->setVisible(false);
+        weekly.compactPrintAction()->setVisible(false);
     }
-    addItems(weekly, weekly.fileMenu, weekly.quitAction, commands.context(), [&weekly] {
+    addItems(weekly, weekly.fileMenu(), weekly.quitAction(), commands.context(), [&weekly] {
         return std::pair{weekly.shownMonday(), addDays(weekly.shownMonday(), 6)};
     });
 }

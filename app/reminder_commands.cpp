@@ -195,7 +195,7 @@ void addSettingsItem(Commands& commands, QMenu* fileMenu, QAction* before, QWidg
 void addReminderCommands(Commands& commands) {
     WeekWindow& weekly = commands.weekly();
     wiringOf(commands);
-    addSettingsItem(commands, weekly.fileMenu, weekly.quitAction, weekly);
+    addSettingsItem(commands, weekly.fileMenu(), weekly.quitAction(), weekly);
 }
 
 void addReminderCommands(Commands& commands, MonthWindow& month) {

@@ -64,7 +64,7 @@ void openSearch(Commands& commands, QWidget& window) {
 }
 
 void addSearchCommands(Commands& commands) {
-    addSearchItem(commands, commands.weekly().moveMenu, commands.weekly());
+    addSearchItem(commands, commands.weekly().moveMenu(), commands.weekly());
 }
 
 void addSearchCommands(Commands& commands, MonthWindow& month) {

@@ -34,9 +34,9 @@ void addSyncCommands(Commands& commands) {
     // at start, whatever the diary's folder holds.
     if (context.sync == nullptr || !context.sync->available()) return;
     auto item = [&](const char* name, const char* caption) {
-        auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu);
+        auto* a = new QAction(QString::fromUtf8(caption), weekly.fileMenu());
         a->setObjectName(QLatin1String(name));
-        weekly.fileMenu->insertAction(weekly.quitAction, a);
+        weekly.fileMenu()->insertAction(weekly.quitAction(), a);
         return a;
     };
     QAction* settings = item("mnuFileDoukiSettei", "同期の設定(&C)...");

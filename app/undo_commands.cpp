@@ -119,7 +119,7 @@ void addUndoCommands(Commands& commands) {
     AppContext& context = commands.context();
     if (!context.history) return;
     WeekWindow& weekly = commands.weekly();
-    addEditMenu(weekly, weekly.printAction, weekly, context);
+    addEditMenu(weekly, weekly.printAction(), weekly, context);
 }
 
 void addUndoCommands(Commands& commands, MonthWindow& month) {

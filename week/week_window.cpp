@@ -89,38 +89,38 @@ void WeekWindow::buildMenus() {
         return a;
     };
     QMenuBar* bar = menuBar();
-    fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    fileMenu->setObjectName(QStringLiteral("mnuFile"));
-    dataCopyAction = action(fileMenu, "mnuFileBackup", "バックアップ複写(&B)", 0);
-    dataCopyAction->setVisible(false);
-    dataCopyAction->setEnabled(false);
-    holidaysAction = action(fileMenu, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
-    monthMemoAction = action(fileMenu, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
-    compactPrintAction = action(fileMenu, "mnuFileKanniInsatu", "簡易印刷(&K)", 0);
-    quitAction = action(fileMenu, "mnuFileShyuuryou", "終了(&X)", 0);
+    fileMenu_ = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    dataCopyAction_ = action(fileMenu_, "mnuFileBackup", "バックアップ複写(&B)", 0);
+    dataCopyAction_->setVisible(false);
+    dataCopyAction_->setEnabled(false);
+    holidaysAction_ = action(fileMenu_, "mnuFileShuku", "祝日設定(&S)", Qt::Key_S);
+    monthMemoAction_ = action(fileMenu_, "mnuFilememo", "月間メモへ(&M)", Qt::Key_M);
+    compactPrintAction_ = action(fileMenu_, "mnuFileKanniInsatu", "簡易印刷(&K)", 0);
+    quitAction_ = action(fileMenu_, "mnuFileShyuuryou", "終了(&X)", 0);
 
-    printAction = bar->addAction(QStringLiteral("印刷(&P)"));
-    printAction->setObjectName(QStringLiteral("mnuInsatu"));
+    printAction_ = bar->addAction(QStringLiteral("印刷(&P)"));
+    printAction_->setObjectName(QStringLiteral("mnuInsatu"));
 
-    moveMenu = bar->addMenu(QStringLiteral("移動(&M)"));
-    moveMenu->setObjectName(QStringLiteral("mnuIdou"));
-    previousMonthAction = action(moveMenu, "mnuIdousengetu", "先月へ移動(&A)", Qt::Key_A);
-    previousWeekAction = action(moveMenu, "mnuIdousensyuu", "先週へ移動(&B)", Qt::Key_B);
-    nextMonthAction = action(moveMenu, "mnuIdouraigetu", "来月へ移動(&C)", Qt::Key_C);
-    nextWeekAction = action(moveMenu, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
-    goToDateAction = action(moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
+    moveMenu_ = bar->addMenu(QStringLiteral("移動(&M)"));
+    moveMenu_->setObjectName(QStringLiteral("mnuIdou"));
+    previousMonthAction_ = action(moveMenu_, "mnuIdousengetu", "先月へ移動(&A)", Qt::Key_A);
+    previousWeekAction_ = action(moveMenu_, "mnuIdousensyuu", "先週へ移動(&B)", Qt::Key_B);
+    nextMonthAction_ = action(moveMenu_, "mnuIdouraigetu", "来月へ移動(&C)", Qt::Key_C);
+    nextWeekAction_ = action(moveMenu_, "mnuIdouraisyuu", "来週へ移動(&D)", Qt::Key_D);
+    goToDateAction_ = action(moveMenu_, "mnuIdoutukihi", "指定月日へ移動(&E)", Qt::Key_E);
 
-    viewMenu = bar->addMenu(QStringLiteral("表示(&V)"));
-    viewMenu->setObjectName(QStringLiteral("mnuHyouji"));
-    helpMenu = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    helpMenu->setObjectName(QStringLiteral("mnuhelp"));
-    helpAction = action(helpMenu, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
+    viewMenu_ = bar->addMenu(QStringLiteral("表示(&V)"));
+    viewMenu_->setObjectName(QStringLiteral("mnuHyouji"));
+    helpMenu_ = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpMenu_->setObjectName(QStringLiteral("mnuhelp"));
+    helpAction_ = action(helpMenu_, "mnuhelphelp", "ヘルプ(&C)", Qt::Key_H);
 
-    connect(quitAction, &QAction::triggered, this, [this] { close(); });
-    connect(previousMonthAction, &QAction::triggered, this, [this] { moveDays(-28); });
-    connect(previousWeekAction, &QAction::triggered, this, [this] { moveDays(-7); });
-    connect(nextMonthAction, &QAction::triggered, this, [this] { moveDays(28); });
-    connect(nextWeekAction, &QAction::triggered, this, [this] { moveDays(7); });
+    connect(quitAction_, &QAction::triggered, this, [this] { close(); });
+    connect(previousMonthAction_, &QAction::triggered, this, [this] { moveDays(-28); });
+    connect(previousWeekAction_, &QAction::triggered, this, [this] { moveDays(-7); });
+    connect(nextMonthAction_, &QAction::triggered, this, [this] { moveDays(28); });
+    connect(nextWeekAction_, &QAction::triggered, this, [this] { moveDays(7); });
 }
 
 void WeekWindow::buildControls(const WeekHeader::Choices& choices) {

@@ -100,25 +100,25 @@ class WeekWindow : public QMainWindow, public DisplayChoiceWindow {
     QTimer* clockTimer() const { return clockTimer_; }     // Timer1
 
     // Menu items.
-    QMenu* fileMenu = nullptr;
-    QAction* dataCopyAction = nullptr;
-    QAction* holidaysAction = nullptr;
-    QAction* monthMemoAction = nullptr;
+    QMenu* fileMenu() const { return fileMenu_; }
+    QAction* dataCopyAction() const { return dataCopyAction_; }
+    QAction* holidaysAction() const { return holidaysAction_; }
+    QAction* monthMemoAction() const { return monthMemoAction_; }
     // The toolbar's print of the compact layout, also in the menu for the keyboard.
-    QAction* compactPrintAction = nullptr;
-    QAction* quitAction = nullptr;
-    QAction* printAction = nullptr;
-    QMenu* moveMenu = nullptr;
-    QAction* previousMonthAction = nullptr;
-    QAction* previousWeekAction = nullptr;
-    QAction* nextMonthAction = nullptr;
-    QAction* nextWeekAction = nullptr;
-    QAction* goToDateAction = nullptr;
+    QAction* compactPrintAction() const { return compactPrintAction_; }
+    QAction* quitAction() const { return quitAction_; }
+    QAction* printAction() const { return printAction_; }
+    QMenu* moveMenu() const { return moveMenu_; }
+    QAction* previousMonthAction() const { return previousMonthAction_; }
+    QAction* previousWeekAction() const { return previousWeekAction_; }
+    QAction* nextMonthAction() const { return nextMonthAction_; }
+    QAction* nextWeekAction() const { return nextWeekAction_; }
+    QAction* goToDateAction() const { return goToDateAction_; }
     // 「表示(&V)」: what the windows show (the national holidays, 六曜, era years, the
     // display scale), filled by the commands that own those choices.
-    QMenu* viewMenu = nullptr;
-    QMenu* helpMenu = nullptr;
-    QAction* helpAction = nullptr;
+    QMenu* viewMenu() const { return viewMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QAction* helpAction() const { return helpAction_; }
 
   signals:
     // A span was picked for a new entry, or a stored entry was hit (`pick.record` set):
@@ -193,6 +193,23 @@ class WeekWindow : public QMainWindow, public DisplayChoiceWindow {
     QLabel* timeHint_ = nullptr;
     QLabel* clock_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    // Menu items.
+    QMenu* fileMenu_ = nullptr;
+    QAction* dataCopyAction_ = nullptr;
+    QAction* holidaysAction_ = nullptr;
+    QAction* monthMemoAction_ = nullptr;
+    QAction* compactPrintAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QMenu* moveMenu_ = nullptr;
+    QAction* previousMonthAction_ = nullptr;
+    QAction* previousWeekAction_ = nullptr;
+    QAction* nextMonthAction_ = nullptr;
+    QAction* nextWeekAction_ = nullptr;
+    QAction* goToDateAction_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* helpAction_ = nullptr;
 };
 
 }  // namespace diary

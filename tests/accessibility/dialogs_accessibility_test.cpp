@@ -49,7 +49,7 @@ TEST(DialogsAccessibility, EveryFieldHasANameAndTheToolbarPicturesArePushButtons
     Commands& commands = wireCommands(weekly);
     weekly.startUp();
     weekly.show();
-    weekly.monthMemoAction->trigger();  // the month window, for the memo dialog
+    weekly.monthMemoAction()->trigger();  // the month window, for the memo dialog
     MonthWindow& month = *commands.monthWindow();
     weekly.show();  // both windows showing, one tree
 

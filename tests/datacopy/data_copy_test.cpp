@@ -266,12 +266,12 @@ TEST(DataCopyMenu, TheWeeklyWindowHidesAndDisablesIt) {
     WeekWindow form(world.context);
     wireCommands(form);
     form.startUp();
-    ASSERT_NE(form.dataCopyAction, nullptr);
-    EXPECT_EQ(form.dataCopyAction->text(), QStringLiteral("バックアップ複写(&B)"));
-    EXPECT_FALSE(form.dataCopyAction->isVisible());
-    EXPECT_FALSE(form.dataCopyAction->isEnabled());
-    EXPECT_TRUE(form.dataCopyAction->shortcut().isEmpty());
-    form.dataCopyAction->trigger();  // a disabled item does nothing
+    ASSERT_NE(form.dataCopyAction(), nullptr);
+    EXPECT_EQ(form.dataCopyAction()->text(), QStringLiteral("バックアップ複写(&B)"));
+    EXPECT_FALSE(form.dataCopyAction()->isVisible());
+    EXPECT_FALSE(form.dataCopyAction()->isEnabled());
+    EXPECT_TRUE(form.dataCopyAction()->shortcut().isEmpty());
+    form.dataCopyAction()->trigger();  // a disabled item does nothing
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

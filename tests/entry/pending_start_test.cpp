@@ -26,7 +26,7 @@ TEST(PendingStart, AWeekChangeForgetsTheFirstClick) {
     w.start();
     w.clickTime(Qt::LeftButton, 1, 9, 0);
     ASSERT_TRUE(w.form->entryArea()->pendingStart().has_value());
-    w.form->nextWeekAction->trigger();
+    w.form->nextWeekAction()->trigger();
     EXPECT_FALSE(w.form->entryArea()->pendingStart().has_value());
     ModalDriver none([](QWidget*) {});
     w.clickTime(Qt::LeftButton, 5, 19, 0);

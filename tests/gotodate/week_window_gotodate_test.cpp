@@ -33,14 +33,14 @@ void goTo(WeekWindow& f, const char* y, const char* m, const char* d) {
         dlg.Command1->click();
         closed = !dlg.isVisible();
     });
-    f.goToDateAction->trigger();
+    f.goToDateAction()->trigger();
     EXPECT_TRUE(closed) << "移動 closes the dialog";
 }
 
 TEST(GoToDateFromWeeklyWindow, OpensModallyAt2000Twips) {
     WeekWorld w;
     WeekWindow& f = w.start();
-    EXPECT_EQ(f.goToDateAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(f.goToDateAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     bool seen = false;
     whenModal<GoToDateDialog>([&](GoToDateDialog& dlg) {
         seen = true;
@@ -49,7 +49,7 @@ TEST(GoToDateFromWeeklyWindow, OpensModallyAt2000Twips) {
         EXPECT_EQ(dlg.pos(), QPoint(twipsToPixels(2000), twipsToPixels(2000)));
         EXPECT_TRUE(dlg.Text1->text().isEmpty());
     });
-    f.goToDateAction->trigger();
+    f.goToDateAction()->trigger();
     EXPECT_TRUE(seen);
 }
 
@@ -105,7 +105,7 @@ TEST(GoToDateFromWeeklyWindow, EmptyDayBox_MessageAndTheWeekStays) {
         dlg.Command1->click();
         stayedOpen = dlg.isVisible();
     });
-    f.goToDateAction->trigger();
+    f.goToDateAction()->trigger();
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(w.world.boxes.shown.size(), 1u);
     EXPECT_EQ(w.world.boxes.shown[0].text, QStringLiteral("入力数字を確認して下さい"));
@@ -124,7 +124,7 @@ TEST(GoToDateFromWeeklyWindow, CancelChangesNothing) {
         dlg.Text3->setText("26");
         dlg.Command2->click();
     });
-    f.goToDateAction->trigger();
+    f.goToDateAction()->trigger();
     EXPECT_EQ(w.dates(), before);
 }
 
@@ -159,7 +159,7 @@ TEST(GoToDateFromWeeklyWindow, HolidayAddedInTheEditorIsMarked_UntilNavigation) 
         EXPECT_EQ(editor.List1->count(), 1);
         editor.Command4->click();
     });
-    f.holidaysAction->trigger();
+    f.holidaysAction()->trigger();
     ASSERT_TRUE(w.world.boxes.shown.empty());
     EXPECT_TRUE(f.holidayList().empty()) << "the start-up list is not changed";
 
@@ -168,8 +168,8 @@ TEST(GoToDateFromWeeklyWindow, HolidayAddedInTheEditorIsMarked_UntilNavigation) 
     EXPECT_EQ(f.header()->holidayName(2)->text(), "Emperor   ");
     EXPECT_EQ(w.numberColor(2), kBrightRed);
 
-    f.nextWeekAction->trigger();
-    f.previousWeekAction->trigger();
+    f.nextWeekAction()->trigger();
+    f.previousWeekAction()->trigger();
     EXPECT_EQ(f.header()->dateText(2)->text(), "2003/12/23");
     EXPECT_TRUE(f.header()->holidayName(2)->text().isEmpty());
     EXPECT_EQ(w.numberColor(2), kBlack);

@@ -113,8 +113,8 @@ class HelpMenuTest : public ::testing::Test {
 };
 
 TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
-    EXPECT_EQ(weekWindow->helpAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-    weekWindow->helpAction->trigger();
+    EXPECT_EQ(weekWindow->helpAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    weekWindow->helpAction()->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
@@ -133,7 +133,7 @@ TEST_F(HelpMenuTest, BothMenusShowTheManualInOneHelpWindow) {
 }
 
 TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
-    weekWindow->helpAction->trigger();
+    weekWindow->helpAction()->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     help->resize(700, 400);
@@ -162,7 +162,7 @@ TEST_F(HelpMenuTest, ContentsMoveToTheirSectionAndBackAndForwardRetrace) {
 }
 
 TEST_F(HelpMenuTest, OpenInBrowserHandsTheManualToTheDesktopsOpener) {
-    weekWindow->helpAction->trigger();
+    weekWindow->helpAction()->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->openInBrowser->text(), QStringLiteral("ブラウザで開く"));
@@ -191,7 +191,7 @@ TEST_F(HelpMenuTest, AMissingManualIsReportedInTheWindowWhoseMenuWasUsed) {
     EXPECT_EQ(weekWindow->windowTitle(), weeklyCaption);
     EXPECT_EQ(openHelpWindow(), nullptr);
 
-    weekWindow->helpAction->trigger();
+    weekWindow->helpAction()->trigger();
     ASSERT_EQ(world.boxes.shown.size(), 2u);
     EXPECT_TRUE(reportedIn(world.boxes.shown[1], *weekWindow));
 }
@@ -346,7 +346,7 @@ TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
     qputenv("PATH", QByteArray::fromStdString(bin.path().string()) + ":/usr/bin:/bin");
     QtProgramLauncher real;
     world.context.launcher = &real;
-    weekWindow->helpAction->trigger();
+    weekWindow->helpAction()->trigger();
     HelpWindow* help = openHelpWindow();
     ASSERT_NE(help, nullptr);
     for (const Case& c : cases) {

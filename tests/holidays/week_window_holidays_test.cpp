@@ -21,7 +21,7 @@ TEST(HolidayEditorFromWeeklyWindow, OpensModallyAt2000Twips_WritesTheFile_Leaves
     WeekWorld w;  // 31 December 2003
     w.addHoliday(ymd(2003, 5, 3), "Kenpo     ");
     WeekWindow& f = w.start();
-    EXPECT_EQ(f.holidaysAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(f.holidaysAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     bool seen = false;
     whenModal<HolidayEditor>([&](HolidayEditor& editor) {
         seen = true;
@@ -36,7 +36,7 @@ TEST(HolidayEditorFromWeeklyWindow, OpensModallyAt2000Twips_WritesTheFile_Leaves
         editor.Command1->click();
         editor.close();  // the close box: the same as キャンセル
     });
-    f.holidaysAction->trigger();
+    f.holidaysAction()->trigger();
     ASSERT_TRUE(seen);
     EXPECT_EQ(
         readFileBytes(storage::holidayFilePath(w.home())),

@@ -39,7 +39,7 @@ class MemoWorld {
 
     // Switches to the month window as monthMemoAction does.
     MonthWindow& openMonth() {
-        weekWindow->monthMemoAction->trigger();
+        weekWindow->monthMemoAction()->trigger();
         return *commands->monthWindow();
     }
 

@@ -57,7 +57,7 @@ TEST(MenuAccessKeys, EveryShownItemHasAKeyOfItsOwnInBothWindows) {
     Commands& commands = wireCommands(weekly);
     weekly.startUp();
     ASSERT_NE(weekly.findChild<QAction*>(QStringLiteral("mnuFileDoukiSettei")), nullptr);
-    weekly.monthMemoAction->trigger();
+    weekly.monthMemoAction()->trigger();
     MonthWindow& month = *commands.monthWindow();
     expectOwnKeys(weekly.menuBar()->actions(), QStringLiteral("週間予定"));
     expectOwnKeys(month.menuBar()->actions(), QStringLiteral("月間メモ"));

@@ -67,7 +67,7 @@ TEST_F(UndoStepsTest, EachHolidayWriteIsAStep) {
         e.List1->item(1)->setSelected(true);
         e.Command3->click();  // delete 05/05
     });
-    w.weekWindow->holidaysAction->trigger();
+    w.weekWindow->holidaysAction()->trigger();
     const std::vector<storage::HolidayRecord> now = storage::readHolidays(w.home());
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].name, "正月      ");

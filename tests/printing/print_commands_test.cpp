@@ -59,7 +59,7 @@ TEST(PrintCommands, BothFileMenusHoldTheThreeItemsWithKeysOfTheirOwn) {
     Commands::of(form)->showMonthWindow();
     MonthWindow* month = Commands::of(form)->monthWindow();
     ASSERT_NE(month, nullptr);
-    for (auto [window, menu] : {std::pair<QWidget*, QMenu*>{&form, form.fileMenu},
+    for (auto [window, menu] : {std::pair<QWidget*, QMenu*>{&form, form.fileMenu()},
                                 std::pair<QWidget*, QMenu*>{month, month->fileMenu}}) {
         const std::pair<const char*, QChar> mine[] = {{"mnuFileInsatuPreview", QLatin1Char('V')},
                                                       {"mnuFileInsatuSettei", QLatin1Char('P')},

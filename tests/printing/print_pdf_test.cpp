@@ -60,8 +60,8 @@ TEST_P(PrintPdfTest, LinesStandWhereTheLayoutPutsThemAndNothingIsFilled) {
         auto job = printer.begin(QStringLiteral("test"));
         paintOps(job->page(),
                  printing::printPageOps(c.layout, kCaptions,
-                                    {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                     printEntry(5330, 3000, 3300, 4, "ab")}));
+                                        {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                         printEntry(5330, 3000, 3300, 4, "ab")}));
         job->end();
     }
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
@@ -90,9 +90,10 @@ TEST_P(PrintPdfTest, PageHoldsTheNamesNumbersMonthYearAndEntryTexts) {
     const QString pdf = QString::fromStdString((dir.path() / "page.pdf").string());
     PdfFilePrinter printer(pdf);
     auto job = printer.begin(QStringLiteral("test"));
-    paintOps(job->page(), printing::printPageOps(c.layout, kCaptions,
-                                             {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
-                                              printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
+    paintOps(job->page(),
+             printing::printPageOps(c.layout, kCaptions,
+                                    {printEntry(1330, 1350, 1651, 0, "会議の準備をする"),
+                                     printEntry(5330, 3000, 3300, 4, "abcdefgh")}));
     job->end();
     const QSet<QString> found = testing::pdfWords(pdf);
     for (const char* w : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN", "29", "30", "31", "2004",
@@ -242,8 +243,8 @@ TEST_F(PrintCommandTest, TheMenuItemsAndTheToolbarButtonPrintTheirLayouts) {
         std::function<void()> press;
         bool enlarged;
     } cases[] = {
-        {"印刷(&P)", [&] { form->printAction->trigger(); }, true},
-        {"簡易印刷(&K)", [&] { form->compactPrintAction->trigger(); }, false},
+        {"印刷(&P)", [&] { form->printAction()->trigger(); }, true},
+        {"簡易印刷(&K)", [&] { form->compactPrintAction()->trigger(); }, false},
         {"the toolbar's printer", [&] { QTest::mouseClick(form->toolButton(1), Qt::LeftButton); },
          false},
         {"the toolbar's printer at 150 %",
@@ -374,7 +375,7 @@ TEST_F(PrintCommandTest, AfterGoingToADateBothCommandsPrintTheNewWeek) {
         dialog.Text3->setText(QStringLiteral("10"));
         dialog.Command1->click();
     });
-    form->goToDateAction->trigger();
+    form->goToDateAction()->trigger();
     ASSERT_EQ(form->currentWeekFile(), storage::weekFilePath(world.home.path(), monday));
 
     for (PrintLayout layout : {PrintLayout::Compact, PrintLayout::Enlarged}) {

@@ -83,8 +83,8 @@ TEST_F(ReminderCommandsTest, BothFileMenusHoldTheSettingsBeforeTheirLastItem) {
     QAction* weekly = settingsItem(*w.form);
     ASSERT_NE(weekly, nullptr);
     EXPECT_EQ(weekly->text(), QStringLiteral("通知の設定(&N)..."));
-    const auto items = w.form->fileMenu->actions();
-    EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->quitAction));
+    const auto items = w.form->fileMenu()->actions();
+    EXPECT_EQ(items.indexOf(weekly) + 1, items.indexOf(w.form->quitAction()));
 
     commands().showMonthWindow();
     MonthWindow* month = commands().monthWindow();
@@ -318,7 +318,7 @@ TEST_F(ReminderCommandsTest, WithoutTrayOrNotificationServiceABoxSaysOnceThatItG
 
 TEST_F(ReminderCommandsTest, EndInTheMenuStillEndsTheProgram) {
     QSignalSpy ended(w.form.get(), &WeekWindow::shuttingDown);
-    w.form->quitAction->trigger();
+    w.form->quitAction()->trigger();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(w.form->isVisible());
 }

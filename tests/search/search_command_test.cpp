@@ -69,7 +69,7 @@ TEST_F(SearchCommandTest, TheMoveMenuOfBothWindowsHoldsTheSearch) {
     ASSERT_NE(weeklyItem, nullptr);
     EXPECT_EQ(weeklyItem->text(), QStringLiteral("検索(&F)..."));
     EXPECT_EQ(weeklyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_TRUE(w.weekWindow->moveMenu->actions().contains(weeklyItem));
+    EXPECT_TRUE(w.weekWindow->moveMenu()->actions().contains(weeklyItem));
 
     MonthWindow& month = w.openMonth();
     auto* monthItem = month.findChild<QAction*>(QStringLiteral("mnuIdoukensaku"));

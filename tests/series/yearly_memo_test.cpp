@@ -44,7 +44,7 @@ struct YearlyWorld {
 
 TEST(YearlyMemo, ComesBackEveryYearBesideTheDaysOwnMemoWhichItNeverOverwrites) {
     YearlyWorld w;
-    w.weekWindow->monthMemoAction->trigger();
+    w.weekWindow->monthMemoAction()->trigger();
     MonthWindow& month = *w.commands->monthWindow();
     // The day's own memo first, then the yearly one on the same day.
     pressMemoLine(month, 5, [](MemoDialog& d) {

@@ -36,7 +36,7 @@ class SyncWindowTest : public CalDavServerTest {
     }
 
     QAction* item(const char* name) {
-        return window_.form->fileMenu->findChild<QAction*>(QLatin1String(name));
+        return window_.form->fileMenu()->findChild<QAction*>(QLatin1String(name));
     }
 
     WeekWorld window_{2026, 5, 13};
@@ -45,14 +45,14 @@ class SyncWindowTest : public CalDavServerTest {
 
 TEST_F(SyncWindowTest, TheFileMenuHasItsTwoItemsBeforeQuit) {
     window_.start();
-    const QList<QAction*> actions = window_.form->fileMenu->actions();
+    const QList<QAction*> actions = window_.form->fileMenu()->actions();
     QAction* settings = item("mnuFileDoukiSettei");
     QAction* now = item("mnuFileImasuguDouki");
     ASSERT_TRUE(settings && now);
     EXPECT_EQ(settings->text(), QStringLiteral("同期の設定(&C)..."));
     EXPECT_EQ(now->text(), QStringLiteral("今すぐ同期(&Y)"));
     EXPECT_LT(actions.indexOf(settings), actions.indexOf(now));
-    EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->quitAction));
+    EXPECT_LT(actions.indexOf(now), actions.indexOf(window_.form->quitAction()));
     // A diary that is not synced has no schedule: nothing was loaded or started.
     EXPECT_EQ(window_.form->findChild<sync::SyncController*>(), nullptr);
 }

@@ -54,7 +54,7 @@ TEST(WeekFollowsStore, AHolidayStepTakenBackOrDoneAgainShowsInTheShownWeek) {
         e.Text3->setText("大掃除");
         e.Command1->click();
     });
-    form.holidaysAction->trigger();
+    form.holidaysAction()->trigger();
     EXPECT_TRUE(unmarked()) << "the editor's add shows after the next start";
 
     QAction* undo = form.findChild<QAction*>(QStringLiteral("undoAction"));

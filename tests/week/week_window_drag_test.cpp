@@ -279,7 +279,7 @@ TEST_F(WeekWindowDragTest, AltArrowsMoveTheEntryTabReached) {
 TEST_F(WeekWindowDragTest, TheMonthWindowSharesTheHistory) {
     drag({week::columnX(3) + 25.0, 1800}, {0, 20});
     const std::string moved = w.fileBytes();
-    w.form->monthMemoAction->trigger();
+    w.form->monthMemoAction()->trigger();
     MonthWindow* month = Commands::of(*w.form)->monthWindow();
     ASSERT_NE(month, nullptr);
     QAction* undo = action(*month, "undoAction");

@@ -132,11 +132,11 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     ASSERT_EQ(bar.size(), 6);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("ファイル(&F)"));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("編集(&E)"));
-    EXPECT_EQ(bar[2], f.printAction);
+    EXPECT_EQ(bar[2], f.printAction());
     EXPECT_EQ(bar[2]->text(), QStringLiteral("印刷(&P)"));
     EXPECT_EQ(bar[3]->text(), QStringLiteral("移動(&M)"));
     EXPECT_EQ(bar[4]->text(), QStringLiteral("表示(&V)"));
-    EXPECT_EQ(bar[4]->menu(), f.viewMenu);
+    EXPECT_EQ(bar[4]->menu(), f.viewMenu());
     EXPECT_EQ(bar[5]->text(), QStringLiteral("ヘルプ(&H)"));
     QMenu* editMenu = bar[1]->menu();
     ASSERT_NE(editMenu, nullptr);
@@ -148,34 +148,34 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
         const char* shortcut;
     };
     const Item items[] = {
-        {f.fileMenu, "mnuFileBackup", "バックアップ複写(&B)", ""},
-        {f.fileMenu, "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
-        {f.fileMenu, "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
-        {f.fileMenu, "mnuFileKanniInsatu", "簡易印刷(&K)", ""},
-        {f.fileMenu, "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
-        {f.fileMenu, "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
-        {f.fileMenu, "", "", ""},  // the print commands between two separators
-        {f.fileMenu, "mnuFileInsatuPreview", "印刷プレビュー(&V)...", ""},
-        {f.fileMenu, "mnuFileInsatuSettei", "印刷の設定と印刷(&P)...", ""},
-        {f.fileMenu, "mnuFilePdf", "PDFに書き出す(&F)...", ""},
-        {f.fileMenu, "", "", ""},
-        {f.fileMenu, "mnuFileTuuti", "通知の設定(&N)...", ""},
-        {f.fileMenu, "mnuFileShyuuryou", "終了(&X)", ""},
+        {f.fileMenu(), "mnuFileBackup", "バックアップ複写(&B)", ""},
+        {f.fileMenu(), "mnuFileShuku", "祝日設定(&S)", "Ctrl+S"},
+        {f.fileMenu(), "mnuFilememo", "月間メモへ(&M)", "Ctrl+M"},
+        {f.fileMenu(), "mnuFileKanniInsatu", "簡易印刷(&K)", ""},
+        {f.fileMenu(), "mnuFileKakidasi", "iCalendar形式で書き出す(&E)...", ""},
+        {f.fileMenu(), "mnuFileYomikomi", "iCalendarを読み込む(&I)...", ""},
+        {f.fileMenu(), "", "", ""},  // the print commands between two separators
+        {f.fileMenu(), "mnuFileInsatuPreview", "印刷プレビュー(&V)...", ""},
+        {f.fileMenu(), "mnuFileInsatuSettei", "印刷の設定と印刷(&P)...", ""},
+        {f.fileMenu(), "mnuFilePdf", "PDFに書き出す(&F)...", ""},
+        {f.fileMenu(), "", "", ""},
+        {f.fileMenu(), "mnuFileTuuti", "通知の設定(&N)...", ""},
+        {f.fileMenu(), "mnuFileShyuuryou", "終了(&X)", ""},
         {editMenu, "undoAction", "元に戻す(&U)", "Ctrl+Z"},
         {editMenu, "redoAction", "やり直し(&R)", "Ctrl+Y"},
-        {f.moveMenu, "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
-        {f.moveMenu, "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},
-        {f.moveMenu, "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
-        {f.moveMenu, "mnuIdouraisyuu", "来週へ移動(&D)", "Ctrl+D"},
-        {f.moveMenu, "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
-        {f.moveMenu, "", "", ""},  // a separator before the search
-        {f.moveMenu, "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
-        {f.viewMenu, "mnuFileKokumin", "国民の祝日を表示(&N)", ""},
-        {f.viewMenu, "mnuFileRokuyou", "六曜を表示(&R)", ""},
-        {f.viewMenu, "mnuFileWareki", "和暦を表示(&W)", ""},
-        {f.viewMenu, "", "", ""},  // a separator before the display scale
-        {f.viewMenu, "mnuOokisa", "表示の大きさ(&Z)", ""},
-        {f.helpMenu, "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
+        {f.moveMenu(), "mnuIdousengetu", "先月へ移動(&A)", "Ctrl+A"},
+        {f.moveMenu(), "mnuIdousensyuu", "先週へ移動(&B)", "Ctrl+B"},
+        {f.moveMenu(), "mnuIdouraigetu", "来月へ移動(&C)", "Ctrl+C"},
+        {f.moveMenu(), "mnuIdouraisyuu", "来週へ移動(&D)", "Ctrl+D"},
+        {f.moveMenu(), "mnuIdoutukihi", "指定月日へ移動(&E)", "Ctrl+E"},
+        {f.moveMenu(), "", "", ""},  // a separator before the search
+        {f.moveMenu(), "mnuIdoukensaku", "検索(&F)...", "Ctrl+F"},
+        {f.viewMenu(), "mnuFileKokumin", "国民の祝日を表示(&N)", ""},
+        {f.viewMenu(), "mnuFileRokuyou", "六曜を表示(&R)", ""},
+        {f.viewMenu(), "mnuFileWareki", "和暦を表示(&W)", ""},
+        {f.viewMenu(), "", "", ""},  // a separator before the display scale
+        {f.viewMenu(), "mnuOokisa", "表示の大きさ(&Z)", ""},
+        {f.helpMenu(), "mnuhelphelp", "ヘルプ(&C)", "Ctrl+H"},
     };
     std::map<QMenu*, int> next;
     for (const Item& item : items) {
@@ -192,8 +192,8 @@ TEST(WeekLayout, MenuBarCaptionsAndShortcuts) {
     EXPECT_EQ(editMenu->actions()[1]->shortcuts().value(1),
               QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     for (QAction* a : editMenu->actions()) EXPECT_FALSE(a->isEnabled());
-    EXPECT_FALSE(f.dataCopyAction->isVisible());
-    EXPECT_FALSE(f.dataCopyAction->isEnabled());
+    EXPECT_FALSE(f.dataCopyAction()->isVisible());
+    EXPECT_FALSE(f.dataCopyAction()->isEnabled());
 }
 
 // The header frame, weekday names and hour numbers drawn at start-up, and that moving

@@ -18,10 +18,10 @@ enum class Via { Menu, Toolbar };
 
 void runCommand(WeekWindow& f, int days, Via via) {
     if (via == Via::Menu) {
-        QAction* a = days == -28  ? f.previousMonthAction
-                     : days == -7 ? f.previousWeekAction
-                     : days == 7  ? f.nextWeekAction
-                                  : f.nextMonthAction;
+        QAction* a = days == -28  ? f.previousMonthAction()
+                     : days == -7 ? f.previousWeekAction()
+                     : days == 7  ? f.nextWeekAction()
+                                  : f.nextMonthAction();
         a->trigger();
     } else {
         const int button = days == -28 ? 3 : days == -7 ? 4 : days == 7 ? 5 : 6;
@@ -78,13 +78,13 @@ TEST(WeekNavigation, FourWeeksOneWayAndBackIsTheSameWeekWithItsEntries) {
     const Date monday = ymd(2003, 12, 29);
     w.addEntry(ymd(2004, 1, 26), 4, 13, 0, 14, 0, 1, "先");
     WeekWindow& f = w.start();
-    for (int i = 0; i < 4; ++i) f.nextWeekAction->trigger();
+    for (int i = 0; i < 4; ++i) f.nextWeekAction()->trigger();
     const QString afterFourWeeks = w.dates();
     EXPECT_EQ(f.shownMonday(), ymd(2004, 1, 26));
     EXPECT_EQ(w.areaPixel(week::columnX(4) + 25, week::yOfTime(13, 30)), QColor(128, 128, 255));
-    f.previousMonthAction->trigger();
+    f.previousMonthAction()->trigger();
     EXPECT_EQ(f.shownMonday(), monday);
-    f.nextMonthAction->trigger();
+    f.nextMonthAction()->trigger();
     EXPECT_EQ(w.dates(), afterFourWeeks);
     EXPECT_EQ(w.areaPixel(week::columnX(4) + 25, week::yOfTime(13, 30)), QColor(128, 128, 255));
 }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -310,6 +311,32 @@ TEST(SeriesStore, AChangeWhileTheHorizonMovesWaitsForItAndChangesEveryOccurrence
         return r.text.substr(0, 7) == "changed";
     });
     EXPECT_EQ(changed, 7);
+}
+
+TEST(SeriesStore, AWriteThatFailsInTheBackgroundIsReportedAndTheNextRefreshFinishesIt) {
+    StoreWorld w;
+    FarAhead far(w, 1);
+    QSignalSpy failed(&w.series, &SeriesStore::failed);
+    const Date monday = makeDate(2006, 1, 2);
+    {
+        // The disk fills up at the 20th flush of the extension.
+        InjectFaults faults({{storage::FileCall::Sync, ENOSPC, 20}});
+        w.series.coverWeek(monday);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.series.working(); }, 60000));
+    }
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_FALSE(failed.at(0).at(1).toString().isEmpty());
+    const auto weekOf = [&](Date day) {
+        return storage::readWeek(storage::weekFilePath(w.world.home.path(), day),
+                                 storage::IfMissing::ReadEmpty);
+    };
+    EXPECT_TRUE(weekOf(monday).empty());
+    // What was written stands; the rest is written once, by the next refresh.
+    w.series.refresh();
+    w.series.finishWork();
+    for (Date d = makeDate(2005, 1, 3); d <= monday; d = addDays(d, 7))
+        ASSERT_EQ(weekOf(d).size(), 7u) << shortDateText(d);
+    EXPECT_EQ(failed.count(), 1);
 }
 
 TEST(SeriesStore, AnExtensionCutShortByTheEndIsFinishedOnceByTheNextStart) {

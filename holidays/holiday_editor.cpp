@@ -19,6 +19,7 @@
 #include "storage/holiday_file.h"
 #include "store/diary_store.h"
 #include "widgets/qt_dialog_place.h"
+#include "widgets/qt_field_text_limit.h"
 #include "widgets/qt_grow_to_text.h"
 #include "widgets/qt_number_field.h"
 
@@ -54,6 +55,9 @@ HolidayEditor::HolidayEditor(AppContext& context, QWidget* parent)
     Label1->setBuddy(Text1);
     Label2->setBuddy(Text2);
     Text3->setAccessibleName(QStringLiteral("祝日の名前"));
+    // The name box takes no more than the record's name field holds, counted in its code
+    // page's bytes, so that a name is stored as it was typed and never cut when stored.
+    limitToFieldBytes(*Text3, storage::HolidayRecord::kNameBytes, context_.boxes);
     List1 = placeControl(new QListWidget(this), "List1", 252, 864, 1584, 768);
     List1->setAccessibleName(QStringLiteral("祝日の一覧"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstddef>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace diary {
@@ -19,5 +20,7 @@ std::size_t fieldBytesOf(const QString& text);
 // beep, and when more than one character of one insertion is left out (a paste, a
 // converted word) a box says how many.
 void limitToFieldBytes(QPlainTextEdit& box, std::size_t bytes, MessageBoxes& boxes);
+// The same for a single-line box.
+void limitToFieldBytes(QLineEdit& box, std::size_t bytes, MessageBoxes& boxes);
 
 }  // namespace diary

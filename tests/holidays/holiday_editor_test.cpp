@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "context/qt_error_report.h"
@@ -214,6 +215,65 @@ TEST_F(HolidayEditorTest, Add_ListsKeyAndPaddedName_EmptiesBoxes_WritesTheRecord
     EXPECT_EQ(fileBytes(), hexBytes("00000000006ee240 4b656e706f 2020202020"
                                     "000000000085e240 95b689bb82cc93fa 2020"));
     EXPECT_EQ(listTexts(), (QStringList{"05/03Kenpo     ", "11/03文化の日      "}));
+}
+
+// The name box takes no more than the record's 10 bytes of code page 932, so that the name
+// is stored as typed: a character past them is refused (a double-byte one also where one
+// byte is left), a converted word is cut to what fits with a word of how much was left out,
+// and the text after the cursor stays.
+TEST_F(HolidayEditorTest, NameBoxTakesTenBytesOfTypedJapanese_NothingCutSilently) {
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> type;
+        QString kept;
+        const char* told;  // the box's text, or nullptr for none
+    } cases[] = {
+        {"the sixth full-width character is refused",
+         [](QLineEdit* b) { testing::typeText(b, QStringLiteral("春分の日です")); },
+         QStringLiteral("春分の日で"), nullptr},
+        {"one byte left takes no double-byte character but a half-width one",
+         [](QLineEdit* b) { testing::typeText(b, QStringLiteral("a春分の日だb")); },
+         QStringLiteral("a春分の日b"), nullptr},
+        {"a converted word is cut to what fits",
+         [](QLineEdit* b) {
+             testing::typeText(b, QStringLiteral("ab"));
+             testing::commitText(b, QStringLiteral("建国記念の日"));
+         },
+         QStringLiteral("ab建国記念"),
+         "入りきらない2文字は入れませんでした。この欄に入るのは10バイト（全角5文字）までです。"},
+        {"a word converted before the text keeps the text after the cursor",
+         [](QLineEdit* b) {
+             testing::typeText(b, QStringLiteral("記念日"));
+             QTest::keyClick(b, Qt::Key_Home);
+             testing::commitText(b, QStringLiteral("建国の"));
+         },
+         QStringLiteral("建国記念日"),
+         "入りきらない1文字は入れませんでした。この欄に入るのは10バイト（全角5文字）までです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file(), "");
+        world.boxes.shown.clear();
+        open();
+        form->Text3->setFocus();
+        c.type(form->Text3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->Text3->text(), c.kept);
+        if (c.told) {
+            ASSERT_EQ(world.boxes.shown.size(), 1u);
+            EXPECT_EQ(world.boxes.shown[0].text, QString::fromUtf8(c.told));
+            EXPECT_EQ(world.boxes.shown[0].title, QStringLiteral("祝日の設定"));
+        } else {
+            EXPECT_TRUE(world.boxes.shown.empty()) << "a refused key says nothing";
+        }
+        form->Text1->setText("02");
+        form->Text2->setText("11");
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        std::string name = cp932::encode(c.kept.toStdString());
+        name.resize(storage::HolidayRecord::kNameBytes, ' ');
+        ASSERT_EQ(fileBytes().size(), storage::HolidayRecord::kSize);
+        EXPECT_EQ(fileBytes().substr(8), name);
+    }
 }
 
 // Full-width digits, as a Japanese input method left on types them, are read as digits.

@@ -363,8 +363,8 @@ TEST_F(HelpMenuTest, AnOpenerThatEndsWithAFailureIsTold) {
             EXPECT_TRUE(world.boxes.shown.empty()) << world.boxes.shown[0].text.toStdString();
             continue;
         }
-        QTest::qWaitFor([&] { return world.boxes.shown.size() == 1u; }, 10000);
-        ASSERT_EQ(world.boxes.shown.size(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return world.boxes.shown.size() == 1u; }, 10000))
+            << world.boxes.shown.size() << " messages";
         const QString text = world.boxes.shown[0].text;
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.detail))) << text.toStdString();

@@ -59,8 +59,9 @@ TEST(StatusClock, ShowsMonthDayHourMinuteFromTheStartAndAtEachTick) {
     f.show();
     EXPECT_TRUE(f.clockTimer()->isActive());
     w.world.clock.current = LocalDateTime{ymd(2004, 1, 1), 0, 0, 0};
-    QTest::qWaitFor([&] { return f.clockLabel()->text() == QStringLiteral("1月1日0時0分"); }, 3000);
-    EXPECT_EQ(f.clockLabel()->text(), QStringLiteral("1月1日0時0分"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return f.clockLabel()->text() == QStringLiteral("1月1日0時0分"); }, 3000))
+        << f.clockLabel()->text().toStdString();
 }
 
 TEST(StatusClock, StopsWhileTheWindowIsHidden_AndShowsTheTimeAtOnceWhenShownAgain) {

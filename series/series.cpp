@@ -164,7 +164,26 @@ RecordFileOf recordFileOf(const RecordChange& change) {
     return {store::FileKind::Memo, change.day};
 }
 
+bool sameFile(const RecordChange& a, const RecordChange& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == Kind::Entry) return mondayOf(a.day) == mondayOf(b.day);
+    return yearOf(a.day) == yearOf(b.day) && monthOf(a.day) == monthOf(b.day);
+}
+
 }  // namespace
+
+std::vector<RecordChange> joinedAppends(const std::vector<RecordChange>& changes) {
+    std::vector<RecordChange> out;
+    for (const RecordChange& c : changes) {
+        if (c.op == RecordChange::Op::Append && !out.empty() &&
+            out.back().op == RecordChange::Op::Append && sameFile(out.back(), c)) {
+            out.back().after += c.after;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 std::size_t applyToFiles(store::DiaryFiles& files, const RecordChange& change,
                          store::Changes* done) {

@@ -123,6 +123,10 @@ struct RecordChange {
     bool operator==(const RecordChange&) const = default;
 };
 
+// Appends that follow one another to one file made one append of all their records (one
+// write and one flush), every other change and the order of all records kept.
+std::vector<RecordChange> joinedAppends(const std::vector<RecordChange>& changes);
+
 // The number (from 1) of the record holding `bytes` in a file's records, preferring
 // `place`; 0 when none does.
 std::size_t findRecord(const std::vector<std::string>& records, const std::string& bytes,

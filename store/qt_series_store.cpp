@@ -193,7 +193,11 @@ store::Changes SeriesStore::refresh() {
         return {};
     }
     ensureLoaded();
-    store::Changes changes = write(engine().reconcile(set_, home_));
+    // What a write cut short left (the program ended while the horizon moved on) may be a
+    // year of records: one write a file, not one a record.
+    SeriesWrite seen = engine().reconcile(set_, home_);
+    seen.changes = series::joinedAppends(seen.changes);
+    store::Changes changes = write(seen);
     extendInBackground();
     return changes;
 }

@@ -349,8 +349,18 @@ TEST(SeriesStore, AnExtensionCutShortByTheEndIsFinishedOnceByTheNextStart) {
     w.series.~SeriesStore();
     new (&w.series)
         SeriesStore(w.world.store, w.world.clock, [] { return series::makeLinkedEngine(); });
+    std::size_t writes = 0;
+    std::size_t records = 0;
+    QObject::connect(&w.world.store, &DiaryStore::written, [&](const store::Changes& c) {
+        if (c.front().file != store::FileKind::Week) return;
+        ++writes;
+        records += c.size();
+    });
     w.series.refresh();
     w.series.finishWork();
+    // The weeks not yet written are written whole, each with one write.
+    EXPECT_GT(writes, 0u);
+    EXPECT_EQ(records, 7 * writes);
     EXPECT_EQ(FarAhead::farWeek(w).size(), far.farWeekSize());
     const auto nearWeek =
         storage::readWeek(storage::weekFilePath(w.world.home.path(), makeDate(2008, 1, 7)),

@@ -104,13 +104,13 @@ QPushButton* buttonAt(QWidget* parent, const ButtonPlace& b) {
 
 // "今日の予定 1月8日(金)": the caption alone never said which day the entry is for.
 QString entryDialogCaption(const PickedEntry& pick) {
-    const Date day = addDays(pick.monday, dayOfColumnX(pick.x) - 1);
+    const Date day = addDays(pick.monday, entry::dayOfColumnX(pick.x) - 1);
     return QStringLiteral("今日の予定 ") + QString::fromStdString(monthDayWeekdayText(day));
 }
 
-FieldCheck timeFieldCheck(TimeKind kind) {
+FieldCheck timeFieldCheck(entry::TimeKind kind) {
     return [kind](std::string_view text) {
-        const TimeFieldResult r = checkTimeField(text, kind);
+        const entry::TimeFieldResult r = entry::checkTimeField(text, kind);
         return FieldVerdict{r.accepted(), r.text, r.message};
     };
 }
@@ -166,7 +166,7 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
     cancelButton = buttonAt(this, l.cancel);
     cancelButton->setFont(cancelFont());
     if (repeatRows) {
-        const Date day = addDays(pick_.monday, dayOfColumnX(pick_.x) - 1);
+        const Date day = addDays(pick_.monday, entry::dayOfColumnX(pick_.x) - 1);
         // Below the lowest control, the cancel button.
         repeat = makeRepeatFields(this, day, l.cancel.y + l.cancel.h + 36);
         // Wider by what the rows' labels push their fields to the right, with the margin
@@ -198,11 +198,11 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
 
     // The command buttons decide for themselves: "入力"/"変更" check every changed field
     // before writing, "キャンセル" and "削除" use no field.
-    guard_ = new FieldGuard(*this, context_.boxes, QString::fromUtf8(kTimeFieldTitle));
-    guard_->watch(startHour, timeFieldCheck(TimeKind::Hour));
-    guard_->watch(startMinute, timeFieldCheck(TimeKind::Minute));
-    guard_->watch(endHour, timeFieldCheck(TimeKind::Hour));
-    guard_->watch(endMinute, timeFieldCheck(TimeKind::Minute));
+    guard_ = new FieldGuard(*this, context_.boxes, QString::fromUtf8(entry::kTimeFieldTitle));
+    guard_->watch(startHour, timeFieldCheck(entry::TimeKind::Hour));
+    guard_->watch(startMinute, timeFieldCheck(entry::TimeKind::Minute));
+    guard_->watch(endHour, timeFieldCheck(entry::TimeKind::Hour));
+    guard_->watch(endMinute, timeFieldCheck(entry::TimeKind::Minute));
     for (QWidget* b : {storeButton, deleteButton, cancelButton}) {
         if (b) guard_->passFocusTo(b);
     }
@@ -220,8 +220,8 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
 }
 
 void EntryDialog::prefill() {
-    const TimeTexts start = timeTextsOfY(pick_.y1);
-    const TimeTexts end = timeTextsOfY(pick_.y2);
+    const entry::TimeTexts start = entry::timeTextsOfY(pick_.y1);
+    const entry::TimeTexts end = entry::timeTextsOfY(pick_.y2);
     startHour->setText(QString::fromStdString(start.hour));
     startMinute->setText(QString::fromStdString(start.minute));
     endHour->setText(QString::fromStdString(end.hour));
@@ -230,7 +230,7 @@ void EntryDialog::prefill() {
         // The text box shows a stored CR LF as one line break, and the text without the
         // blanks that pad it to its field, so that the end of the text is where it ends.
         text->setPlainText(QString::fromStdString(cp932::trimRight(pick_.text)));
-        const int option = optionOfColorCode(pick_.color);
+        const int option = entry::optionOfColorCode(pick_.color);
         if (option >= 0) colorChoices[option]->setChecked(true);
     } else {
         colorChoices[0]->setChecked(true);
@@ -243,20 +243,20 @@ void EntryDialog::command1Click() {
     reportErrors(this, context_.boxes, [this] {
         float code = 0.0f;  // no option selected: black
         for (int i = 0; i < 3; ++i) {
-            if (colorChoices[i]->isChecked()) code = kOptionColorCodes[i];
+            if (colorChoices[i]->isChecked()) code = entry::kOptionColorCodes[i];
         }
-        const EntryFields fields{utf8(startHour->text()),
-                                 utf8(startMinute->text()),
-                                 utf8(endHour->text()),
-                                 utf8(endMinute->text()),
-                                 code,
-                                 utf8(text->toPlainText())};
+        const entry::EntryFields fields{utf8(startHour->text()),
+                                        utf8(startMinute->text()),
+                                        utf8(endHour->text()),
+                                        utf8(endMinute->text()),
+                                        code,
+                                        utf8(text->toPlainText())};
         if (occurrence_) {
             const bool ruleChanged = shownChoice_ && repeat->choice() != *shownChoice_;
             const auto scope = ruleChanged ? askRuleScope() : askScope(false);
             if (!scope) return;
             wroteSeries_ = true;
-            const storage::ScheduleRecord record = changedEntryOf(pick_, fields);
+            const storage::ScheduleRecord record = entry::changedEntryOf(pick_, fields);
             if (ruleChanged) {
                 context_.series->changeRule(*occurrence_, *scope, record, repeat->choice());
             } else {
@@ -264,11 +264,11 @@ void EntryDialog::command1Click() {
             }
         } else if (repeat && repeat->choice().repeat != series::Repeat::None) {
             wroteSeries_ = true;
-            context_.series->addEntrySeries(newEntryOf(pick_, fields), repeat->choice());
+            context_.series->addEntrySeries(entry::newEntryOf(pick_, fields), repeat->choice());
         } else if (pick_.isStored()) {
-            changeEntry(context_.store->files(), pick_, fields);
+            entry::changeEntry(context_.store->files(), pick_, fields);
         } else {
-            storeNewEntry(context_.store->files(), pick_, fields);
+            entry::storeNewEntry(context_.store->files(), pick_, fields);
         }
         accept();
     });
@@ -282,7 +282,7 @@ void EntryDialog::command2Click() {
             wroteSeries_ = true;
             context_.series->deleteOccurrence(*occurrence_, *scope);
         } else {
-            deleteEntry(context_.store->files(), pick_);
+            entry::deleteEntry(context_.store->files(), pick_);
         }
         accept();
     });

@@ -6,7 +6,7 @@
 #include "base/line_breaks.h"
 #include "entry/entry_rules.h"
 
-namespace diary {
+namespace diary::entry {
 namespace {
 
 void requireStored(const PickedEntry& pick, bool stored) {
@@ -48,4 +48,4 @@ store::Change deleteEntry(store::DiaryFiles& files, const PickedEntry& pick) {
     return files.removeEntry(pick.monday, *pick.record);
 }
 
-}  // namespace diary
+}  // namespace diary::entry

@@ -10,7 +10,7 @@
 // The three things the entry dialog can do on disk with the entry that the weekly window
 // handed over (week/picked_entry.h), each written through the diary's store and returning
 // what it wrote. The rules draw nothing: the weekly window shows what the store reports.
-namespace diary {
+namespace diary::entry {
 
 // The dialog's fields as the user left them: the four time fields as typed (each read as
 // the number its text begins with), a colour code and the text as the text box gives it.
@@ -44,4 +44,4 @@ store::Change deleteEntry(store::DiaryFiles& files, const PickedEntry& pick);
 // anything is written, and the week file's own rules undo a failed write. A pick of a new
 // span given to change or delete, or a stored one given to store, is error 5.
 
-}  // namespace diary
+}  // namespace diary::entry

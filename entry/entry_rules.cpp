@@ -7,7 +7,7 @@
 #include "base/numbers.h"
 #include "week/week_geometry.h"
 
-namespace diary {
+namespace diary::entry {
 
 TimeTexts timeTextsOfY(double y) {
     // As typed, also before 7:00 (an imported early event), where the division's truncation
@@ -47,4 +47,4 @@ int optionOfColorCode(float code) {
     return -1;
 }
 
-}  // namespace diary
+}  // namespace diary::entry

@@ -7,7 +7,7 @@
 #include "storage/week_file.h"
 
 // What the entry dialogs compute from their fields, without the fields themselves.
-namespace diary {
+namespace diary::entry {
 
 // The two texts a time field pair starts with for a height y (view units): the hour as
 // a plain number ("7", "13"), the minute as a plain number except that 0 is "00"; a y
@@ -36,4 +36,4 @@ inline constexpr float kOptionColorCodes[3] = {0.0f, 4.0f, 1.0f};
 // The option of a stored colour code, -1 when none of the three has it.
 int optionOfColorCode(float code);
 
-}  // namespace diary
+}  // namespace diary::entry

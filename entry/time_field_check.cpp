@@ -3,7 +3,7 @@
 #include "base/diary_error.h"
 #include "base/numbers.h"
 
-namespace diary {
+namespace diary::entry {
 namespace {
 
 struct KindRules {
@@ -54,4 +54,4 @@ TimeFieldResult checkTimeField(std::string_view text, TimeKind kind) {
     return result;
 }
 
-}  // namespace diary
+}  // namespace diary::entry

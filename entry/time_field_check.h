@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The check that an entry dialog's hour or minute field gets when it loses the focus.
-namespace diary {
+namespace diary::entry {
 
 enum class TimeKind { Hour, Minute };
 
@@ -34,4 +34,4 @@ std::string timeRangeText(TimeKind kind);
 // A refusal leaves the text to the caller, unchanged.
 TimeFieldResult checkTimeField(std::string_view text, TimeKind kind);
 
-}  // namespace diary
+}  // namespace diary::entry

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
     fz::expectOnlyDiaryErrors([&] { (void)diary::leadingNumber(text); });
-    for (auto kind : {diary::TimeKind::Hour, diary::TimeKind::Minute}) {
+    for (auto kind : {diary::entry::TimeKind::Hour, diary::entry::TimeKind::Minute}) {
         fz::expectOnlyDiaryErrors([&] {
-            const auto r = diary::checkTimeField(text, kind);
+            const auto r = diary::entry::checkTimeField(text, kind);
             if (!r.accepted() && r.message.empty()) fz::fault("a time refusal without a message");
         });
     }

@@ -20,7 +20,7 @@ const Date kMonday = ymd(2003, 12, 29);
 
 // A span picked on Tuesday from 9:00 to 10:30, and the fields it opens with.
 const PickedEntry kSpan{kMonday, 1330, 1650, 2100, std::nullopt, 0, ""};
-const EntryFields kRedMeeting{"9", "00", "10", "30", 4.0f, "会議"};
+const entry::EntryFields kRedMeeting{"9", "00", "10", "30", 4.0f, "会議"};
 
 // A black entry of Tuesday 30 December.
 storage::ScheduleRecord tuesday(std::int16_t y1, std::int16_t y2, const char* text) {
@@ -49,7 +49,7 @@ class EntryEdit : public ::testing::Test {
 };
 
 TEST_F(EntryEdit, StoreAppendsTheRecordMakingTheFolders) {
-    const store::Change s = storeNewEntry(files, kSpan, kRedMeeting);
+    const store::Change s = entry::storeNewEntry(files, kSpan, kRedMeeting);
     // x 1330, y1 1650, y2 2100, colour 4.0, "会議" padded to 40 bytes, 30 Dec 2003.
     EXPECT_EQ(bytes(), hexBytes("32 05  72 06  34 08  00 00 80 40"
                                 "89 EF 8B 63 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
@@ -66,7 +66,7 @@ TEST_F(EntryEdit, StoreAppendsTheRecordMakingTheFolders) {
 TEST_F(EntryEdit, StoreTakesTheTypedTimesInOrderAndThePickedColumnsDay) {
     const PickedEntry sunday{kMonday, 6330, 1650, 1950, std::nullopt, 0, ""};
     const storage::ScheduleRecord r =
-        after(storeNewEntry(files, sunday, {"15", "00", "13", "20", 1.0f, ""}));
+        after(entry::storeNewEntry(files, sunday, {"15", "00", "13", "20", 1.0f, ""}));
     EXPECT_EQ(r.y1, 1050 + 300 * 6 + 5 * 20);
     EXPECT_EQ(r.y2, 1050 + 300 * 8);
     EXPECT_EQ(r.date, toOleDate(ymd(2004, 1, 4)));
@@ -75,7 +75,8 @@ TEST_F(EntryEdit, StoreTakesTheTypedTimesInOrderAndThePickedColumnsDay) {
 TEST_F(EntryEdit, ChangeRewritesOnlyItsRecord) {
     storeThree();
     const std::string before = bytes();
-    const store::Change s = changeEntry(files, second(), {"11", "00", "11", "30", 1.0f, "moved"});
+    const store::Change s =
+        entry::changeEntry(files, second(), {"11", "00", "11", "30", 1.0f, "moved"});
     const std::string now = bytes();
     ASSERT_EQ(now.size(), before.size());
     EXPECT_EQ(now.substr(0, 58), before.substr(0, 58));
@@ -92,7 +93,7 @@ TEST_F(EntryEdit, ChangeRewritesOnlyItsRecord) {
 TEST_F(EntryEdit, DeleteRemovesOnlyItsRecord) {
     storeThree();
     const std::string before = bytes();
-    const store::Change s = deleteEntry(files, second());
+    const store::Change s = entry::deleteEntry(files, second());
     EXPECT_EQ(bytes(), before.substr(0, 58) + before.substr(116));
     EXPECT_EQ(s.before, before.substr(58, 58));
     EXPECT_EQ(s.after, std::nullopt);
@@ -117,9 +118,9 @@ TEST_F(EntryEdit, LineBreaksAreStoredAsCrLf) {
     for (const auto& c : cases) {
         EXPECT_EQ(withCrLfBreaks(c.text), c.stored) << c.name;
     }
-    EntryFields typed = kRedMeeting;
+    entry::EntryFields typed = kRedMeeting;
     typed.text = "a\nb";
-    EXPECT_EQ(after(storeNewEntry(files, kSpan, typed)).text.substr(0, 4), "a\r\nb");
+    EXPECT_EQ(after(entry::storeNewEntry(files, kSpan, typed)).text.substr(0, 4), "a\r\nb");
     EXPECT_EQ(bytes().substr(10, 5), "a\r\nb ");
 }
 
@@ -128,7 +129,7 @@ TEST_F(EntryEdit, LineBreaksAreStoredAsCrLf) {
 TEST_F(EntryEdit, ARefusedOperationChangesNoFile) {
     storeThree();
     const std::string before = bytes();
-    EntryFields overflow = kRedMeeting;
+    entry::EntryFields overflow = kRedMeeting;
     overflow.startHour = "120";  // y = 34950, beyond 16 bits
     PickedEntry notAColumn = second();
     notAColumn.x = 7330;
@@ -137,12 +138,15 @@ TEST_F(EntryEdit, ARefusedOperationChangesNoFile) {
         int error;
         std::function<void()> run;
     } cases[] = {
-        {"store: a height beyond 16 bits", 6, [&] { storeNewEntry(files, kSpan, overflow); }},
-        {"change: a height beyond 16 bits", 6, [&] { changeEntry(files, second(), overflow); }},
-        {"change: no column", 9, [&] { changeEntry(files, notAColumn, kRedMeeting); }},
-        {"store given a stored entry", 5, [&] { storeNewEntry(files, second(), kRedMeeting); }},
-        {"change given a new span", 5, [&] { changeEntry(files, kSpan, kRedMeeting); }},
-        {"delete given a new span", 5, [&] { deleteEntry(files, kSpan); }},
+        {"store: a height beyond 16 bits", 6,
+         [&] { entry::storeNewEntry(files, kSpan, overflow); }},
+        {"change: a height beyond 16 bits", 6,
+         [&] { entry::changeEntry(files, second(), overflow); }},
+        {"change: no column", 9, [&] { entry::changeEntry(files, notAColumn, kRedMeeting); }},
+        {"store given a stored entry", 5,
+         [&] { entry::storeNewEntry(files, second(), kRedMeeting); }},
+        {"change given a new span", 5, [&] { entry::changeEntry(files, kSpan, kRedMeeting); }},
+        {"delete given a new span", 5, [&] { entry::deleteEntry(files, kSpan); }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorNumberOf(c.run), c.error) << c.name;
@@ -151,7 +155,7 @@ TEST_F(EntryEdit, ARefusedOperationChangesNoFile) {
     }
     // A store refused in a week without a file makes none.
     const PickedEntry nextWeek{ymd(2004, 1, 5), 1330, 1650, 2100, std::nullopt, 0, ""};
-    EXPECT_EQ(errorNumberOf([&] { storeNewEntry(files, nextWeek, overflow); }), 6);
+    EXPECT_EQ(errorNumberOf([&] { entry::storeNewEntry(files, nextWeek, overflow); }), 6);
     EXPECT_FALSE(fs::exists(storage::weekFilePath(home.path(), nextWeek.monday)));
 }
 

@@ -18,7 +18,7 @@ TEST(EntryRules, PrefillTextsOfAHeight) {
         {1045, "6", "59"}, {-1040, "0", "2"},
     };
     for (const auto& c : cases) {
-        const TimeTexts t = timeTextsOfY(c.y);
+        const entry::TimeTexts t = entry::timeTextsOfY(c.y);
         EXPECT_EQ(t.hour, c.hour) << c.y;
         EXPECT_EQ(t.minute, c.minute) << c.y;
     }
@@ -34,16 +34,16 @@ TEST(EntryRules, HeightOfTheFieldsReadsTheirLeadingNumbers) {
         {"", "00", -1050}, {"abc", "", -1050}, {" 12x", "5", 2575}, {"21", "20", 5350},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(yOfTimeFields(c.hour, c.minute), c.y) << c.hour << ":" << c.minute;
+        EXPECT_EQ(entry::yOfTimeFields(c.hour, c.minute), c.y) << c.hour << ":" << c.minute;
     }
 }
 
 TEST(EntryRules, DayOfAColumn) {
-    EXPECT_EQ(dayOfColumnX(330), 1);
-    EXPECT_EQ(dayOfColumnX(1330), 2);
-    EXPECT_EQ(dayOfColumnX(6330), 7);
+    EXPECT_EQ(entry::dayOfColumnX(330), 1);
+    EXPECT_EQ(entry::dayOfColumnX(1330), 2);
+    EXPECT_EQ(entry::dayOfColumnX(6330), 7);
     try {
-        dayOfColumnX(7330);
+        entry::dayOfColumnX(7330);
         FAIL() << "no error";
     } catch (const DiaryError& e) {
         EXPECT_EQ(e.number(), 9);
@@ -52,20 +52,21 @@ TEST(EntryRules, DayOfAColumn) {
 
 TEST(EntryRules, RecordPutsTheTimesInOrderAndRoundsHalvesToEven) {
     const storage::ScheduleRecord r =
-        makeEntryRecord(1330, 2100.5, 1650.5, 4.0f, "abc", makeDate(2003, 12, 30));
+        entry::makeEntryRecord(1330, 2100.5, 1650.5, 4.0f, "abc", makeDate(2003, 12, 30));
     EXPECT_EQ(r.x, 1330);
     EXPECT_EQ(r.y1, 1650);
     EXPECT_EQ(r.y2, 2100);
     EXPECT_EQ(r.color, 4.0f);
     EXPECT_EQ(r.text, "abc");
     EXPECT_EQ(r.date, 37985.0);
-    EXPECT_EQ(makeEntryRecord(330, 1651.5, 1700, 0, "", makeDate(2003, 12, 29)).y1, 1652);
+    EXPECT_EQ(entry::makeEntryRecord(330, 1651.5, 1700, 0, "", makeDate(2003, 12, 29)).y1, 1652);
 }
 
 TEST(EntryRules, AHeightBeyondSixteenBitsIsAnOverflow) {
     // An hour of 120 gives y = 34950.
     try {
-        makeEntryRecord(330, yOfTimeFields("120", "0"), 1650, 0, "", makeDate(2003, 12, 29));
+        entry::makeEntryRecord(330, entry::yOfTimeFields("120", "0"), 1650, 0, "",
+                               makeDate(2003, 12, 29));
         FAIL() << "no error";
     } catch (const DiaryError& e) {
         EXPECT_EQ(e.number(), 6);
@@ -73,11 +74,11 @@ TEST(EntryRules, AHeightBeyondSixteenBitsIsAnOverflow) {
 }
 
 TEST(EntryRules, OptionsOfColourCodes) {
-    EXPECT_EQ(optionOfColorCode(0), 0);
-    EXPECT_EQ(optionOfColorCode(4), 1);
-    EXPECT_EQ(optionOfColorCode(1), 2);
-    EXPECT_EQ(optionOfColorCode(7), -1);
-    EXPECT_EQ(optionOfColorCode(4.5f), -1);
+    EXPECT_EQ(entry::optionOfColorCode(0), 0);
+    EXPECT_EQ(entry::optionOfColorCode(4), 1);
+    EXPECT_EQ(entry::optionOfColorCode(1), 2);
+    EXPECT_EQ(entry::optionOfColorCode(7), -1);
+    EXPECT_EQ(entry::optionOfColorCode(4.5f), -1);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 namespace diary {
 namespace {
 
-using Outcome = TimeFieldResult::Outcome;
+using Outcome = entry::TimeFieldResult::Outcome;
 
 struct Case {
     const char* name;
-    TimeKind kind;
+    entry::TimeKind kind;
     const char* text;
     Outcome outcome;
     const char* newText;  // accepted: the rewritten text
@@ -26,9 +26,9 @@ class TimeFieldCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TimeFieldCheck, GivesTheOutcomeAndText) {
     const Case& c = GetParam();
-    const TimeFieldResult r = checkTimeField(c.text, c.kind);
+    const entry::TimeFieldResult r = entry::checkTimeField(c.text, c.kind);
     ASSERT_EQ(r.outcome, c.outcome);
-    const std::string& range = c.kind == TimeKind::Hour ? kHourRange : kMinuteRange;
+    const std::string& range = c.kind == entry::TimeKind::Hour ? kHourRange : kMinuteRange;
     switch (c.outcome) {
         case Outcome::Accepted:
             EXPECT_EQ(r.text, c.newText);
@@ -43,8 +43,8 @@ TEST_P(TimeFieldCheck, GivesTheOutcomeAndText) {
     }
 }
 
-constexpr auto H = TimeKind::Hour;
-constexpr auto M = TimeKind::Minute;
+constexpr auto H = entry::TimeKind::Hour;
+constexpr auto M = entry::TimeKind::Minute;
 constexpr auto Ok = Outcome::Accepted;
 constexpr auto Range = Outcome::OutOfRange;
 constexpr auto NaN = Outcome::NotANumber;

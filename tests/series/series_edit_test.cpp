@@ -53,7 +53,7 @@ class SeriesEdit : public ::testing::Test {
     // The record the entry dialog writes for the same entry on `day`.
     static ScheduleRecord single(const EntryValues& v, Date day) {
         const double x = 330 + 1000 * ((weekdaySunday1(day) + 5) % 7);
-        return makeEntryRecord(x, v.y1, v.y2, v.color, v.text, day);
+        return entry::makeEntryRecord(x, v.y1, v.y2, v.color, v.text, day);
     }
 
     // The days of the week files' records of the series' text, from `from` for `weeks`.

@@ -53,7 +53,7 @@ TEST_P(Edits, AChangeOfTextAndTimesInTheChangeDialogKeepsTheEventItsAddressAndAl
                      records[0].text};
     store::DiaryFiles files(home());
     files.setListener([&](const store::Changes& c) { sync::noteReplacements(home(), c); });
-    changeEntry(files, pick, {"10", "0", "11", "0", 0.0f, "歯科"});
+    entry::changeEntry(files, pick, {"10", "0", "11", "0", 0.0f, "歯科"});
     ASSERT_NO_FATAL_FAILURE(expectSynced());
 
     const Result after = phone({QStringLiteral("raw"), QStringLiteral("dentist-1")});

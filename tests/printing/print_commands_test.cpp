@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -23,6 +24,7 @@
 #include "support_qt/pdf_tools.h"
 #include "support_qt/qt_input.h"
 #include "support_qt/week_world.h"
+#include "week/week_header.h"
 #include "widgets/qt_file_chooser.h"
 
 extern "C" diary::PrintDialogs* rukanote_make_print_dialogs();
@@ -160,6 +162,44 @@ TEST(PrintCommands, PdfGoesThroughTheChoicesAndTheFileDialogAndTheChoicesAreKept
     item(form, "mnuFilePdf")->trigger();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(QFile::exists(*files.answer)) << "cancelled: nothing written";
+}
+
+// A week across New Year or an era's change prints the year, the month and the era year
+// that the weekly window shows for it (the Thursday's), not the Monday's.
+TEST(PrintCommands, AWeekPdfNamesTheYearMonthAndEraYearTheWindowShows) {
+    if (!testing::havePopplerTools()) GTEST_SKIP() << "pdftotext is not installed";
+    struct Case {
+        Date monday;
+        const char* mondaysEra;
+    } cases[] = {
+        {makeDate(2018, 12, 31), "平成30年"},  // Thursday 3 January 2019: 平成31年
+        {makeDate(2019, 4, 29), "平成31年"},   // Thursday 2 May 2019: 令和元年
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shortDateText(c.monday));
+        testing::WeekWorld w(yearOf(c.monday), monthOf(c.monday), dayOf(c.monday));
+        OneFile files;
+        testing::TempHome out;
+        files.answer = QString::fromStdString((out.path() / "week.pdf").string());
+        w.world.context.files = &files;
+        WeekWindow& form = w.start();
+        form.ShowWeek(c.monday, form.holidayList());
+        const QString era = form.header()->eraYearLabel()->text();
+        ASSERT_FALSE(era.isEmpty());
+        ASSERT_NE(era, QString::fromUtf8(c.mondaysEra)) << "a week whose Monday differs";
+        testing::whenModal<QDialog>([](QDialog& d) {
+            auto* layout = d.findChild<QComboBox*>(QStringLiteral("layout"));
+            layout->setCurrentIndex(layout->findText(QStringLiteral("週（1ページ）")));
+            d.accept();
+        });
+        item(form, "mnuFilePdf")->trigger();
+        ASSERT_TRUE(QFile::exists(*files.answer));
+        const QSet<QString> words = testing::pdfWords(*files.answer);
+        EXPECT_TRUE(words.contains(era)) << era.toStdString();
+        EXPECT_TRUE(words.contains(form.header()->yearLabel()->text()));
+        EXPECT_TRUE(words.contains(form.header()->monthLabel()->text() + QStringLiteral("月")));
+        EXPECT_FALSE(words.contains(QString::fromUtf8(c.mondaysEra)));
+    }
 }
 
 // The preview and the print dialog of the printing module open over the pages, and

@@ -169,9 +169,9 @@ EntryDialog::EntryDialog(AppContext& context, const PickedEntry& pick, QWidget* 
         const Date day = addDays(pick_.monday, entry::dayOfColumnX(pick_.x) - 1);
         // Below the lowest control, the cancel button.
         repeat = makeRepeatFields(this, day, l.cancel.y + l.cancel.h + 36);
-        // Wider by what the rows' labels push their fields to the right, with the margin
-        // the design leaves left of the labels; the designed controls keep their places.
-        if (repeat->right + 84 > l.window.width) setFixedWidth(twipsToPixels(repeat->right + 84));
+        // Wider by what the rows' labels push their fields to the right; the designed
+        // controls keep their places.
+        if (repeat->width > l.window.width) setFixedWidth(twipsToPixels(repeat->width));
         if (occurrence_) {
             const series::Series* s = series->seriesSet().find(occurrence_->uid);
             shownChoice_ = s ? series::choiceOfRule(s->rule, s->start) : std::nullopt;

@@ -82,12 +82,14 @@ void RepeatFields::disable() {
 
 namespace {
 
+constexpr int kLabelLeft = 84;  // twips, as the dialog's other controls stand in
+
 // The rows' fields start right of the wider of their labels, in twips the same at every
 // display scale, so that the rows keep their proportions from scale to scale while no label
 // runs into its field: the labels' text is measured at each scale the windows offer, since
 // a font does not widen exactly in step with its size.
 int fieldsLeft(const QLabel& a, const QLabel& b) {
-    constexpr int kLabelLeft = 84, kGap = 90;
+    constexpr int kGap = 90;
     int left = 900;  // where the fields stand when their labels are narrow enough
     for (const QLabel* l : {&a, &b}) {
         QString shown = l->text();
@@ -110,10 +112,13 @@ int fieldsLeft(const QLabel& a, const QLabel& b) {
 RepeatFields makeRepeatFields(QWidget* parent, Date day, int top) {
     RepeatFields f;
     const int second = top + 360;
-    f.repeatLabel = label(parent, QStringLiteral("RepeatLabel"), "繰り返し(&R)", 84, top + 36);
-    f.endLabel = label(parent, QStringLiteral("RepeatEndLabel"), "終わり(&U)", 84, second + 36);
+    f.repeatLabel =
+        label(parent, QStringLiteral("RepeatLabel"), "繰り返し(&R)", kLabelLeft, top + 36);
+    f.endLabel =
+        label(parent, QStringLiteral("RepeatEndLabel"), "終わり(&U)", kLabelLeft, second + 36);
     const int left = fieldsLeft(*f.repeatLabel, *f.endLabel);
-    f.right = left + 1700;
+    // The same margin right of the fields as left of the labels.
+    f.width = left + 1700 + kLabelLeft;
 
     f.repeat = new QComboBox(parent);
     f.repeat->setObjectName(QStringLiteral("Repeat"));

@@ -21,7 +21,7 @@ struct RepeatFields {
     QComboBox* end = nullptr;    // "RepeatEnd": 「なし」「日付」「回数」
     QDateEdit* until = nullptr;  // "RepeatUntil", shown for 「日付」
     QSpinBox* count = nullptr;   // "RepeatCount", shown for 「回数」
-    int right = 0;               // twips: the right edge of the rows' fields
+    int width = 0;               // twips: the dialog's width that the rows take
 
     series::RuleChoice choice() const;
     // Shows a series' choice, for an occurrence of it, to be changed there.

@@ -84,6 +84,7 @@ std::int32_t dayNumber(Date date) {
 struct DiaryReader {
     using Item = DiaryText::Item;
     DiaryText& diary;
+    std::vector<std::uint64_t> order;  // of one week file's records
 
     // The entries of a week file, in the order of the list: on one day the later start
     // first, for equal starts the record added last first.
@@ -91,27 +92,34 @@ struct DiaryReader {
         const std::size_t size = storage::ScheduleRecord::kSize;
         const std::size_t count = bytes.size() / size;
         const std::int32_t mondayDay = dayNumber(monday);
-        const std::size_t first = out.size();
+        // The order as one number a record, sorted before any item is made: the later day
+        // first (6 - the day in the week, 3 bits), then the later start (0x7FFF - y1, 16
+        // bits), then the record added last (0xFFFFFFFF - its number, 32 bits); the text's
+        // length without its padding below (6 bits), so that it is looked for once.
+        order.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view raw = bytes.substr(i * size, size);
-            const std::string_view text =
-                storedText(raw.substr(10, storage::ScheduleRecord::kTextBytes));
-            if (text.empty()) continue;  // a blank text holds no word
+            const std::size_t length =
+                storedText(raw.substr(10, storage::ScheduleRecord::kTextBytes)).size();
+            if (length == 0) continue;  // a blank text holds no word
+            const auto later = static_cast<std::uint64_t>(6 - dayInWeek(storage::getI16(raw, 0)));
+            const auto start = static_cast<std::uint64_t>(0x7FFF - storage::getI16(raw, 2));
+            const std::uint64_t record = 0xFFFFFFFFu - (i + 1);
+            order.push_back(later << 54 | start << 38 | record << 6 | length);
+        }
+        std::sort(order.begin(), order.end());
+        for (const std::uint64_t key : order) {
+            const std::size_t record = 0xFFFFFFFFu - (key >> 6 & 0xFFFFFFFFu);
+            const std::string_view raw = bytes.substr((record - 1) * size, size);
             Item& item = out.emplace_back();
             item.kind = HitKind::Entry;
             item.x = storage::getI16(raw, 0);
             item.y1 = storage::getI16(raw, 2);
             item.y2 = storage::getI16(raw, 4);
             item.day = mondayDay + dayInWeek(item.x);
-            item.record = static_cast<std::uint32_t>(i + 1);
-            keep(item, text);
+            item.record = static_cast<std::uint32_t>(record);
+            keep(item, raw.substr(10, key & 63));
         }
-        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                  [](const Item& a, const Item& b) {
-                      if (a.day != b.day) return a.day > b.day;
-                      if (a.y1 != b.y1) return a.y1 > b.y1;
-                      return a.record > b.record;
-                  });
     }
 
     // The memos of a month file, latest day first. Of two records of one day only the
@@ -192,7 +200,7 @@ DiaryText DiaryText::read(const fs::path& home) {
     const std::size_t most = weekFiles * 100 + monthFiles * 31;
     text.items_.reserve(most);
     text.stored_.reserve(most * 40);
-    DiaryReader reader{text};
+    DiaryReader reader{text, {}};
     std::vector<Item> entries, memos;  // newest first, not yet in the list
     const auto settle = [&](std::int32_t fromDay) {
         const auto settled = [fromDay](const Item& item) { return item.day >= fromDay; };

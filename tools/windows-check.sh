@@ -12,7 +12,7 @@
 #     its resources back (tools/windows_resources_check.py), and runs the real program and
 #     the installer under Wine beside the Linux build (tools/windows_gui_check.py). With the
 #     Windows libraries cached this always runs; a cold cache is built only on a machine of 8 cores or more
-#     (minutes there, 15-20 minutes on 2 cores) or with RUKANOTE_WINDOWS_GUI=1, else the
+#     (minutes there, about 21 minutes on 2 cores) or with RUKANOTE_WINDOWS_GUI=1, else the
 #     step is skipped with one line.
 # Each run has a Wine prefix of its own, copied from one prepared once, so that runs side by
 # side (two checkouts, two users' tests) never share a Wine server or end each other's.
@@ -217,7 +217,7 @@ fi
 # The Windows program itself, built over the cached Windows Qt and run under Wine.
 if [ -z "$CACHED_LIBRARIES" ] && [ "$(nproc 2>/dev/null || echo 2)" -lt 8 ] &&
     [ "${RUKANOTE_WINDOWS_GUI:-0}" != 1 ]; then
-    echo "note: the Windows program's Wine check is skipped: the Windows libraries are not cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds them: 15-20 minutes on 2 cores)"
+    echo "note: the Windows program's Wine check is skipped: the Windows libraries are not cached and this machine has fewer than 8 cores (RUKANOTE_WINDOWS_GUI=1 builds them: about 21 minutes on 2 cores)"
     exit $status
 fi
 if [ ! -x "$ROOT/build/rukanote" ]; then

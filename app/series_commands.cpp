@@ -10,7 +10,6 @@
 #include "context/qt_error_report.h"
 #include "platform/clock.h"
 #include "store/qt_series_store.h"
-#include "store/qt_undo_history.h"
 #include "week/week_window.h"
 
 namespace diary {
@@ -47,18 +46,6 @@ void addSeriesCommands(Commands& commands) {
                                       [&] { throw DiaryError(number, description.toStdString()); });
                      });
     context.series->setHistory(context.history);
-    if (context.history) {
-        // A step that put the series file back: the series are what it holds again.
-        QObject::connect(context.history, &UndoHistory::stepTaken, context.series,
-                         [&weekly, &context](const store::Changes& written) {
-                             for (const store::Change& c : written) {
-                                 if (c.file != store::FileKind::Series) continue;
-                                 reportErrors(&weekly, context.boxes,
-                                              [&context] { context.series->reload(); });
-                                 return;
-                             }
-                         });
-    }
     new AfterFirstFrame(weekly, [&weekly, &context] { refreshSeries(weekly, context); });
     auto* timer = new QTimer(&weekly);
     timer->setInterval(kHorizonCheckMs);

@@ -126,11 +126,10 @@ void importIcalendar(QWidget* window, AppContext& context, const QString& file,
             applyImport(context.store->files(), chosen, progress.callback());
         }
         if (!chosen.series.empty()) {
-            // Written up to the horizon of the diary's own series, which read them then.
+            // Written up to the horizon of the diary's own series, which follow the write.
             applyImportedSeries(context.store->files(), chosen,
                                 context.series ? context.series->horizon()
                                                : series::horizonOf(context.clock.today()));
-            if (context.series) context.series->reload();
         }
         redraw();
         QString done = QStringLiteral("%1 件の予定を読み込みました。\n月間メモ: %2 件")

@@ -1,5 +1,6 @@
 #include "store/qt_series_store.h"
 
+#include <QMetaObject>
 #include <algorithm>
 #include <iterator>
 
@@ -27,7 +28,9 @@ SeriesStore::SeriesStore(DiaryStore& store, const Clock& clock, EngineMaker make
       store_(store),
       home_(store.home()),
       clock_(clock),
-      makeEngine_(std::move(makeEngine)) {}
+      makeEngine_(std::move(makeEngine)) {
+    connect(&store_, &DiaryStore::written, this, &SeriesStore::followWrite);
+}
 
 SeriesStore::~SeriesStore() {
     // A running extension is cancelled: its series file stays pending, and the next
@@ -82,10 +85,38 @@ struct SeriesStore::WriteLog {
     std::size_t apply(store::DiaryFiles& files, const series::RecordChange& c) {
         return series::applyToFiles(files, c, &changes);
     }
-    void save(store::DiaryFiles& files, const std::string& text) {
-        changes.push_back(files.putFile(store::FileKind::Series, {}, text));
+    void save(SeriesStore& owner, const std::string& text) {
+        changes.push_back(owner.saveFile(text));
     }
 };
+
+store::Change SeriesStore::saveFile(const std::string& text) {
+    // Known before the store tells of the write, from within it.
+    const std::optional<std::uint64_t> before = std::exchange(fileDigest_, store::digestOf(text));
+    try {
+        return store_.files().putFile(store::FileKind::Series, {}, text);
+    } catch (...) {
+        fileDigest_ = before;  // the file is as it was
+        throw;
+    }
+}
+
+void SeriesStore::followWrite(const store::Changes& changes) {
+    const auto last = std::find_if(changes.rbegin(), changes.rend(), [](const store::Change& c) {
+        return c.file == store::FileKind::Series;
+    });
+    if (last == changes.rend() || last->digestAfter == fileDigest_) return;
+    fileDigest_ = last->digestAfter;
+    // A diary that had no series and still has none: nothing to load.
+    if (!loaded_ && !last->after) return;
+    try {
+        reload();
+    } catch (const DiaryError& e) {
+        // The writer's write stands; what the file holds is reported as any failure of
+        // the series is.
+        emit failed(e.number(), QString::fromStdString(e.description()));
+    }
+}
 
 store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step) {
     finishWork();
@@ -94,7 +125,7 @@ store::Changes SeriesStore::write(const SeriesWrite& w, const std::string& step)
     WriteLog log;
     set_ = engine().commit(
         before, w, [&](const series::RecordChange& c) { return log.apply(files, c); },
-        [&](const series::SeriesSet&, const std::string& text) { log.save(files, text); });
+        [&](const series::SeriesSet&, const std::string& text) { log.save(*this, text); });
     // The step is what this write did, as its Changes.
     if (history_ && !step.empty()) history_->record(QString::fromStdString(step), log.changes);
     if (set_ != before) emit changed();
@@ -124,7 +155,7 @@ void SeriesStore::extendInBackground() {
                 },
                 [&](const series::SeriesSet& set, const std::string& text) {
                     writes.onWindow([&] {
-                        log->save(store_.files(), text);
+                        log->save(*this, text);
                         // The series as their file now holds them, pending marks and all:
                         // the records written meanwhile are known as the series'.
                         set_ = set;
@@ -175,15 +206,27 @@ void SeriesStore::cancelWork() {
 }
 
 void SeriesStore::reload() {
-    if (!loaded_ && !hasSeries()) return;
-    // A step of the history put the series file back: what a running extension would
-    // still write comes from the series as they were before.
+    // What a running extension would still write comes from the series as they were
+    // before: it writes nothing more.
     const bool cancelled = working();
     cancelWork();
     set_ = engine().load(home_);
     loaded_ = true;
     emit changed();
-    if (cancelled) refresh();
+    // The writer may be in the middle of its writes (a step of the history puts back the
+    // series file first, then the records): the horizon's work waits for the event loop.
+    if (!cancelled || std::exchange(refreshQueued_, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            try {
+                refresh();
+            } catch (const DiaryError& e) {
+                emit failed(e.number(), QString::fromStdString(e.description()));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 store::Changes SeriesStore::refresh() {

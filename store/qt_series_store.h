@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ class Engine;
 // (FileKind::Series), so each gives the store's signals (weekChanged, memoChanged,
 // seriesChanged) like any other write, and each call that writes returns the Changes of
 // all it wrote, in order.
+// It follows every other writer of the series file (the sync, the iCalendar import, a step
+// of the history, a write through the store from anywhere) by the store's `written`: a
+// series file that is not the one it last wrote or read is read again at once, and what
+// the horizon's work would still have written from the series before is cancelled and
+// started again from the series read. Its own writes it knows by the file's digest, so
+// they cost nothing.
 // The series' work is libical's, in the iCalendar module: it is loaded only when the
 // diary has a series file or the user makes a first series, so a diary without series
 // starts and runs exactly as before.
@@ -46,8 +53,6 @@ class SeriesStore : public QObject {
     // Each change the user makes to the series becomes one step of `history`: every record
     // file it wrote and the series file, before and after. Null: none is recorded.
     void setHistory(UndoHistory* history) { history_ = history; }
-    // Reads the series file again (a step of the history put it back, the sync wrote it).
-    void reload();
 
     // The engine from the iCalendar module beside the program (platform/qt_modules.h).
     static EngineMaker moduleEngine(QStringList folders);
@@ -129,6 +134,14 @@ class SeriesStore : public QObject {
 
   private:
     struct WriteLog;
+    // A write through the store: one of the series file that was not this store's own
+    // reads the series again.
+    void followWrite(const store::Changes& changes);
+    // Writes the series file through the store, known as its own by the digest.
+    store::Change saveFile(const std::string& text);
+    // Reads the series file again; the horizon's work that was running starts again from
+    // the event loop, after the writer that changed the file is done.
+    void reload();
     series::Engine& engine();
     void extendInBackground();
     void workEnded(WriteLog& log);
@@ -151,6 +164,10 @@ class SeriesStore : public QObject {
     bool loaded_ = false;
     series::SeriesSet set_;
     std::optional<Date> coveredThrough_;
+    // The digest of the series file as set_ holds it: of what this store last wrote, or of
+    // the other writer's write it last read.
+    std::optional<std::uint64_t> fileDigest_;
+    bool refreshQueued_ = false;
     UndoHistory* history_ = nullptr;
     std::unique_ptr<BackgroundWrites> work_;
     bool extendAgain_ = false;

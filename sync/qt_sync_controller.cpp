@@ -144,10 +144,6 @@ void SyncController::syncNow() {
             hooks.cancel = &cancelled_;
             hooks.withFiles = [this](const std::function<void()>& work) { runFileWork(work); };
             hooks.files = files;
-            // Called on the window's thread, in the file work: the series read their file again.
-            hooks.seriesChanged = [this] {
-                if (context_.series) context_.series->reload();
-            };
             run = runSync(home, account, *password, hooks);
         }
         QMetaObject::invokeMethod(

@@ -256,8 +256,6 @@ void SyncSettingsDialog::accept() {
             switchCalendar(context_.store->files(), account.calendar.toString().toStdString(),
                            copyOldEntries->isChecked() ? CalendarSwitch::CopyOldEntries
                                                        : CalendarSwitch::LeaveOldEntries);
-            // The series the old calendar's left with are read again.
-            if (context_.series) context_.series->reload();
         }
         saveAccount(context_.home, account);
     } catch (const DiaryError& e) {

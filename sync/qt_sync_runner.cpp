@@ -65,7 +65,6 @@ SyncRun runSync(const fs::path& home, const Account& account, const QString& pas
         SyncOptions options;
         options.withFiles = hooks.withFiles;
         options.files = hooks.files;
-        options.seriesChanged = hooks.seriesChanged;
         options.calendarUrl = account.calendar.toString().toStdString();
         options.today = SystemClock().today();
         options.nowUtc = QDateTime::currentSecsSinceEpoch();

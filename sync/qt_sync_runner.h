@@ -36,7 +36,6 @@ struct RunHooks {
     const std::atomic<bool>* cancel = nullptr;  // set: the sync stops at its next request
     std::function<void(const std::function<void()>&)> withFiles;  // SyncOptions::withFiles
     store::DiaryFiles* files = nullptr;                           // SyncOptions::files
-    std::function<void()> seriesChanged;                          // SyncOptions::seriesChanged
 };
 
 // One sync of the diary in `home` with its account, on the calling thread (a worker:

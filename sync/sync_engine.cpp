@@ -288,17 +288,12 @@ class Run {
         return std::nullopt;
     }
 
-    void seriesChanged() {
-        if (options_.seriesChanged) options_.seriesChanged();
-    }
-
     // Outside changes of the series' records become exceptions and EXDATEs before the
     // diary is read, so that a changed occurrence is sent as a change of its series and
     // never as an entry of its own.
     void readSeries() {
         const series::SeriesSet before = series::loadSeries(home_);
         seriesNow_ = series::commit(files_, before, series::reconcile(before, home_));
-        if (seriesNow_ != before) seriesChanged();
     }
 
     // The diary's series `uid` is to become `def` (none: deleted), if it is still `mine`
@@ -450,7 +445,6 @@ class Run {
     void applySeries() {
         if (seriesOps_.empty()) return;
         series::SeriesSet set = series::loadSeries(home_);
-        const series::SeriesSet before = set;
         for (const SeriesOp& op : seriesOps_) {
             const series::Series* now = set.find(op.uid);
             if (now && now->deleting) now = nullptr;
@@ -466,7 +460,6 @@ class Run {
             set = series::commit(files_, set, write);
             ++report_.written;
         }
-        if (set != before) seriesChanged();
     }
 
     SyncedEvent newEvent(LocalItem item) {

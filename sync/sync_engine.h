@@ -84,12 +84,9 @@ struct SyncOptions {
     // on the calling thread.
     std::function<void(const std::function<void()>&)> withFiles;
     // The diary's store every record is written through (the program's, which tells its
-    // windows); null: one of this sync's own over the home.
+    // windows, and its series, which follow its writes of their file); null: one of this
+    // sync's own over the home.
     store::DiaryFiles* files = nullptr;
-    // Told, on the thread that runs `withFiles`, after the sync wrote the series file (a
-    // series came from the server, changed or went, or a change made outside the program
-    // became an exception): the program's series read it again. Empty: nobody is told.
-    std::function<void()> seriesChanged = nullptr;
 };
 
 struct SyncReport {

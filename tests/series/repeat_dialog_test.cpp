@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 
 #include "entry/entry_world.h"
+#include "ical/icalendar.h"
 #include "ical/series_engine.h"
 #include "ical/series_file.h"
 #include "store/qt_series_store.h"
@@ -99,6 +101,58 @@ TEST(RepeatDialog, FromTheKeyboardEveryOccurrenceIsTheRecordASingleEntryWouldBe)
     EXPECT_EQ(w.weekOf(far)[0].encode(), weekRecord(far, 2, 9, 0, 10, 0, 0, "meeting").encode());
     EXPECT_EQ(w.pixel(x, week::yOfTime(9, 0) + 30), kWhite);
     EXPECT_EQ(w.pixel(x, week::yOfTime(9, 30)), kLightGrey);
+}
+
+// Another writer of the series file (the iCalendar import, any write through the store)
+// reaches the diary's series and the week's repeat marks by itself, with no call to read
+// the file again.
+TEST(RepeatDialog, TheRepeatMarksFollowEveryWriterOfTheSeriesFile) {
+    struct Case {
+        const char* name;
+        bool madeFirst;  // 「毎週 火曜日」 made from the dialog before the write
+        std::function<void(RepeatWorld&)> write;
+        bool marked;  // the Tuesday's block carries the mark afterwards
+    };
+    const Case cases[] = {
+        {"Import", false,
+         [](RepeatWorld& w) {
+             Series s;
+             s.uid = "imported@x";
+             s.start = makeDate(2003, 12, 30);
+             s.rule = "FREQ=WEEKLY;BYDAY=TU";
+             s.entry = series::entryValuesOf(weekRecord(kFirstMonday, 2, 9, 0, 10, 0, 0, "lesson"));
+             ical::ImportPlan plan;
+             plan.series.push_back(s);
+             ical::applyImportedSeries(w.world.store.files(), plan, w.service.horizon());
+         },
+         true},
+        {"SeriesFileWithoutTheSeries", true,
+         [](RepeatWorld& w) {
+             w.world.store.files().putFile(store::FileKind::Series, {},
+                                           series::encodeSeries(series::SeriesSet{}));
+         },
+         false},
+    };
+    const double x = week::columnX(2) + 25;
+    const auto marked = [&](const RepeatWorld& w) {
+        return w.pixel(x, week::yOfTime(9, 0) + 30) == kWhite;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatWorld w;
+        w.start();
+        if (c.madeFirst) {
+            makeWeeklyFromKeys(w, "meeting");
+            ASSERT_TRUE(marked(w));
+        }
+        c.write(w);
+        EXPECT_EQ(w.service.seriesSet(), w.stored());
+        EXPECT_EQ(w.service.seriesSet().series.size(), c.marked ? 1u : 0u);
+        // The block drawn again, with or without its mark; the record stays either way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w) == c.marked; }));
+        EXPECT_EQ(w.pixel(x, week::yOfTime(9, 30)), kLightGrey);
+        EXPECT_EQ(w.weekOf(kFirstMonday).size(), 1u);
+    }
 }
 
 TEST(RepeatDialog, WithNoRepeatTheEntryIsASingleOneAndNoSeriesIsKept) {

@@ -242,6 +242,106 @@ TEST(SeriesStore, ANewRuleThatSkipsTheOccurrencesDayStartsOnItsOwnFirstDay) {
     }
 }
 
+// The linked engine, counting the times the series file is read.
+class CountingEngine final : public series::Engine {
+  public:
+    explicit CountingEngine(int& loads) : loads_(loads) {}
+    series::SeriesSet load(const fs::path& home) override {
+        ++loads_;
+        return inner_->load(home);
+    }
+    std::vector<Date> occurrenceDays(const series::Series& s, Date from, Date to) override {
+        return inner_->occurrenceDays(s, from, to);
+    }
+    series::SeriesWrite extendTo(const series::SeriesSet& set, Date through) override {
+        return inner_->extendTo(set, through);
+    }
+    series::SeriesWrite addSeries(const series::SeriesSet& set, series::Series s,
+                                  Date through) override {
+        return inner_->addSeries(set, std::move(s), through);
+    }
+    series::SeriesWrite changeOccurrence(const series::SeriesSet& set, const std::string& uid,
+                                         Date original, Scope scope,
+                                         const series::EntryValues& entry,
+                                         const std::string& memoText) override {
+        return inner_->changeOccurrence(set, uid, original, scope, entry, memoText);
+    }
+    series::SeriesWrite deleteOccurrence(const series::SeriesSet& set, const std::string& uid,
+                                         Date original, Scope scope) override {
+        return inner_->deleteOccurrence(set, uid, original, scope);
+    }
+    series::SeriesWrite reconcile(const series::SeriesSet& set, const fs::path& home) override {
+        return inner_->reconcile(set, home);
+    }
+    series::SeriesSet commit(const series::SeriesSet& before, const series::SeriesWrite& write,
+                             const series::ApplyChange& apply,
+                             const series::SaveSeries& save) override {
+        return inner_->commit(before, write, apply, save);
+    }
+
+  private:
+    int& loads_;
+    std::unique_ptr<series::Engine> inner_ = series::makeLinkedEngine();
+};
+
+// Every other writer of the series file (a step of the history, the import, a write
+// through the store from anywhere) is followed without being told to; the series store's
+// own writes are known by their digest and never read back.
+TEST(SeriesStore, FollowsEveryOtherWriterOfTheSeriesFileAndNeverReadsBackItsOwn) {
+    int loads = 0;
+    TestWorld world;
+    SeriesStore store(world.store, world.clock,
+                      [&loads] { return std::make_unique<CountingEngine>(loads); });
+    store.setHistory(&world.history);
+    const auto record = [](Date day, const char* text) {
+        return series::entryRecordOf({1350, 1650, 0, text}, day);
+    };
+    const auto uids = [&store] {
+        std::vector<std::string> out;
+        for (const series::Series& s : store.seriesSet().series) out.push_back(s.uid);
+        return out;
+    };
+    const auto expectAsTheFile = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(store.seriesSet(), series::loadSeries(world.home.path()));
+    };
+
+    store.addEntrySeries(record(kStart, "meeting"), {series::Repeat::Weekly, {}});
+    const std::string first = store.seriesSet().series.at(0).uid;
+    store.changeOccurrence({first, kThird}, Scope::ThisOnly, record(kThird, "one"));
+    store.addEntrySeries(record(kStart, "lunch"), {series::Repeat::Daily, {}});
+    const int ownLoads = loads;
+    EXPECT_EQ(ownLoads, 1);  // the file read once, before the first series was made
+
+    // Steps of the history put the file back and forth (done again, it is again what the
+    // store itself last wrote, though not what it last saw).
+    EXPECT_FALSE(world.history.undo());
+    EXPECT_EQ(uids(), std::vector<std::string>{first});
+    expectAsTheFile("undo");
+    EXPECT_FALSE(world.history.undo());
+    expectAsTheFile("second undo");
+    EXPECT_EQ(store.seriesSet().series.at(0).exceptions.size(), 0u);
+    EXPECT_FALSE(world.history.redo());
+    EXPECT_FALSE(world.history.redo());
+    EXPECT_EQ(uids().size(), 2u);
+    expectAsTheFile("redo");
+    EXPECT_GT(loads, ownLoads);
+
+    // Another writer puts a file with the first series alone.
+    series::SeriesSet alone = store.seriesSet();
+    alone.series.pop_back();
+    world.store.files().putFile(store::FileKind::Series, {}, series::encodeSeries(alone));
+    EXPECT_EQ(uids(), std::vector<std::string>{first});
+    expectAsTheFile("a write through the store");
+
+    // What the store writes after it is its own again: nothing is read.
+    const int before = loads;
+    store.deleteOccurrence({first, kThird}, Scope::ThisOnly);
+    store.addEntrySeries(record(kStart, "tea"), {series::Repeat::Weekly, {}});
+    EXPECT_EQ(loads, before);
+    expectAsTheFile("its own writes");
+}
+
 // Daily series whose occurrences five years ahead are a write of over two hundred week
 // files, which the window must not wait for.
 struct FarAhead {
@@ -311,6 +411,35 @@ TEST(SeriesStore, AChangeWhileTheHorizonMovesWaitsForItAndChangesEveryOccurrence
         return r.text.substr(0, 7) == "changed";
     });
     EXPECT_EQ(changed, 7);
+}
+
+// Another writer of the series file while the horizon moves on: what the work would
+// still have written from the series before is not written, and the work goes on from the
+// series the file now holds.
+TEST(SeriesStore, AnotherWriterWhileTheHorizonMovesOnIsWhatTheWorkGoesOnFrom) {
+    StoreWorld w;
+    FarAhead far(w, 2);
+    w.series.coverWeek(FarAhead::kFar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return far.weeksWritten >= 20; }, 60000));
+    ASSERT_TRUE(w.series.working());
+    // The series file as it stands (the work's pending marks in it) without the second
+    // series, as a sync that took it away would write it.
+    series::SeriesSet kept = series::loadSeries(w.world.home.path());
+    ASSERT_EQ(kept.series.size(), 2u);
+    const std::string gone = kept.series.back().uid;
+    kept.series.pop_back();
+    w.world.store.files().putFile(store::FileKind::Series, {}, series::encodeSeries(kept));
+    EXPECT_EQ(w.series.seriesSet().series.size(), 1u);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.series.working() && !FarAhead::farWeek(w).empty(); }, 60000));
+    const auto records = FarAhead::farWeek(w);
+    // The first series' seven days; none of the series taken away.
+    EXPECT_EQ(records.size(), 7u);
+    const series::SeriesSet now = series::loadSeries(w.world.home.path());
+    ASSERT_EQ(now.series.size(), 1u);
+    EXPECT_NE(now.series[0].uid, gone);
+    EXPECT_EQ(now.series[0].writtenThrough, addDays(FarAhead::kFar, 6));
 }
 
 TEST(SeriesStore, AWriteThatFailsInTheBackgroundIsReportedAndTheNextRefreshFinishesIt) {

@@ -102,6 +102,7 @@ store::Change SeriesStore::saveFile(const std::string& text) {
 }
 
 void SeriesStore::followWrite(const store::Changes& changes) {
+    ++storeWrites_;
     const auto last = std::find_if(changes.rbegin(), changes.rend(), [](const store::Change& c) {
         return c.file == store::FileKind::Series;
     });
@@ -143,7 +144,7 @@ void SeriesStore::extendInBackground() {
     auto log = std::make_shared<WriteLog>();
     // The job reads only what it was given; it writes, and takes its set in, only through
     // onWindow, on the window's thread.
-    work_ = std::make_unique<BackgroundWrites>(
+    startWork(
         [this, &e, log, before = set_, through](BackgroundWrites& writes) {
             const SeriesWrite w = e.extendTo(before, through);
             log->result = e.commit(
@@ -162,8 +163,53 @@ void SeriesStore::extendInBackground() {
                         emit changed();
                     });
                 });
-        });
+        },
+        log);
+}
+
+void SeriesStore::startWork(BackgroundWrites::Job job, std::shared_ptr<WriteLog> log) {
+    work_ = std::make_unique<BackgroundWrites>(std::move(job));
     connect(work_.get(), &BackgroundWrites::finished, this, [this, log] { workEnded(*log); });
+}
+
+void SeriesStore::reconcileInBackground() {
+    series::Engine& e = engine();
+    auto log = std::make_shared<WriteLog>();
+    // Then on to the horizon, from the series as the comparison left them.
+    extendAgain_ = true;
+    startWork(
+        [this, &e, log, set = set_, writes = storeWrites_](BackgroundWrites& work) mutable {
+            for (;;) {
+                // Every file the series wrote is read here, off the window's thread.
+                SeriesWrite seen = e.reconcile(set, home_);
+                // What a write cut short left (the program ended while the horizon moved
+                // on) may be a year of records: one write a file, not one a record.
+                seen.changes = series::joinedAppends(seen.changes);
+                bool written = false;
+                work.onWindow([&] {
+                    if (storeWrites_ != writes) {
+                        // A write came while the files were read (a record moved by a
+                        // delete before it would pass for an outside change): again.
+                        set = set_;
+                        writes = storeWrites_;
+                        return;
+                    }
+                    const series::SeriesSet before = set_;
+                    store::DiaryFiles& files = store_.files();
+                    set_ = e.commit(
+                        before, seen,
+                        [&](const series::RecordChange& c) { return log->apply(files, c); },
+                        [&](const series::SeriesSet&, const std::string& text) {
+                            log->save(*this, text);
+                        });
+                    log->result = set_;
+                    written = true;
+                    if (set_ != before) emit changed();
+                });
+                if (written) return;
+            }
+        },
+        log);
 }
 
 void SeriesStore::workEnded(WriteLog& log) {
@@ -229,20 +275,14 @@ void SeriesStore::reload() {
         Qt::QueuedConnection);
 }
 
-store::Changes SeriesStore::refresh() {
-    if (!loaded_ && !hasSeries()) return {};
+void SeriesStore::refresh() {
+    if (!loaded_ && !hasSeries()) return;
     if (working()) {
         extendAgain_ = true;
-        return {};
+        return;
     }
     ensureLoaded();
-    // What a write cut short left (the program ended while the horizon moved on) may be a
-    // year of records: one write a file, not one a record.
-    SeriesWrite seen = engine().reconcile(set_, home_);
-    seen.changes = series::joinedAppends(seen.changes);
-    store::Changes changes = write(seen);
-    extendInBackground();
-    return changes;
+    reconcileInBackground();
 }
 
 void SeriesStore::coverWeek(Date monday) {

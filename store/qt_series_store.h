@@ -12,11 +12,11 @@
 
 #include "series/repeat_rule.h"
 #include "series/series.h"
+#include "store/qt_background_writes.h"
 #include "store/record_change.h"
 
 namespace diary {
 
-class BackgroundWrites;
 class Clock;
 class DiaryStore;
 class UndoHistory;
@@ -60,11 +60,14 @@ class SeriesStore : public QObject {
     // Whether the diary keeps series (their file is there); nothing is loaded to tell.
     bool hasSeries() const;
 
-    // Loads the series when there are any, takes in what was changed outside the program
-    // (returned: the Changes of that) and starts writing the occurrences up to the
-    // horizon in the background; the start calls it after the first frame, the clock when
-    // a day passes. Throws DiaryError.
-    store::Changes refresh();
+    // Loads the series when there are any, then in the background takes in what was
+    // changed outside the program and writes the occurrences up to the horizon; the start
+    // calls it after the first frame, the clock when a day passes. The records the series
+    // wrote are read and compared on the work's thread; what that finds is written on
+    // the window's thread through the store, as the horizon's records are (finishWork
+    // returns the Changes of both). Throws DiaryError when the series file cannot be
+    // read; a failure of the work is told by `failed`.
+    void refresh();
     // Starts writing a week's occurrences in the background (a week beyond the horizon):
     // they reach the files, and the store's signals, while the window goes on. Nothing to
     // do, and nothing loaded, for a diary without series.
@@ -144,6 +147,11 @@ class SeriesStore : public QObject {
     void reload();
     series::Engine& engine();
     void extendInBackground();
+    // Takes in the outside changes of the records the series wrote; the horizon's work
+    // follows once that is written.
+    void reconcileInBackground();
+    // Starts `job` as the work, its writes into `log`.
+    void startWork(BackgroundWrites::Job job, std::shared_ptr<WriteLog> log);
     void workEnded(WriteLog& log);
     void cancelWork();
     // The first day, from `first` on, from which `rule` (for an entry of `s`) gives `day`;
@@ -168,6 +176,9 @@ class SeriesStore : public QObject {
     // the other writer's write it last read.
     std::optional<std::uint64_t> fileDigest_;
     bool refreshQueued_ = false;
+    // Every write through the store counts: a comparison of the records read while one
+    // came is made again.
+    std::uint64_t storeWrites_ = 0;
     UndoHistory* history_ = nullptr;
     std::unique_ptr<BackgroundWrites> work_;
     bool extendAgain_ = false;

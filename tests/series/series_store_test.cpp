@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -82,10 +83,8 @@ const WriteCase kWrites[] = {
     {"HorizonMovesOn", true,
      [](StoreWorld& w) {
          w.world.clock.current.date = makeDate(2004, 3, 1);
-         store::Changes changes = w.series.refresh();
-         const store::Changes more = w.series.finishWork();
-         changes.insert(changes.end(), more.begin(), more.end());
-         return changes;
+         w.series.refresh();
+         return w.series.finishWork();
      }},
     {"FarWeekShown", true,
      [](StoreWorld& w) {
@@ -395,6 +394,50 @@ TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileTheHorizonMovesFarAhead) {
         for (const series::Written& x : s.written)
             ASSERT_EQ(x.pending, series::Written::Pending::None);
     }
+}
+
+// The start's (and each hour's) look for changes made outside the program reads every
+// file the series wrote: six years of six daily series, over three hundred week files.
+// The window's event loop goes on meanwhile, and what the look finds is what it was.
+TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileOutsideChangesAreLookedFor) {
+    StoreWorld w;
+    FarAhead far(w);
+    w.series.coverWeek(FarAhead::kFar);
+    w.series.finishWork();
+    // Another program deletes the far week's records; the program starts again.
+    fs::remove(storage::weekFilePath(w.world.home.path(), FarAhead::kFar));
+    w.series.~SeriesStore();
+    new (&w.series)
+        SeriesStore(w.world.store, w.world.clock, [] { return series::makeLinkedEngine(); });
+
+    const auto seen = [&w] {
+        const auto& all = w.series.seriesSet().series;
+        return !all.empty() && !all.front().exdates.empty();
+    };
+    QEventLoop loop;
+    int ticks = 0;
+    int ticksBeforeSeen = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!seen()) ++ticksBeforeSeen;
+        if (!w.series.working()) loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    w.series.refresh();
+    tick.start(0);
+    loop.exec();
+    ASSERT_FALSE(w.series.working());
+    EXPECT_GE(ticksBeforeSeen, 10) << "ticks " << ticks;
+
+    // Each series has the seven deleted days as deleted occurrences, in the file too.
+    std::vector<Date> farDays;
+    for (int d = 0; d < 7; ++d) farDays.push_back(addDays(FarAhead::kFar, d));
+    const series::SeriesSet file = series::loadSeries(w.world.home.path());
+    EXPECT_EQ(w.series.seriesSet(), file);
+    ASSERT_EQ(file.series.size(), static_cast<std::size_t>(far.series));
+    for (const series::Series& s : file.series) EXPECT_EQ(s.exdates, farDays);
+    EXPECT_TRUE(FarAhead::farWeek(w).empty());
 }
 
 TEST(SeriesStore, AChangeWhileTheHorizonMovesWaitsForItAndChangesEveryOccurrence) {

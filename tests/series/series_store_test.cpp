@@ -9,9 +9,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "ical/series_engine.h"
 #include "ical/series_file.h"
@@ -241,10 +244,12 @@ TEST(SeriesStore, ANewRuleThatSkipsTheOccurrencesDayStartsOnItsOwnFirstDay) {
     }
 }
 
-// The linked engine, counting the times the series file is read.
+// The linked engine, counting the times the series file is read; `compared` runs after
+// each comparison of the records the series wrote, on the thread that made it.
 class CountingEngine final : public series::Engine {
   public:
-    explicit CountingEngine(int& loads) : loads_(loads) {}
+    explicit CountingEngine(int& loads, std::function<void()> compared = {})
+        : loads_(loads), compared_(std::move(compared)) {}
     series::SeriesSet load(const fs::path& home) override {
         ++loads_;
         return inner_->load(home);
@@ -270,7 +275,9 @@ class CountingEngine final : public series::Engine {
         return inner_->deleteOccurrence(set, uid, original, scope);
     }
     series::SeriesWrite reconcile(const series::SeriesSet& set, const fs::path& home) override {
-        return inner_->reconcile(set, home);
+        series::SeriesWrite seen = inner_->reconcile(set, home);
+        if (compared_) compared_();
+        return seen;
     }
     series::SeriesSet commit(const series::SeriesSet& before, const series::SeriesWrite& write,
                              const series::ApplyChange& apply,
@@ -280,6 +287,7 @@ class CountingEngine final : public series::Engine {
 
   private:
     int& loads_;
+    std::function<void()> compared_;
     std::unique_ptr<series::Engine> inner_ = series::makeLinkedEngine();
 };
 
@@ -438,6 +446,41 @@ TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileOutsideChangesAreLookedFor) {
     ASSERT_EQ(file.series.size(), static_cast<std::size_t>(far.series));
     for (const series::Series& s : file.series) EXPECT_EQ(s.exdates, farDays);
     EXPECT_TRUE(FarAhead::farWeek(w).empty());
+}
+
+// A write through the store while the files are read (here an occurrence deleted outside
+// and put back, as a step of the history would) has them read again: what was read
+// before it is not taken for the diary.
+TEST(SeriesStore, AWriteWhileOutsideChangesAreLookedForHasTheFilesReadAgain) {
+    int loads = 0;
+    std::atomic<int> compared{0};
+    std::atomic<bool> release{false};
+    TestWorld world;
+    SeriesStore store(world.store, world.clock, [&] {
+        return std::make_unique<CountingEngine>(loads, [&] {
+            // The first comparison waits for the write (no longer than a minute).
+            if (++compared > 1) return;
+            for (int i = 0; i < 6000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    store.addEntrySeries(series::entryRecordOf({1350, 1650, 0, "meeting"}, kStart),
+                         {series::Repeat::Weekly, {}});
+    const fs::path week = storage::weekFilePath(world.home.path(), mondayOf(kThird));
+    const std::string record = storage::readWholeFile(week);
+    fs::remove(week);
+
+    store.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return compared > 0; }));
+    world.store.files().addRecord(store::FileKind::Week, mondayOf(kThird), record);
+    release = true;
+    store.finishWork();
+    EXPECT_EQ(compared, 2);
+    const series::Series& s = store.seriesSet().series.at(0);
+    EXPECT_TRUE(s.exdates.empty());
+    EXPECT_TRUE(store.occurrenceOf(mondayOf(kThird),
+                                   storage::readWeek(week, storage::IfMissing::ReadEmpty).at(0)));
+    EXPECT_EQ(store.seriesSet(), series::loadSeries(world.home.path()));
 }
 
 TEST(SeriesStore, AChangeWhileTheHorizonMovesWaitsForItAndChangesEveryOccurrence) {

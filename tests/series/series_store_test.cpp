@@ -414,16 +414,23 @@ TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileOutsideChangesAreLookedFor) {
     w.series.finishWork();
     // Another program deletes the far week's records; the program starts again.
     fs::remove(storage::weekFilePath(w.world.home.path(), FarAhead::kFar));
+    // Its comparison ends only once the loop has turned ten times (or after five seconds,
+    // when it holds the loop itself), however fast the files are read.
+    std::atomic<int> ticks{0};
+    int loads = 0;
     w.series.~SeriesStore();
-    new (&w.series)
-        SeriesStore(w.world.store, w.world.clock, [] { return series::makeLinkedEngine(); });
+    new (&w.series) SeriesStore(w.world.store, w.world.clock, [&] {
+        return std::make_unique<CountingEngine>(loads, [&ticks] {
+            for (int i = 0; i < 500 && ticks < 10; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
 
     const auto seen = [&w] {
         const auto& all = w.series.seriesSet().series;
         return !all.empty() && !all.front().exdates.empty();
     };
     QEventLoop loop;
-    int ticks = 0;
     int ticksBeforeSeen = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -436,7 +443,7 @@ TEST(SeriesStore, TheWindowsEventLoopGoesOnWhileOutsideChangesAreLookedFor) {
     tick.start(0);
     loop.exec();
     ASSERT_FALSE(w.series.working());
-    EXPECT_GE(ticksBeforeSeen, 10) << "ticks " << ticks;
+    EXPECT_GE(ticksBeforeSeen, 10) << "ticks " << ticks.load();
 
     // Each series has the seven deleted days as deleted occurrences, in the file too.
     std::vector<Date> farDays;

@@ -14,7 +14,10 @@
 
 #include "bench/fifty_series.h"
 #include "ical/series_engine.h"
+#include "ical/series_file.h"
 #include "series/repeat_rule.h"
+#include "storage/own_files.h"
+#include "storage/record_file.h"
 #include "store/diary_store.h"
 #include "store/qt_series_store.h"
 #include "support_qt/qt_fakes.h"
@@ -66,6 +69,49 @@ void BM_HorizonOnByAYearInTheBackground(benchmark::State& state) {
     state.counters["longest_wait_ms"] = longestWaitMs;
 }
 BENCHMARK(BM_HorizonOnByAYearInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What one write of the series file of the 50 series costs the window's thread, where the
+// store writes it (twice a commit: its pending marks, then settled), in its parts: the
+// file read (for the write's Change, its bytes before, and again after the write for the
+// file's digest), the digest of its bytes, the durable replace (a temporary file,
+// flushed, renamed over); and the whole write through the store. The series file's size
+// is the counter.
+enum class SeriesFilePart { Read, Digest, DurableReplace, WholeWrite };
+
+void BM_SeriesFileWriteOnTheWindowsThread(benchmark::State& state) {
+    const auto part = static_cast<SeriesFilePart>(state.range(0));
+    TestWorld world(2027, 1, 6);
+    {
+        SeriesStore store(world.store, world.clock, [] { return series::makeLinkedEngine(); });
+        makeSeries(store);
+    }
+    const std::filesystem::path file = series::seriesFilePath(world.home.path());
+    const std::string text = storage::readWholeFile(file);
+    for (auto _ : state) {
+        switch (part) {
+            case SeriesFilePart::Read:
+                benchmark::DoNotOptimize(storage::readWholeFile(file));
+                break;
+            case SeriesFilePart::Digest:
+                benchmark::DoNotOptimize(store::digestOf(text));
+                break;
+            case SeriesFilePart::DurableReplace:
+                storage::writeOwnFile(file, text);
+                break;
+            case SeriesFilePart::WholeWrite:
+                world.store.files().putFile(store::FileKind::Series, {}, text);
+                break;
+        }
+    }
+    state.counters["file_kb"] = static_cast<double>(text.size()) / 1024;
+}
+BENCHMARK(BM_SeriesFileWriteOnTheWindowsThread)
+    ->ArgName("part")
+    ->Arg(static_cast<int>(SeriesFilePart::Read))
+    ->Arg(static_cast<int>(SeriesFilePart::Digest))
+    ->Arg(static_cast<int>(SeriesFilePart::DurableReplace))
+    ->Arg(static_cast<int>(SeriesFilePart::WholeWrite))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

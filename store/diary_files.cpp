@@ -162,7 +162,10 @@ Change DiaryFiles::putFile(FileKind kind, Date date, const std::optional<std::st
         std::error_code ec;
         if (!fs::remove(file, ec) && ec) throw fileError(ec, file);
     }
-    return tell({finished({kind, date, 0, std::move(old), bytes}, file)}).front();
+    // The whole file's bytes, twice over: moved, never copied again.
+    Changes changes;
+    changes.push_back(finished({kind, date, 0, std::move(old), bytes}, file));
+    return std::move(tell(std::move(changes)).front());
 }
 
 Change DiaryFiles::addEntry(Date monday, const storage::ScheduleRecord& record) {

@@ -91,12 +91,17 @@ struct SeriesStore::WriteLog {
 };
 
 store::Change SeriesStore::saveFile(const std::string& text) {
-    // Known before the store tells of the write, from within it.
-    const std::optional<std::uint64_t> before = std::exchange(fileDigest_, store::digestOf(text));
+    // The store tells of the write from within it: known as this store's own while it
+    // runs, and by the digest the store gives it afterwards (a digest of the file's
+    // megabytes made again here would cost the window's thread as much as the write).
+    saving_ = true;
     try {
-        return store_.files().putFile(store::FileKind::Series, {}, text);
+        store::Change change = store_.files().putFile(store::FileKind::Series, {}, text);
+        saving_ = false;
+        fileDigest_ = change.digestAfter;
+        return change;
     } catch (...) {
-        fileDigest_ = before;  // the file is as it was
+        saving_ = false;  // the file is as it was
         throw;
     }
 }
@@ -106,7 +111,7 @@ void SeriesStore::followWrite(const store::Changes& changes) {
     const auto last = std::find_if(changes.rbegin(), changes.rend(), [](const store::Change& c) {
         return c.file == store::FileKind::Series;
     });
-    if (last == changes.rend() || last->digestAfter == fileDigest_) return;
+    if (last == changes.rend() || saving_ || last->digestAfter == fileDigest_) return;
     fileDigest_ = last->digestAfter;
     // A diary that had no series and still has none: nothing to load.
     if (!loaded_ && !last->after) return;

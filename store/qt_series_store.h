@@ -176,6 +176,7 @@ class SeriesStore : public QObject {
     // the other writer's write it last read.
     std::optional<std::uint64_t> fileDigest_;
     bool refreshQueued_ = false;
+    bool saving_ = false;  // within saveFile
     // Every write through the store counts: a comparison of the records read while one
     // came is made again.
     std::uint64_t storeWrites_ = 0;
